@@ -1,0 +1,34 @@
+# The two commands of the README:
+#   make run    builds everything and runs the eye-care program under Wine
+#   make test   builds everything and runs the whole test suite under Wine on its own Xvfb
+# Both install what a fresh Debian machine lacks first (scripts/setup.sh).
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+
+.PHONY: all setup deps configure build run test clean art
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+deps: setup
+	@bash scripts/build-libpng.sh $(abspath $(BUILD))/deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@bash scripts/run.sh $(BUILD)
+
+test: build
+	@bash scripts/run-tests.sh $(BUILD) $(ARGS)
+
+art: setup
+	@bash resources/art/render.sh
+
+clean:
+	rm -rf $(BUILD)

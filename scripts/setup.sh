@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running the programs need.
+# Idempotent: packages already present are skipped, and apt is not touched at all when
+# nothing is missing. Must run as root (or through sudo) on Debian.
+set -euo pipefail
+
+packages=(
+  cmake make ninja-build
+  g++-mingw-w64-i686 libz-mingw-w64-dev
+  googletest
+  wine wine32:i386 fonts-wine
+  xvfb xdotool x11-utils
+  fonts-wqy-microhei
+  imagemagick librsvg2-bin python3-pil
+  nsis
+  dpkg-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
+echo "setup: installing ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,61 @@
+# Sourced by the run and test scripts: starts a private Xvfb display and prepares a Wine
+# prefix the way an installation of the programs would leave a user's machine.
+#   orvane_start_xvfb          sets DISPLAY to a fresh Xvfb server (stopped by orvane_stop)
+#   orvane_prepare_prefix DIR  sets WINEPREFIX to DIR, creating it on first use
+#   orvane_stop                ends the prefix's Wine processes and the Xvfb server
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEARCH=win32
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+orvane_xvfb_pid=
+orvane_start_xvfb() {
+  local n
+  for n in $(seq 91 160); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -ac >/dev/null 2>&1 &
+    orvane_xvfb_pid=$!
+    local i
+    for i in $(seq 1 50); do
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$orvane_xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$orvane_xvfb_pid" 2>/dev/null || true
+  done
+  echo "could not start Xvfb" >&2
+  return 1
+}
+
+orvane_prepare_prefix() {
+  export WINEPREFIX=$1
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+  fi
+  # Real Windows links Tahoma to its CJK fonts by itself; Wine needs to be told.
+  local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+  local face
+  for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2"; do
+    wine reg add "$link" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  done
+  # The parent suite's installation owns the settings folder; the programs never create it.
+  local user
+  user=$(ls "$WINEPREFIX/drive_c/users" | grep -v -x Public | head -n 1)
+  ORVANE_APPDATA="$WINEPREFIX/drive_c/users/$user/AppData/Roaming"
+  mkdir -p "$ORVANE_APPDATA/Brumelo"
+  export ORVANE_APPDATA
+}
+
+orvane_stop() {
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$orvane_xvfb_pid" ]; then
+    kill "$orvane_xvfb_pid" 2>/dev/null || true
+    wait "$orvane_xvfb_pid" 2>/dev/null || true
+    orvane_xvfb_pid=
+  fi
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The settings file both programs share: "Brumelo\OrvaneViridel.ini" in the user's roaming
+// application-data folder, section "eye". Every call finds the folder again and touches one
+// key through one profile-file call, so the two programs may use the file at the same time
+// without any lock. The store gives values no meaning and has no defaults: a missing key
+// reads as the empty string.
+#include <windows.h>
+#include <string>
+
+// The shell's folder query (SHGetFolderPathW). A test replaces it to reach the
+// environment fallback; the programs never touch it.
+using AppDataFolderQuery = HRESULT(WINAPI *)(HWND, int, HANDLE, DWORD, LPWSTR);
+extern AppDataFolderQuery g_pfnQueryAppDataFolder;
+
+// The roaming application-data folder, ending in a backslash. False when none was found.
+bool GetAppDataFolder(std::wstring &folder);
+
+// 0: a non-empty value was read; -2: the key is missing or empty; -1: no folder, or key null.
+// The value is cleared first and stays empty on every failure.
+int ReadSetting(const wchar_t *key, std::wstring &value);
+
+// 0: written; -2: the platform refused (no "Brumelo" folder, say); -1: no folder, or key null.
+// An empty value is written as "key=".
+int WriteSetting(const wchar_t *key, const wchar_t *value);

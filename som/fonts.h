@@ -1,0 +1,28 @@
+#pragma once
+// The eight shared fonts: the default GUI font's description with face "Tahoma", at em
+// heights 11, 12, 13 and 16 pixels, each normal and bold. The markup tag "font=N" selects
+// entry N - 1. The table owns the fonts; users select or store them, never delete them.
+#include <windows.h>
+
+enum {
+    SOMFONT_11 = 0,
+    SOMFONT_11_BOLD,
+    SOMFONT_12,
+    SOMFONT_12_BOLD,
+    SOMFONT_13,
+    SOMFONT_13_BOLD,
+    SOMFONT_16,
+    SOMFONT_16_BOLD,
+    SOMFONT_COUNT
+};
+
+extern HFONT SomFonts[SOMFONT_COUNT];
+
+// Fills SomFonts; run once by the start-up routine before any window exists.
+void CreateSomFonts();
+// Deletes the eight fonts, entry 7 first.
+void DestroySomFonts();
+
+// Width of `length` UTF-16 units of `text` (-1: up to the NUL) in `font`, measured in the
+// shared memory DC; `size` (may be null) gets width and cell height. 0 when it cannot be taken.
+int MeasureText(HFONT font, int length, const wchar_t *text, SIZE *size);

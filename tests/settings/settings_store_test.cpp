@@ -1,0 +1,146 @@
+#include "settings/settings_store.h"
+#include "tests/fixtures/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace {
+
+using SettingsStore = SettingsFileTest;
+
+TEST_F(SettingsStore, FileAbsentReadsEveryKeyAsEmpty)
+{
+    ASSERT_FALSE(FileExists());
+    for (const wchar_t *key : {L"run", L"interval", L"resttime", L"viridelmode", L"orirgb"}) {
+        std::wstring value = L"stale";
+        EXPECT_EQ(ReadSetting(key, value), -2) << key;
+        EXPECT_EQ(value, L"");
+    }
+}
+
+TEST_F(SettingsStore, ValuesRoundTripExactlyAsWritten)
+{
+    struct Case { const wchar_t *key, *value; } cases[] = {
+        {L"run", L"TRUE"}, {L"interval", L"4294967297"}, {L"resttime", L" 5"},
+        {L"orirgb", L"-1"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(WriteSetting(c.key, c.value), 0) << c.key;
+    }
+    for (const Case &c : cases) {
+        std::wstring value;
+        EXPECT_EQ(ReadSetting(c.key, value), 0) << c.key;
+        // The profile-file calls drop leading blanks when writing.
+        std::wstring expected = c.value;
+        expected.erase(0, expected.find_first_not_of(L' '));
+        EXPECT_EQ(value, expected) << c.key;
+    }
+    EXPECT_NE(FileBytes().find("[eye]\r\n"), std::string::npos);
+    EXPECT_NE(FileBytes().find("run=TRUE\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsStore, LongValueReadsBackAsItsFirst1023Characters)
+{
+    std::wstring longValue;
+    for (int i = 0; i < 2000; ++i)
+        longValue += static_cast<wchar_t>(L'0' + i % 10);
+    ASSERT_EQ(WriteSetting(L"interval", longValue.c_str()), 0);
+    std::wstring value;
+    EXPECT_EQ(ReadSetting(L"interval", value), 0);
+    EXPECT_EQ(value, longValue.substr(0, 1023));
+}
+
+TEST_F(SettingsStore, NullKeyIsRefusedAndClearsTheOutput)
+{
+    std::wstring value = L"stale";
+    EXPECT_EQ(ReadSetting(nullptr, value), -1);
+    EXPECT_EQ(value, L"");
+    EXPECT_EQ(WriteSetting(nullptr, L"true"), -1);
+    EXPECT_FALSE(FileExists());
+}
+
+TEST_F(SettingsStore, EmptyValueIsWrittenAsKeyWithNothingAfterEquals)
+{
+    ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
+    ASSERT_EQ(WriteSetting(L"run", L""), 0);
+    EXPECT_NE(FileBytes().find("\r\nrun=\r\n"), std::string::npos) << FileBytes();
+    std::wstring value = L"stale";
+    EXPECT_EQ(ReadSetting(L"run", value), -2);
+    EXPECT_EQ(value, L"");
+}
+
+TEST_F(SettingsStore, MissingBrumeloFolderFailsTheWriteAndLeavesNothingBehind)
+{
+    std::wstring moved = m_folder + L".away";
+    ASSERT_TRUE(MoveFileW(m_folder.c_str(), moved.c_str()));
+    int written = WriteSetting(L"run", L"true");
+    std::wstring value = L"stale";
+    int read = ReadSetting(L"run", value);
+    bool folderCreated = GetFileAttributesW(m_folder.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (folderCreated)
+        RemoveDirectoryW(m_folder.c_str());
+    ASSERT_TRUE(MoveFileW(moved.c_str(), m_folder.c_str()));
+
+    EXPECT_EQ(written, -2);
+    EXPECT_EQ(read, -2);
+    EXPECT_EQ(value, L"");
+    EXPECT_FALSE(folderCreated);
+    EXPECT_FALSE(FileExists());
+}
+
+// Makes the shell's folder query fail for one test, so the environment is asked instead.
+class AppDataFromEnvironment : public ::testing::Test {
+protected:
+    static HRESULT WINAPI FailingQuery(HWND, int, HANDLE, DWORD, LPWSTR) { return E_FAIL; }
+    void SetUp() override
+    {
+        m_saved = g_pfnQueryAppDataFolder;
+        g_pfnQueryAppDataFolder = FailingQuery;
+        wchar_t old[4096] = {};
+        m_hadAppData = GetEnvironmentVariableW(L"APPDATA", old, 4096) > 0;
+        m_oldAppData = old;
+    }
+    void TearDown() override
+    {
+        g_pfnQueryAppDataFolder = m_saved;
+        SetEnvironmentVariableW(L"APPDATA", m_hadAppData ? m_oldAppData.c_str() : nullptr);
+    }
+    AppDataFolderQuery m_saved = nullptr;
+    bool m_hadAppData = false;
+    std::wstring m_oldAppData;
+};
+
+TEST_F(AppDataFromEnvironment, PathWithoutTrailingBackslashGetsOne)
+{
+    const std::wstring longPath = L"C:\\" + std::wstring(300, L'x');
+    struct Case { std::wstring env, expected; } cases[] = {
+        {L"C:\\users\\someone\\AppData\\Roaming", L"C:\\users\\someone\\AppData\\Roaming\\"},
+        {L"C:\\users\\someone\\AppData\\Roaming\\", L"C:\\users\\someone\\AppData\\Roaming\\"},
+        {longPath, longPath + L"\\"},  // longer than one 260-character buffer
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", c.env.c_str()));
+        std::wstring folder;
+        EXPECT_TRUE(GetAppDataFolder(folder));
+        EXPECT_EQ(folder, c.expected);
+    }
+}
+
+TEST_F(AppDataFromEnvironment, SettingsAreReadThroughTheFallbackFolder)
+{
+    std::wstring real;
+    g_pfnQueryAppDataFolder = m_saved;
+    ASSERT_TRUE(GetAppDataFolder(real));
+    ASSERT_EQ(WriteSetting(L"resttime", L"7"), 0);
+    g_pfnQueryAppDataFolder = FailingQuery;
+
+    real.pop_back();  // the fallback adds the backslash again
+    ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", real.c_str()));
+    std::wstring value;
+    EXPECT_EQ(ReadSetting(L"resttime", value), 0);
+    EXPECT_EQ(value, L"7");
+    EXPECT_EQ(WriteSetting(L"resttime", L""), 0);
+}
+
+} // namespace

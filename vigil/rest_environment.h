@@ -1,0 +1,35 @@
+#pragma once
+// Everything the rest scheduler needs from outside its own counting: the one-second sleep,
+// the full-screen test and the two dialogs. The daemon uses CDesktopRestEnvironment; tests
+// hand the scheduler their own, which runs thousands of steps in milliseconds.
+#include <windows.h>
+
+class CViridel;
+
+class IRestEnvironment {
+public:
+    virtual ~IRestEnvironment() = default;
+    // One step of the loop; the scheduler always asks for 1000 ms.
+    virtual void Sleep(DWORD milliseconds) = 0;
+    virtual bool IsFullScreenAppInFront() = 0;
+    // Runs the pre-rest prompt modally; 0 means the rest starts now.
+    virtual INT_PTR RunPrompt(int intervalHours) = 0;
+    // Captures the grey desktop into the worker's snapshot slot and runs the rest window.
+    virtual void RunRest(CViridel &worker, int restMinutes) = 0;
+};
+
+// The real desktop. stepMilliseconds is 1000 in the product; the daemon's test build
+// shortens it so that an hour of steps passes in seconds.
+class CDesktopRestEnvironment : public IRestEnvironment {
+public:
+    explicit CDesktopRestEnvironment(DWORD stepMilliseconds = 1000)
+        : m_dwStepMilliseconds(stepMilliseconds) {}
+
+    void Sleep(DWORD milliseconds) override;
+    bool IsFullScreenAppInFront() override;
+    INT_PTR RunPrompt(int intervalHours) override;
+    void RunRest(CViridel &worker, int restMinutes) override;
+
+private:
+    DWORD m_dwStepMilliseconds;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// Owns one platform thread whose body is the virtual Run. A Run that returns 99 has already
+// deleted its object; the thread entry then touches nothing of it.
+#include <windows.h>
+
+class CThreadBase {
+public:
+    // Run's result when the object has released itself.
+    static const int kReleasedItself = 99;
+
+    CThreadBase() = default;
+    CThreadBase(const CThreadBase &) = delete;
+    CThreadBase &operator=(const CThreadBase &) = delete;
+    virtual ~CThreadBase();
+
+    // 0: started; -1: a thread is already held; -3: creation failed. When waitHandle is given
+    // it receives a handle of the caller's own to the new thread, taken before the thread
+    // runs, so the caller never needs to read the object again (it may be gone by then).
+    virtual int Start(unsigned flags, unsigned stackSize, SECURITY_ATTRIBUTES *security,
+                      HANDLE *waitHandle = nullptr);
+    virtual int Run();
+
+    HANDLE ThreadHandle() const { return m_hThread; }
+    DWORD ThreadId() const { return m_dwThreadId; }
+
+protected:
+    // Closes and clears the stored handle and id (the end of a thread body that deletes itself).
+    void ReleaseThread();
+
+private:
+    static unsigned __stdcall ThreadEntry(void *object);
+
+    HANDLE m_hThread = nullptr;
+    DWORD m_dwThreadId = 0;
+};

@@ -1,0 +1,76 @@
+#include "vigil/viridel.h"
+
+#include "settings/settings_store.h"
+#include "vigil/rest_environment.h"
+
+#include <objbase.h>
+
+#include <cstdint>
+#include <cwchar>
+
+int ParseSettingNumber(const std::wstring &text)
+{
+    long long wide = std::wcstoll(text.c_str(), nullptr, 10);
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
+}
+
+CViridel::CViridel(IRestEnvironment &environment) : m_environment(environment) {}
+
+CViridel::~CViridel()
+{
+    if (m_hSnapshot)
+        DeleteObject(m_hSnapshot);
+}
+
+bool CViridel::IsSwitchOn()
+{
+    std::wstring run;
+    ReadSetting(L"run", run);
+    return run == L"true";
+}
+
+bool CViridel::ReadRestTimes(RestTimes &times)
+{
+    std::wstring interval, rest;
+    ReadSetting(L"interval", interval);
+    ReadSetting(L"resttime", rest);
+    times.intervalHours = ParseSettingNumber(interval);
+    times.restMinutes = ParseSettingNumber(rest);
+    return !interval.empty() && !rest.empty() && times.intervalHours >= 1 &&
+           times.intervalHours <= 23 && times.restMinutes >= 1;
+}
+
+void CViridel::HandleDueEvent(const RestTimes &times)
+{
+    if (m_environment.IsFullScreenAppInFront())
+        return;
+    if (m_environment.RunPrompt(times.intervalHours) == 0)
+        m_environment.RunRest(*this, times.restMinutes);
+}
+
+int CViridel::Run()
+{
+    CoInitialize(nullptr);
+    RestTimes times;
+    if (IsSwitchOn() && ReadRestTimes(times)) {
+        int steps = 0;
+        for (;;) {
+            if (steps >= StepsPerInterval(times.intervalHours)) {
+                // The next interval starts when the dialogs have closed, whatever the
+                // user chose; the timing values are read again for it.
+                HandleDueEvent(times);
+                steps = 0;
+                if (!ReadRestTimes(times))
+                    break;
+            }
+            if (!IsSwitchOn())
+                break;
+            m_environment.Sleep(1000);
+            ++steps;
+        }
+    }
+    CoUninitialize();
+    ReleaseThread();
+    delete this;
+    return kReleasedItself;
+}
