@@ -1,0 +1,34 @@
+#include "som/image_wnd.h"
+
+#include "som/bitmap.h"
+
+void CSomImageWnd::AdoptImageMetrics()
+{
+    if (m_dwFlags & SOMWS_AUTOSIZE)
+        m_pManager->SetWndSize(this, m_pImage->FrameWidth(), m_pImage->Height());
+    if (m_pImage->HasAlpha())
+        m_dwFlags |= SOMWS_TRANSPARENT;
+    else
+        m_dwFlags &= ~SOMWS_TRANSPARENT;
+}
+
+void CSomImageWnd::SetImage(CSomBitmap *image)
+{
+    m_pImage = image;
+    if (image)
+        AdoptImageMetrics();
+    if (m_pManager)
+        m_pManager->RedrawWnd(this, nullptr, FALSE, 0);
+}
+
+void CSomImageWnd::OnCreate()
+{
+    if (m_pImage)
+        AdoptImageMetrics();
+}
+
+void CSomImageWnd::OnPaint(HDC hdc, int, int)
+{
+    if (m_pImage)
+        m_pImage->DrawFrame(hdc, 0, 0, 0);
+}

@@ -1,0 +1,453 @@
+#include "som/wnd_manager.h"
+
+#include "som/som_resources.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+POINT RelativeTo(const CSomWnd *wnd, POINT client)
+{
+    return POINT{client.x - wnd->Rect().left, client.y - wnd->Rect().top};
+}
+
+}  // namespace
+
+BOOL CSomWndManager::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                          LRESULT &result)
+{
+    if (!m_hWndHost) {
+        m_hWndHost = hWnd;
+        SetTimer(hWnd, SOM_HOST_TIMER_ID, SOM_HOST_TIMER_MS, nullptr);
+    }
+
+    switch (msg) {
+    case WM_NOTIFY: {
+        const NMHDR *header = reinterpret_cast<const NMHDR *>(lParam);
+        if (!header || header->code != TTN_GETDISPINFOW)
+            return FALSE;
+        NMTTDISPINFOW *info = reinterpret_cast<NMTTDISPINFOW *>(lParam);
+        result = 0;
+        if (info->uFlags & TTF_IDISHWND)
+            return FALSE;
+        if (const Tool *tool = FindTool(static_cast<UINT>(info->hdr.idFrom)))
+            tool->wnd->OnGetToolTipText(tool->subId, info);
+        return TRUE;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        return OnMouseMessage(msg, lParam, result);
+    case WM_ERASEBKGND:
+        // The background is painted last during WM_PAINT, under whatever no element covers.
+        result = 1;
+        return TRUE;
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        OnPaintMessage(hWnd, reinterpret_cast<HDC>(wParam));
+        result = 0;
+        return TRUE;
+    case WM_SETCURSOR:
+        return OnSetCursorMessage(result);
+    case WM_TIMER:
+        if (wParam != SOM_HOST_TIMER_ID) {
+            result = 0;
+            return FALSE;
+        }
+        OnHostTimer();
+        result = 1;
+        return TRUE;
+    case WM_CAPTURECHANGED: {
+        result = 0;
+        CSomWnd *holder = m_pCapture;
+        if (!holder)
+            return FALSE;
+        // Cleared first: a button's click handler runs inside OnCaptureChanged and may take
+        // the capture again, open a modal loop or destroy the window.
+        m_pCapture = nullptr;
+        holder->OnCaptureChanged();
+        return TRUE;
+    }
+    case WM_SETREDRAW:
+        m_bRedrawEnabled = wParam ? TRUE : FALSE;
+        result = 0;
+        return FALSE;
+    case WM_DESTROY:
+        Teardown();
+        result = 0;
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+CSomWnd *CSomWndManager::HitTest(POINT client, POINT *relative) const
+{
+    for (CSomWnd *wnd : m_wnds) {
+        const DWORD flags = wnd->Flags();
+        if (!(flags & SOMWS_VISIBLE) || (flags & SOMWS_DISABLED))
+            continue;
+        if (PtInRect(&wnd->Rect(), client)) {
+            *relative = RelativeTo(wnd, client);
+            return wnd;
+        }
+    }
+    return nullptr;
+}
+
+BOOL CSomWndManager::OnMouseMessage(UINT msg, LPARAM lParam, LRESULT &result)
+{
+    // Signed: while an element holds the capture the pointer may be left of or above the
+    // client area.
+    const POINT client = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+
+    BOOL (CSomWnd::*button)(const POINT *) = nullptr;
+    switch (msg) {
+    case WM_LBUTTONDOWN: button = &CSomWnd::OnLButtonDown; break;
+    case WM_LBUTTONUP: button = &CSomWnd::OnLButtonUp; break;
+    case WM_LBUTTONDBLCLK: button = &CSomWnd::OnLButtonDblClk; break;
+    default: break;
+    }
+
+    if (CSomWnd *holder = m_pCapture) {
+        // The holder gets every move and button message, wherever the pointer is.
+        const POINT pt = RelativeTo(holder, client);
+        if (!button) {
+            const bool inside = PtInRect(&holder->Rect(), client) != FALSE;
+            if (inside && !m_pHover) {
+                m_pHover = holder;
+                holder->OnMouseEnter(&pt);
+            } else if (!inside && m_pHover == holder) {
+                m_pHover = nullptr;
+                holder->OnMouseLeave();
+            }
+            result = holder->OnMouseMove(&pt);
+        } else {
+            // A release ends in a click whose handler may destroy the window; nothing below
+            // touches the manager.
+            result = (holder->*button)(&pt);
+        }
+        return TRUE;
+    }
+
+    POINT pt = {};
+    CSomWnd *hit = HitTest(client, &pt);
+    result = 0;
+    if (button)
+        return hit ? (hit->*button)(&pt) : FALSE;
+
+    if (hit != m_pHover) {
+        if (CSomWnd *left = m_pHover) {
+            m_pHover = nullptr;
+            left->OnMouseLeave();
+        }
+        m_pHover = hit;
+        if (hit)
+            hit->OnMouseEnter(&pt);
+    }
+    if (hit)
+        hit->OnMouseMove(&pt);
+    // Moves stay unhandled so that the window's own handlers see them as well.
+    return FALSE;
+}
+
+BOOL CSomWndManager::OnSetCursorMessage(LRESULT &result)
+{
+    // The message's own parameters say nothing about the point; the cursor position does.
+    POINT client = {};
+    GetCursorPos(&client);
+    ScreenToClient(m_hWndHost, &client);
+    POINT pt = {};
+    CSomWnd *target = m_pCapture;
+    if (target)
+        pt = RelativeTo(target, client);
+    else
+        target = HitTest(client, &pt);
+    if (!target) {
+        result = 0;
+        return FALSE;
+    }
+    const BOOL set = target->OnSetCursor(&pt);
+    result = set;
+    return set;
+}
+
+void CSomWndManager::OnHostTimer()
+{
+    // Stands in for mouse-leave tracking: a pointer that jumps out of the window, or onto a
+    // child control, sends the host no move, so hover is checked on every tick. A capture
+    // holder is told about leaving by the moves it receives instead.
+    if (m_pHover && !m_pCapture) {
+        POINT cursor = {};
+        GetCursorPos(&cursor);
+        RECT client = {};
+        GetClientRect(m_hWndHost, &client);
+        MapWindowPoints(m_hWndHost, nullptr, reinterpret_cast<POINT *>(&client), 2);
+        if (!PtInRect(&client, cursor) || WindowFromPoint(cursor) != m_hWndHost) {
+            CSomWnd *left = m_pHover;
+            m_pHover = nullptr;
+            left->OnMouseLeave();
+        }
+    }
+    // By index: an element's tick may add or remove elements.
+    for (size_t i = 0; i < m_wnds.size(); ++i)
+        m_wnds[i]->OnTimer();
+}
+
+void CSomWndManager::OnPaintMessage(HWND hWnd, HDC given)
+{
+    if (given) {
+        RECT area = {};
+        GetClipBox(given, &area);
+        DrawWnds(given, &area);
+        DrawBackground(given, &area);
+        return;
+    }
+    PAINTSTRUCT ps = {};
+    HDC hdc = BeginPaint(hWnd, &ps);
+    // Each painted element leaves the clip region, so the background drawn last fills only
+    // what no visible element covers, and an element earlier in the list stays on top.
+    DrawWnds(hdc, &ps.rcPaint);
+    DrawBackground(hdc, &ps.rcPaint);
+    EndPaint(hWnd, &ps);
+}
+
+void CSomWndManager::Teardown()
+{
+    KillTimer(m_hWndHost, SOM_HOST_TIMER_ID);
+    // Hover goes first, so a button pressed at this moment loses hover before it learns
+    // that the capture is gone, and sends no command.
+    if (CSomWnd *left = m_pHover) {
+        m_pHover = nullptr;
+        left->OnMouseLeave();
+    }
+    if (CSomWnd *holder = m_pCapture) {
+        m_pCapture = nullptr;
+        holder->OnCaptureChanged();
+    }
+    for (size_t i = 0; i < m_wnds.size(); ++i) {
+        CSomWnd *wnd = m_wnds[i];
+        wnd->OnDestroy();
+        wnd->m_dwFlags = 0;
+        wnd->m_dwId = 0;
+        wnd->m_rect = RECT{};
+        wnd->m_pManager = nullptr;
+    }
+    m_bRedrawEnabled = TRUE;
+    m_bImmediateUpdate = TRUE;
+    m_hWndHost = nullptr;
+    std::vector<CSomWnd *>().swap(m_wnds);
+}
+
+BOOL CSomWndManager::AddWnd(CSomWnd *wnd)
+{
+    try {
+        m_wnds.push_back(wnd);
+    } catch (const std::bad_alloc &) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CSomWndManager::RemoveWnd(CSomWnd *wnd)
+{
+    // The element is told exactly once that it lost the capture: through WM_CAPTURECHANGED
+    // when the system capture goes, or here when it does not.
+    if (wnd == m_pCapture) {
+        ReleaseWndCapture(wnd);
+        if (wnd == m_pCapture) {
+            m_pCapture = nullptr;
+            wnd->OnCaptureChanged();
+        }
+    }
+    if (wnd == m_pHover) {
+        m_pHover = nullptr;
+        wnd->OnMouseLeave();
+    }
+    auto found = std::find(m_wnds.begin(), m_wnds.end(), wnd);
+    if (found == m_wnds.end())
+        return FALSE;
+    m_wnds.erase(found);
+    return TRUE;
+}
+
+void CSomWndManager::SetWndCapture(CSomWnd *wnd)
+{
+    if (CSomWnd *previous = m_pCapture) {
+        m_pCapture = nullptr;
+        previous->OnCaptureChanged();
+    }
+    m_pCapture = wnd;
+    // SetCapture on the window that already holds the capture would report a change.
+    if (GetCapture() != m_hWndHost)
+        SetCapture(m_hWndHost);
+}
+
+void CSomWndManager::ReleaseWndCapture(CSomWnd *wnd)
+{
+    // The system sends WM_CAPTURECHANGED before ReleaseCapture returns; the holder is told
+    // there.
+    if (wnd == m_pCapture)
+        ReleaseCapture();
+}
+
+LRESULT CSomWndManager::SendHostMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return SendMessageW(m_hWndHost, msg, wParam, lParam);
+}
+
+LRESULT CSomWndManager::SendCommand(CSomWnd *sender, WORD code, WORD id)
+{
+    return SendMessageW(m_hWndHost, WM_COMMAND, MAKEWPARAM(id, code),
+                        reinterpret_cast<LPARAM>(sender));
+}
+
+BOOL CSomWndManager::PostHostMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return PostMessageW(m_hWndHost, msg, wParam, lParam);
+}
+
+void CSomWndManager::SetWndRect(CSomWnd *wnd, int x, int y, int cx, int cy)
+{
+    const RECT old = wnd->m_rect;
+    const RECT now = {x, y, x + cx, y + cy};
+    if (EqualRect(&old, &now))
+        return;
+    // Without a window, InvalidateRect would invalidate every window on the desktop.
+    const bool paint = wnd->IsVisible() && m_hWndHost;
+    if (paint)
+        InvalidateRect(m_hWndHost, &old, FALSE);
+    wnd->m_rect = now;
+    if (old.left != now.left || old.top != now.top)
+        wnd->OnMove(x, y);
+    if (old.right - old.left != cx || old.bottom - old.top != cy)
+        wnd->OnSize(cx, cy);
+    if (paint) {
+        InvalidateRect(m_hWndHost, &now, FALSE);
+        if (m_bImmediateUpdate)
+            UpdateWindow(m_hWndHost);
+    }
+}
+
+void CSomWndManager::SetWndSize(CSomWnd *wnd, int cx, int cy)
+{
+    SetWndRect(wnd, wnd->m_rect.left, wnd->m_rect.top, cx, cy);
+}
+
+void CSomWndManager::SetWndPos(CSomWnd *wnd, int x, int y)
+{
+    SetWndRect(wnd, x, y, wnd->Width(), wnd->Height());
+}
+
+void CSomWndManager::RedrawWnd(CSomWnd *wnd, const RECT *part, BOOL eraseIfHidden, int partHint)
+{
+    // GetDC without a window would paint onto the screen.
+    if (!m_bRedrawEnabled || !m_hWndHost)
+        return;
+    const BOOL visible = wnd->IsVisible() ? TRUE : FALSE;
+    BOOL background = (wnd->Flags() & SOMWS_TRANSPARENT) ? TRUE : FALSE;
+    if (!visible) {
+        if (!eraseIfHidden)
+            return;
+        background = TRUE;
+    }
+    RECT area = wnd->Rect();
+    if (part) {
+        RECT moved = *part;
+        OffsetRect(&moved, wnd->Rect().left, wnd->Rect().top);
+        if (!IntersectRect(&area, &moved, &wnd->Rect()))
+            return;
+    }
+    if (!m_bImmediateUpdate) {
+        InvalidateRect(m_hWndHost, &area, FALSE);
+        return;
+    }
+    // Paints this one element at once; where an element earlier in the list overlaps it,
+    // this one shows on top until the next full paint.
+    HDC hdc = GetDC(m_hWndHost);
+    IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
+    PaintWnd(wnd, hdc, visible, background, FALSE, partHint);
+    ReleaseDC(m_hWndHost, hdc);
+}
+
+void CSomWndManager::PaintWnd(CSomWnd *wnd, HDC target, BOOL visible, BOOL background,
+                              BOOL exclude, int partHint)
+{
+    const RECT r = wnd->Rect();
+    const int cx = r.right - r.left;
+    const int cy = r.bottom - r.top;
+    HDC surface = target;
+    if (background) {
+        // A transparent element that fits is composed off screen, background and element
+        // together, and reaches the window in one copy without flicker.
+        if (visible && SomPaintBuffer && cx <= SOM_PAINT_BUFFER_CX && cy <= SOM_PAINT_BUFFER_CY) {
+            surface = SomPaintBuffer;
+            SetViewportOrgEx(surface, -r.left, -r.top, nullptr);
+        }
+        DrawBackground(surface, &r);
+    }
+    if (visible) {
+        if (surface == target) {
+            POINT origin = {};
+            OffsetViewportOrgEx(target, r.left, r.top, &origin);
+            wnd->OnPaint(target, -1, partHint);
+            SetViewportOrgEx(target, origin.x, origin.y, nullptr);
+        } else {
+            SetViewportOrgEx(surface, 0, 0, nullptr);
+            wnd->OnPaint(surface, -1, partHint);
+            BitBlt(target, r.left, r.top, cx, cy, surface, 0, 0, SRCCOPY);
+        }
+    }
+    if (exclude)
+        ExcludeClipRect(target, r.left, r.top, r.right, r.bottom);
+}
+
+UINT CSomWndManager::AddToolTip(CSomWnd *wnd, UINT subId, const RECT *part)
+{
+    return AddTool(wnd, subId, part);
+}
+
+void CSomWndManager::RemoveToolTips(CSomWnd *wnd)
+{
+    RemoveTools(wnd);
+}
+
+void CSomWndManager::LockUpdate()
+{
+    m_bImmediateUpdate = FALSE;
+}
+
+void CSomWndManager::UnlockUpdate()
+{
+    m_bImmediateUpdate = TRUE;
+    if (m_bRedrawEnabled && m_hWndHost)
+        UpdateWindow(m_hWndHost);
+}
+
+BOOL CSomWndManager::DrawBackground(HDC hdc, const RECT *area)
+{
+    HBRUSH brush = reinterpret_cast<HBRUSH>(GetClassLongPtrW(m_hWndHost, GCLP_HBRBACKGROUND));
+    if (!brush)
+        return FALSE;
+    RECT box = {};
+    if (area)
+        box = *area;
+    else
+        GetClipBox(hdc, &box);
+    FillRect(hdc, &box, brush);
+    return TRUE;
+}
+
+void CSomWndManager::DrawWnds(HDC hdc, const RECT *area)
+{
+    for (size_t i = 0; i < m_wnds.size(); ++i) {
+        CSomWnd *wnd = m_wnds[i];
+        RECT overlap = {};
+        if (wnd->IsVisible() && IntersectRect(&overlap, &wnd->Rect(), area))
+            PaintWnd(wnd, hdc, TRUE, (wnd->Flags() & SOMWS_TRANSPARENT) ? TRUE : FALSE, TRUE, 0);
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+// CSomWndManager: the Som host. A window class derives from its window or dialog base and
+// from this class, and passes every message to ProcessWindowMessage before its own
+// handlers. The manager keeps the window's elements in a list (index 0 is on top), routes
+// mouse input to them, tracks the hover element and the element that holds the mouse
+// capture, paints the elements over the window's background and turns their clicks into
+// WM_COMMAND. It does not own its elements: they are members of the window.
+//
+// Fonts, images and the paint buffer are separate process-wide objects; the manager only
+// uses the paint buffer.
+#include "som/som_wnd.h"
+#include "som/tool_tip_adapter.h"
+
+#include <vector>
+
+// The host timer: hover is checked and every element ticks on it.
+const UINT_PTR SOM_HOST_TIMER_ID = 54321;
+const UINT SOM_HOST_TIMER_MS = 100;
+
+class CSomWndManager : public ISomWndManager, public CSomToolTipAdpater {
+public:
+    CSomWndManager() = default;
+    CSomWndManager(const CSomWndManager &) = delete;
+    CSomWndManager &operator=(const CSomWndManager &) = delete;
+
+    // The message entry: TRUE when the message is handled, with its result in `result`.
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                              LRESULT &result);
+
+    BOOL AddWnd(CSomWnd *wnd) override;
+    BOOL RemoveWnd(CSomWnd *wnd) override;
+    void SetWndCapture(CSomWnd *wnd) override;
+    void ReleaseWndCapture(CSomWnd *wnd) override;
+    LRESULT SendHostMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT SendCommand(CSomWnd *sender, WORD code, WORD id) override;
+    BOOL PostHostMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void SetWndRect(CSomWnd *wnd, int x, int y, int cx, int cy) override;
+    void SetWndSize(CSomWnd *wnd, int cx, int cy) override;
+    void SetWndPos(CSomWnd *wnd, int x, int y) override;
+    void RedrawWnd(CSomWnd *wnd, const RECT *part, BOOL eraseIfHidden, int partHint) override;
+    UINT AddToolTip(CSomWnd *wnd, UINT subId, const RECT *part) override;
+    void RemoveToolTips(CSomWnd *wnd) override;
+    void LockUpdate() override;
+    void UnlockUpdate() override;
+    // Default: fills with the window class's background brush; FALSE without one. Hosts
+    // draw their background picture at the client origin and let the clip region limit it.
+    BOOL DrawBackground(HDC hdc, const RECT *area) override;
+    void DrawWnds(HDC hdc, const RECT *area) override;
+
+    HWND HostWindow() const { return m_hWndHost; }
+
+protected:
+    // Paints one element into `target`: the background under it first when `background`
+    // is set, then (when `visible`) the element itself; `exclude` takes its rectangle out
+    // of the target's clip region afterwards.
+    void PaintWnd(CSomWnd *wnd, HDC target, BOOL visible, BOOL background, BOOL exclude,
+                  int partHint);
+
+private:
+    // The first visible, enabled element containing the client point, and the point
+    // relative to it; null when none.
+    CSomWnd *HitTest(POINT client, POINT *relative) const;
+    BOOL OnMouseMessage(UINT msg, LPARAM lParam, LRESULT &result);
+    BOOL OnSetCursorMessage(LRESULT &result);
+    void OnHostTimer();
+    void OnPaintMessage(HWND hWnd, HDC given);
+    void Teardown();
+
+    BOOL m_bRedrawEnabled = TRUE;
+    BOOL m_bImmediateUpdate = TRUE;
+    HWND m_hWndHost = nullptr;
+    std::vector<CSomWnd *> m_wnds;
+    CSomWnd *m_pCapture = nullptr;
+    CSomWnd *m_pHover = nullptr;
+};
