@@ -6,7 +6,7 @@
 class CThreadBase {
 public:
     // Run's result when the object has released itself.
-    static const int kReleasedItself = 99;
+    static constexpr int kReleasedItself = 99;
 
     CThreadBase() = default;
     CThreadBase(const CThreadBase &) = delete;

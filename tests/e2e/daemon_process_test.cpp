@@ -1,0 +1,145 @@
+// The real OrvaneVigil.exe started as a process, as the eye-care program and the log-on
+// entry start it.
+#include "settings/settings_store.h"
+#include "tests/fixtures/program_launcher.h"
+#include "tests/fixtures/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+class DaemonProcess : public SettingsFileTest {
+protected:
+    void SetUp() override
+    {
+        SettingsFileTest::SetUp();
+        m_exe = ProductBinDir() + L"\\OrvaneVigil.exe";
+        ASSERT_NE(GetFileAttributesW(m_exe.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    void ReminderOn()
+    {
+        ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
+        ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);
+        ASSERT_EQ(WriteSetting(L"resttime", L"5"), 0);
+    }
+    std::wstring m_exe;
+};
+
+// A copy started like this ends by itself at once; Wine takes a moment to start a process.
+const DWORD kAtOnce = 5000;
+
+TEST_F(DaemonProcess, WithoutTheMarkerItEndsAtOnceWithZero)
+{
+    ReminderOn();
+    for (const wchar_t *arguments : {L"", L"-other", L"-Orvane-Viridel", L"orvane viridel"}) {
+        CLaunchedProgram vigil;
+        ASSERT_TRUE(vigil.Start(m_exe, arguments));
+        DWORD code = 99;
+        EXPECT_TRUE(vigil.WaitForExit(kAtOnce, &code)) << "arguments: " << testing::PrintToString(std::wstring(arguments));
+        EXPECT_EQ(code, 0u);
+    }
+}
+
+TEST_F(DaemonProcess, MarkerInTheProgramPathAloneDoesNotCount)
+{
+    ReminderOn();
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = std::wstring(temp) + L"orvaneviridel";
+    std::wstring copy = folder + L"\\OrvaneVigil.exe";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW(m_exe.c_str(), copy.c_str(), FALSE));
+    {
+        CLaunchedProgram vigil;
+        ASSERT_TRUE(vigil.Start(copy, L""));
+        DWORD code = 99;
+        EXPECT_TRUE(vigil.WaitForExit(kAtOnce, &code));
+        EXPECT_EQ(code, 0u);
+    }
+    DeleteFileW(copy.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+TEST_F(DaemonProcess, WithTheMarkerItRunsUntilTheSwitchIsOff)
+{
+    for (const wchar_t *arguments :
+         {L"-OrvaneViridel", L"-orvaneviridel", L"x ORVANEVIRIDEL y", L"--by=oRvAnEvIrIdEl!"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(arguments)));
+        ReminderOn();
+        CLaunchedProgram vigil;
+        ASSERT_TRUE(vigil.Start(m_exe, arguments));
+        EXPECT_FALSE(vigil.WaitForExit(2500)) << "the daemon ended while the reminder was on";
+        ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
+        // One step is a second; the switch is polled at every step.
+        DWORD code = 99;
+        EXPECT_TRUE(vigil.WaitForExit(2500, &code));
+        EXPECT_EQ(code, 0u);
+    }
+}
+
+TEST_F(DaemonProcess, SecondCopyEndsAtOnceWhileTheFirstRuns)
+{
+    ReminderOn();
+    CLaunchedProgram first;
+    ASSERT_TRUE(first.Start(m_exe, L"-OrvaneViridel"));
+    ASSERT_FALSE(first.WaitForExit(1500));
+
+    CLaunchedProgram second;
+    ASSERT_TRUE(second.Start(m_exe, L"-OrvaneViridel"));
+    DWORD code = 99;
+    EXPECT_TRUE(second.WaitForExit(kAtOnce, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(first.IsRunning());
+
+    WriteSetting(L"run", L"false");
+    EXPECT_TRUE(first.WaitForExit(2500));
+}
+
+// The priorities of the process's threads, read through the Toolhelp thread list.
+std::vector<int> ThreadPriorities(DWORD processId)
+{
+    std::vector<int> priorities;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {sizeof entry};
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != processId)
+            continue;
+        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+        if (thread) {
+            priorities.push_back(GetThreadPriority(thread));
+            CloseHandle(thread);
+        }
+    }
+    CloseHandle(snapshot);
+    return priorities;
+}
+
+TEST_F(DaemonProcess, WorkerRunsAtIdlePriority)
+{
+    ReminderOn();
+    CLaunchedProgram vigil;
+    ASSERT_TRUE(vigil.Start(m_exe, L"-OrvaneViridel"));
+    ASSERT_FALSE(vigil.WaitForExit(1500));
+    std::vector<int> priorities = ThreadPriorities(GetProcessId(vigil.Process()));
+    EXPECT_NE(std::find(priorities.begin(), priorities.end(), THREAD_PRIORITY_IDLE), priorities.end())
+        << testing::PrintToString(priorities);
+    WriteSetting(L"run", L"false");
+    EXPECT_TRUE(vigil.WaitForExit(2500));
+}
+
+TEST_F(DaemonProcess, SwitchOffAtStartEndsTheWorkerAndTheProcess)
+{
+    ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
+    CLaunchedProgram vigil;
+    ASSERT_TRUE(vigil.Start(m_exe, L"-OrvaneViridel"));
+    DWORD code = 99;
+    EXPECT_TRUE(vigil.WaitForExit(kAtOnce, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+} // namespace

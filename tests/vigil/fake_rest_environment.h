@@ -1,0 +1,40 @@
+#pragma once
+// A rest environment whose clock is the count of Sleep calls. It records every call the
+// scheduler makes, answers the full-screen test and the prompt from scripts, and runs
+// actions at chosen steps (a settings write, say). A runaway scheduler is stopped by
+// switching "run" off after a step limit.
+#include "vigil/rest_environment.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CFakeRestEnvironment : public IRestEnvironment {
+public:
+    struct Event {
+        std::string what;  // "fullscreen", "prompt", "rest"
+        int step;          // Sleep calls made before the event
+        int value;         // prompt: interval hours; rest: rest minutes
+        bool operator==(const Event &o) const
+        {
+            return what == o.what && step == o.step && value == o.value;
+        }
+    };
+
+    void Sleep(DWORD milliseconds) override;
+    bool IsFullScreenAppInFront() override;
+    INT_PTR RunPrompt(int intervalHours) override;
+    void RunRest(CViridel &worker, int restMinutes) override;
+
+    int steps = 0;
+    std::vector<DWORD> sleepLengths;  // distinct lengths asked for
+    std::vector<Event> events;
+    std::vector<bool> fullScreenAnswers;  // consumed in order; false when exhausted
+    std::vector<INT_PTR> promptAnswers;   // consumed in order; 1 (declined) when exhausted
+    std::map<int, std::function<void()>> atStep;  // run inside the Sleep that reaches the step
+    std::function<void()> duringPrompt, duringRest;
+    int stepLimit = 90000;  // above the longest interval, 23 hours
+};
+
+std::string Describe(const std::vector<CFakeRestEnvironment::Event> &events);

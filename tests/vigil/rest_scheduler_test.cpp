@@ -1,0 +1,161 @@
+// The rest scheduler driven through a fake environment whose clock is the count of one-second
+// sleeps, against the real settings file of the Wine prefix.
+#include "settings/settings_store.h"
+#include "tests/fixtures/settings_file.h"
+#include "tests/vigil/fake_rest_environment.h"
+#include "vigil/viridel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Event = CFakeRestEnvironment::Event;
+
+class RestScheduler : public SettingsFileTest {
+protected:
+    void Settings(const wchar_t *run, const wchar_t *interval, const wchar_t *rest)
+    {
+        ASSERT_EQ(WriteSetting(L"run", run), 0);
+        ASSERT_EQ(WriteSetting(L"interval", interval), 0);
+        ASSERT_EQ(WriteSetting(L"resttime", rest), 0);
+    }
+    // Runs the scheduler on this thread; it deletes itself before returning.
+    int RunScheduler()
+    {
+        CViridel *worker = new CViridel(env);
+        return worker->Run();
+    }
+    static void SwitchOff() { WriteSetting(L"run", L"false"); }
+
+    CFakeRestEnvironment env;
+};
+
+TEST_F(RestScheduler, FirstDueEventComesAfterIntervalTimes3600Passes)
+{
+    struct Case { const wchar_t *interval; int dueStep, hours; } cases[] = {
+        {L"1", 3600, 1},
+        {L"23", 82800, 23},
+        {L"4294967297", 3600, 1},  // only the low 32 bits count
+        {L" +2 hours", 7200, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "interval \"" << std::string(c.interval, c.interval + wcslen(c.interval)) << "\"");
+        env = CFakeRestEnvironment();
+        Settings(L"true", c.interval, L"5");
+        env.duringPrompt = SwitchOff;
+        EXPECT_EQ(RunScheduler(), CThreadBase::kReleasedItself);
+        std::vector<Event> expected = {{"fullscreen", c.dueStep, 0}, {"prompt", c.dueStep, c.hours}};
+        EXPECT_EQ(env.events, expected) << Describe(env.events);
+        EXPECT_EQ(env.steps, c.dueStep);
+        EXPECT_EQ(env.sleepLengths, std::vector<DWORD>{1000});
+    }
+}
+
+TEST_F(RestScheduler, ValuesItDoesNotAcceptEndTheWorkerAtStart)
+{
+    struct Case { const wchar_t *run, *interval, *rest; } cases[] = {
+        {L"true", L"0", L"5"},      {L"true", L"24", L"5"},   {L"true", L"", L"5"},
+        {L"true", L"abc", L"5"},    {L"true", L"-1", L"5"},   {L"true", L"2", L"0"},
+        {L"true", L"2", L""},       {L"true", L"2", L"x"},    {L"true", L"4294967296", L"5"},
+        {L"TRUE", L"2", L"5"},      {L"truex", L"2", L"5"},   {L"", L"2", L"5"},
+        {L"false", L"2", L"5"},     {L"1", L"2", L"5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "run/interval/resttime row " << (&c - cases));
+        env = CFakeRestEnvironment();
+        Settings(c.run, c.interval, c.rest);
+        EXPECT_EQ(RunScheduler(), CThreadBase::kReleasedItself);
+        EXPECT_EQ(env.steps, 0);
+        EXPECT_TRUE(env.events.empty()) << Describe(env.events);
+    }
+}
+
+TEST_F(RestScheduler, MissingFileEndsTheWorkerAtStart)
+{
+    EXPECT_EQ(RunScheduler(), CThreadBase::kReleasedItself);
+    EXPECT_EQ(env.steps, 0);
+}
+
+TEST_F(RestScheduler, SwitchTurnedOffWhileCountingEndsWithinOnePass)
+{
+    Settings(L"true", L"1", L"5");
+    env.atStep[10] = SwitchOff;
+    RunScheduler();
+    EXPECT_EQ(env.steps, 10);
+    EXPECT_TRUE(env.events.empty());
+}
+
+TEST_F(RestScheduler, EveryOutcomeOfADueEventWaitsAFullIntervalAgain)
+{
+    Settings(L"true", L"1", L"5");
+    env.fullScreenAnswers = {true, false, false};  // skipped, then declined, then taken
+    env.promptAnswers = {1, 0};
+    env.atStep[4 * 3600 - 1] = SwitchOff;
+    RunScheduler();
+    std::vector<Event> expected = {
+        {"fullscreen", 3600, 0},
+        {"fullscreen", 7200, 0}, {"prompt", 7200, 1},
+        {"fullscreen", 10800, 0}, {"prompt", 10800, 1}, {"rest", 10800, 5},
+    };
+    EXPECT_EQ(env.events, expected) << Describe(env.events);
+    EXPECT_EQ(env.steps, 4 * 3600 - 1);
+}
+
+TEST_F(RestScheduler, ChangedTimesTakeEffectOnlyAfterTheNextDueEvent)
+{
+    Settings(L"true", L"2", L"5");
+    env.promptAnswers = {0, 0};
+    env.atStep[3600] = [] {
+        WriteSetting(L"interval", L"1");
+        WriteSetting(L"resttime", L"9");
+    };
+    env.atStep[7200 + 3600 + 1] = SwitchOff;
+    RunScheduler();
+    std::vector<Event> expected = {
+        {"fullscreen", 7200, 0}, {"prompt", 7200, 2}, {"rest", 7200, 5},
+        {"fullscreen", 10800, 0}, {"prompt", 10800, 1}, {"rest", 10800, 9},
+    };
+    EXPECT_EQ(env.events, expected) << Describe(env.events);
+}
+
+TEST_F(RestScheduler, BadValuesReadAfterADueEventEndTheWorker)
+{
+    struct Case { const wchar_t *key, *value; } cases[] = {
+        {L"interval", L"24"}, {L"interval", L""}, {L"resttime", L"0"}, {L"resttime", L"-3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
+        env = CFakeRestEnvironment();
+        Settings(L"true", L"1", L"5");
+        env.duringPrompt = [&c] { WriteSetting(c.key, c.value); };
+        RunScheduler();
+        EXPECT_EQ(env.steps, 3600);
+        EXPECT_EQ(env.events.size(), 2u) << Describe(env.events);
+    }
+}
+
+TEST_F(RestScheduler, SwitchTurnedOffDuringTheRestEndsTheWorkerWhenTheRestIsOver)
+{
+    Settings(L"true", L"1", L"5");
+    env.promptAnswers = {0};
+    env.duringRest = SwitchOff;
+    RunScheduler();
+    std::vector<Event> expected = {{"fullscreen", 3600, 0}, {"prompt", 3600, 1}, {"rest", 3600, 5}};
+    EXPECT_EQ(env.events, expected) << Describe(env.events);
+    EXPECT_EQ(env.steps, 3600);
+}
+
+TEST(SettingNumber, ParsesLikeA64BitConversionAndKeepsTheLow32Bits)
+{
+    struct Case { const wchar_t *text; int value; } cases[] = {
+        {L"1", 1},          {L"  7", 7},         {L"+3", 3},          {L"-2", -2},
+        {L"12abc", 12},     {L"", 0},            {L"abc", 0},         {L"- 4", 0},
+        {L"4294967297", 1}, {L"4294967295", -1}, {L"2147483648", INT32_MIN},
+        {L"99999999999999999999", -1},           // clamped to the 64-bit limit first
+        {L"-99999999999999999999", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseSettingNumber(c.text), c.value) << "row " << (&c - cases);
+}
+
+} // namespace
