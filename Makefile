@@ -5,7 +5,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all setup deps configure build run test clean art
+.PHONY: all setup deps configure build run test clean art installer
 
 all: build
 
@@ -32,3 +32,7 @@ art: setup
 
 clean:
 	rm -rf $(BUILD)
+
+installer: build
+	@makensis -V2 -DBUILD=$(abspath $(BUILD)) installer/OrvaneSetup.nsi
+	@echo "installer: $(BUILD)/OrvaneSetup.exe"
