@@ -46,8 +46,26 @@ def cell(path, frames, label):
     return out
 
 
-def section(resources, folder, title, art):
-    cells = []
+def icon_cell(path):
+    """Every size the icon file holds, side by side, read back from the file."""
+    ico = Image.open(path)
+    sizes = sorted(ico.info["sizes"])
+    width = sum(s[0] for s in sizes) + GAP * (len(sizes) - 1)
+    out = Image.new("RGBA", (width, 256 + 22), (255, 255, 255, 255))
+    x = 0
+    for s in sizes:
+        ico.size = s
+        img = ico.copy().convert("RGBA")
+        out.alpha_composite(checker(*s), (x, 256 - s[1]))
+        out.alpha_composite(img, (x, 256 - s[1]))
+        x += s[0] + GAP
+    label = "icon 129  " + " ".join(str(s[0]) for s in sizes)
+    ImageDraw.Draw(out).text((0, 261), label, font=font(12, LATIN), fill=(60, 60, 60))
+    return out
+
+
+def section(resources, folder, title, art, program):
+    cells = [icon_cell(os.path.join(resources, folder, program + ".ico"))]
     for rid, (frames, w, h, _) in sorted(art.IMAGES.items()):
         label = "%d  %dx%d  %d frame%s" % (rid, w, h, frames, "s" if frames > 1 else "")
         cells.append(cell(os.path.join(resources, folder, "images", "%d.png" % rid), frames, label))
@@ -100,8 +118,8 @@ def mockup_section(resources):
 
 def main(resources, target):
     parts = [mockup_section(resources),
-             section(resources, "viridel", "OrvaneViridel", viridel_art),
-             section(resources, "vigil", "OrvaneVigil", vigil_art)]
+             section(resources, "viridel", "OrvaneViridel", viridel_art, "OrvaneViridel"),
+             section(resources, "vigil", "OrvaneVigil", vigil_art, "OrvaneVigil")]
     sheet = Image.new("RGBA", (SHEET_WIDTH, sum(p.height for p in parts) + 10), "white")
     y = 0
     for p in parts:
