@@ -10,7 +10,7 @@ packages=(
   googletest
   wine wine32:i386 fonts-wine
   xvfb xdotool x11-utils
-  fonts-wqy-microhei
+  fonts-wqy-microhei fonts-dejavu-core
   imagemagick librsvg2-bin python3-pil
   nsis
   dpkg-dev
