@@ -1,0 +1,11 @@
+# The Som host, its buttons and its image element, under Wine on a real display.
+set(SOM_HOST_FIXTURES
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/call_sequence.cpp
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/logging_wnd.cpp
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/recording_host.cpp
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/som_drawing_environment.cpp)
+
+orvane_add_test(som_host_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_dispatch_test.cpp ${SOM_HOST_FIXTURES}
+  LIBS som_host)
