@@ -1,0 +1,66 @@
+#pragma once
+// CSomTextWnd: one line of text styled by inline markup (som/markup.h). The element splits
+// its markup into runs, measures them once per change and places them side by side,
+// aligned at their bottom edges. Link runs show a hand cursor and the hover colour; a click
+// on a "button:N" link reports command N to the host window, any other link is opened with
+// the shell.
+#include "som/som_wnd.h"
+
+#include <string>
+#include <vector>
+
+struct SomTextRun {
+    std::wstring text;  // never empty
+    RECT rect;          // in element coordinates, set by Layout
+    HFONT font;         // one of SomFonts, or null for the element's default font
+    int color;          // 0x00BBGGRR, negative for the default
+    std::wstring link;  // empty when the run is not a link
+};
+
+class CSomTextWnd : public CSomWnd {
+public:
+    CSomTextWnd();
+
+    void OnCreate() override;
+    void OnPaint(HDC hdc, int limit, int part) override;
+    void OnCaptureChanged() override;
+    BOOL OnSetCursor(const POINT *pt) override;
+    BOOL OnLButtonDown(const POINT *pt) override;
+    BOOL OnLButtonUp(const POINT *pt) override;
+    BOOL OnLButtonDblClk(const POINT *pt) override;
+    BOOL OnMouseMove(const POINT *pt) override;
+    void OnMouseLeave() override;
+
+    // Parses, lays out and redraws; the current markup again changes nothing. Null is empty.
+    void SetText(const wchar_t *markup);
+    // Colour of non-link runs without a colour of their own.
+    void SetColor(COLORREF color);
+    // Font of runs without a font of their own (one of SomFonts); lays the runs out again.
+    void SetFont(HFONT font);
+    // Width limit for the autosized element and for painting; -1 for none.
+    void SetMaxWidth(int maxWidth);
+    // Measures and places the runs; with SOMWS_AUTOSIZE the element takes their size.
+    void Layout();
+
+    const std::wstring &Markup() const { return m_strMarkup; }
+    const std::vector<SomTextRun> &Runs() const { return m_runs; }
+    HFONT DefaultFont() const { return m_hDefaultFont; }
+    int HoverRun() const { return m_nHoverRun; }
+    int PressedRun() const { return m_nPressedRun; }
+
+private:
+    void DrawRun(HDC hdc, int index, int limit);
+    int RunAt(const POINT *pt) const;
+    void RedrawRun(int index);
+    void RedrawAll();
+
+    std::wstring m_strMarkup;
+    std::vector<SomTextRun> m_runs;
+    HFONT m_hDefaultFont;
+    COLORREF m_crText = RGB(0, 0, 0);
+    COLORREF m_crLink = RGB(0, 78, 152);
+    COLORREF m_crHover = RGB(3, 112, 218);
+    int m_nMaxWidth = -1;
+    int m_nHoverRun = -1;
+    int m_nPressedRun = -1;
+};
