@@ -9,3 +9,7 @@ set(SOM_HOST_FIXTURES
 orvane_add_test(som_host_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_dispatch_test.cpp ${SOM_HOST_FIXTURES}
   LIBS som_host)
+
+orvane_add_test(som_host_paint_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_paint_test.cpp ${SOM_HOST_FIXTURES}
+  LIBS som_host)
