@@ -2,6 +2,7 @@
 
 #include "som/text_wnd.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
