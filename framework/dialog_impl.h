@@ -4,7 +4,8 @@
 // message the map does not keep is left to the dialog manager (the procedure answers
 // FALSE); for one it keeps, the result goes back through DWLP_MSGRESULT, except for the
 // messages whose answer is the procedure's own return value. The dialogs run from
-// in-memory templates (CIndirectDialogImpl); none is loaded from a resource.
+// in-memory templates (CIndirectDialogImpl); none is loaded from a resource. The object
+// pointer lives in DWLP_USER, which is therefore the framework's.
 #include "framework/window_impl_root.h"
 #include "framework/wnd_creation.h"
 

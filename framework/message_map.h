@@ -44,11 +44,9 @@ public:                                                                         
                 return TRUE;                                                               \
         }
 
-// The WM_COMMAND entries all call
-// LRESULT OnCommand(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL &bHandled)
-// with the notification code (HIWORD of wParam), the id (LOWORD) and lParam. A command from
-// a Som element carries the element, not a window, in lParam.
-#define ORVANE_COMMAND_ENTRY_(test, func)                                                      \
+// The WM_COMMAND entries hand the handler the notification code (HIWORD of wParam), the id
+// (LOWORD) and lParam, which for a command from a Som element is the element, not a window.
+#define ORVANE_COMMAND_ENTRY_(test, func)                                                   \
         if (uMsg == WM_COMMAND && (test)) {                                                \
             bHandled = TRUE;                                                               \
             lResult = func(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), \
@@ -57,22 +55,21 @@ public:                                                                         
                 return TRUE;                                                               \
         }
 
-// WM_COMMAND with this id, whatever the code.
+// LRESULT OnCommand(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL &bHandled), for this id
+// with any code
 #define COMMAND_ID_HANDLER(id, func) ORVANE_COMMAND_ENTRY_(LOWORD(wParam) == (id), func)
 
-// WM_COMMAND with this id and this notification code.
+// LRESULT OnCommand(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL &bHandled), for this id
+// with this notification code
 #define COMMAND_HANDLER(id, code, func)                                                     \
     ORVANE_COMMAND_ENTRY_(LOWORD(wParam) == (id) && HIWORD(wParam) == (code), func)
 
-// WM_COMMAND with idFirst <= id <= idLast, whatever the code.
-#define COMMAND_RANGE_HANDLER(idFirst, idLast, func)                                        \
-    ORVANE_COMMAND_ENTRY_(LOWORD(wParam) >= (idFirst) && LOWORD(wParam) <= (idLast), func)
-
-// WM_COMMAND with idFirst <= id <= idLast and this notification code.
+// LRESULT OnCommand(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL &bHandled), for
+// idFirst <= id <= idLast with this notification code
 #define COMMAND_RANGE_CODE_HANDLER(idFirst, idLast, code, func)                             \
-    ORVANE_COMMAND_ENTRY_(LOWORD(wParam) >= (idFirst) && LOWORD(wParam) <= (idLast) &&       \
-                           HIWORD(wParam) == (code),                                       \
-                       func)
+    ORVANE_COMMAND_ENTRY_(LOWORD(wParam) >= (idFirst) && LOWORD(wParam) <= (idLast) &&    \
+                              HIWORD(wParam) == (code),                                    \
+                          func)
 
 // Hands the message to theChainClass's map (a base such as the Som host, whose
 // ProcessWindowMessage has the same arguments); the search ends if that map handled it.

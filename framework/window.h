@@ -88,6 +88,10 @@ public:
     }
     BOOL Invalidate(BOOL erase = TRUE) { return ::InvalidateRect(m_hWnd, nullptr, erase); }
     BOOL UpdateWindow() { return ::UpdateWindow(m_hWnd); }
+    // Returns once the animation is over.
+    BOOL AnimateWindow(DWORD time, DWORD flags) { return ::AnimateWindow(m_hWnd, time, flags); }
+    HDC GetDC() { return ::GetDC(m_hWnd); }
+    int ReleaseDC(HDC dc) { return ::ReleaseDC(m_hWnd, dc); }
 
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse) { return ::SetTimer(m_hWnd, id, elapse, nullptr); }
     BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }

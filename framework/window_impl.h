@@ -2,7 +2,8 @@
 // CWindowImpl: a window whose messages go to the message map of a C++ object. The object is
 // attached at the window's very first message and detached after its last; the window
 // class comes from the object's class (DECLARE_WND_CLASS and friends) and the default
-// styles from its traits.
+// styles from its traits. The object pointer lives in the window's GWLP_USERDATA, which is
+// therefore the framework's and no window's own.
 #include "framework/module_instance.h"
 #include "framework/window_impl_root.h"
 #include "framework/wnd_class_info.h"

@@ -110,8 +110,8 @@ TEST(IndirectDialog, RunsModallyFromItsTemplate)
     const TemplateCase cases[] = {
         {"the rest prompt's template, ended by a posted message", true, 0, 0, 187, 98,
          WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, false, 0},
-        {"placed, with a caption, ended by a timer", true, 10, 20, 100, 50,
-         WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, true, 7},
+        {"placed, with a border, ended by a timer", true, 10, 20, 100, 50,
+         WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW, true, 7},
     };
     for (const TemplateCase &c : cases) {
         CTemplateDialog dialog(c);
