@@ -39,13 +39,15 @@ public:
 protected:
     // Frame metrics from the loaded handle (or all zero without one).
     void ReadMetrics();
+    // Selects the loaded image into SomMemDC around one blit; false when there is no image.
+    bool SelectIntoMemDC(HGDIOBJ *previous);
 
     UINT_PTR m_source;
     HANDLE m_hImage = nullptr;   // HBITMAP, or HICON for SOMBMP_ICON; owned
     int m_nFrameWidth = 0;
     int m_nHeight = 0;
-    WORD m_wFrameCount;
-    WORD m_wConfiguredFrames;    // the frame count as declared, restored after a failed load
+    WORD m_wFrameCount;          // 0 after a failed load, as every metric
+    WORD m_wConfiguredFrames;    // the frame count as declared; each load starts from it
     bool m_bHasAlpha = false;
     BYTE m_kind;
 };

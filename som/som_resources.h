@@ -15,6 +15,11 @@ extern HDC SomPaintBuffer;
 const int SOM_PAINT_BUFFER_CX = 1024;
 const int SOM_PAINT_BUFFER_CY = 128;
 
+// The module whose "PNG" and bitmap resources the images are loaded from. Null (the start
+// value) means the program's own executable, GetModuleHandleW(nullptr); a test may point it
+// at another module loaded as a data file.
+extern HINSTANCE SomResourceInstance;
+
 // The parts every program shares: memory DC, paint buffer, fonts.
 void CreateSomDrawingResources();
 void FreeSomDrawingResources();

@@ -1,0 +1,116 @@
+// SomDecodePng: PNG bytes in memory to a top-down DIB section, with libpng.
+#include "som/bitmap.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace {
+
+const size_t SOM_PNG_SIGNATURE_SIZE = 8;
+
+struct PngCursor {
+    const BYTE *next;
+    const BYTE *end;
+};
+
+// libpng's read callback. A request for more than what is left is a libpng error, so a
+// truncated image ends in the decoder's setjmp and never reads past the data.
+void SomReadPngData(png_structp png, png_bytep out, png_size_t count)
+{
+    PngCursor *cursor = static_cast<PngCursor *>(png_get_io_ptr(png));
+    if (count > static_cast<png_size_t>(cursor->end - cursor->next))
+        png_error(png, "PNG data ends early");
+    std::memcpy(out, cursor->next, count);
+    cursor->next += count;
+}
+
+void RequestTransforms(png_structp png, png_infop info)
+{
+    const int bitDepth = png_get_bit_depth(png, info);
+    const int colourType = png_get_color_type(png, info);
+    if (bitDepth == 16)
+        png_set_strip_16(png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (bitDepth < 8)
+        png_set_expand(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+}
+
+// The blending call wants colour already multiplied by alpha; doing it once here keeps
+// drawing free of per-pixel work.
+void Premultiply(BYTE *bits, png_uint_32 width, png_uint_32 height, size_t stride)
+{
+    for (png_uint_32 y = 0; y < height; ++y) {
+        BYTE *pixel = bits + y * stride;
+        for (png_uint_32 x = 0; x < width; ++x, pixel += 4) {
+            const unsigned alpha = pixel[3];
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = static_cast<BYTE>(pixel[c] * alpha / 255);
+        }
+    }
+}
+
+} // namespace
+
+HBITMAP SomDecodePng(const BYTE *data, size_t size)
+{
+    if (!data || size < SOM_PNG_SIGNATURE_SIZE ||
+        png_sig_cmp(data, 0, SOM_PNG_SIGNATURE_SIZE) != 0)
+        return nullptr;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return nullptr;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return nullptr;
+    }
+    // Set after the setjmp and read after a longjmp, so it must not live in a register.
+    HBITMAP volatile dib = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        if (dib)
+            DeleteObject(dib);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+    PngCursor cursor = {data, data + size};
+    png_set_read_fn(png, &cursor, SomReadPngData);
+    png_read_info(png, info);
+    RequestTransforms(png, info);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int channels = png_get_channels(png, info);
+
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof(header);
+    header.biWidth = static_cast<LONG>(width);
+    header.biHeight = -static_cast<LONG>(height);
+    header.biPlanes = 1;
+    header.biBitCount = static_cast<WORD>(channels * 8);
+    header.biCompression = BI_RGB;
+    void *bits = nullptr;
+    dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO *>(&header), DIB_RGB_COLORS,
+                           &bits, nullptr, 0);
+    if (dib && bits) {
+        const size_t stride = (static_cast<size_t>(channels) * width + 3) & ~size_t(3);
+        BYTE *rows = static_cast<BYTE *>(bits);
+        for (int pass = 0; pass < passes; ++pass) {
+            for (png_uint_32 y = 0; y < height; ++y)
+                png_read_row(png, rows + y * stride, nullptr);
+        }
+        if (channels == 4)
+            Premultiply(rows, width, height, stride);
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return dib;
+}

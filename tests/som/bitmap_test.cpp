@@ -1,0 +1,321 @@
+// CSomBitmap: loading from a file and from a module's "PNG" resources, the metrics after a
+// failed load, frame selection, the three-piece drawing and the blend arithmetic, checked
+// in the pixels of a DIB the images are drawn into.
+#include "som/bitmap.h"
+#include "som/som_resources.h"
+#include "tests/fixtures/png_fixture.h"
+#include "tests/fixtures/som_drawing_resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+::testing::Environment *const DrawingResources =
+    ::testing::AddGlobalTestEnvironment(new SomDrawingResourcesEnvironment);
+
+const COLORREF BACKGROUND = RGB(1, 2, 3);
+const Bgra BACKGROUND_PIXEL = {3, 2, 1, 0};
+
+std::wstring TempPath(const wchar_t *name)
+{
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + name;
+}
+
+void WriteFileBytes(const std::wstring &path, const std::vector<BYTE> &bytes)
+{
+    FILE *file = _wfopen(path.c_str(), L"wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// A copy of this test program with extra "PNG" resources, loaded as a data file and made
+// the module the toolkit loads its images from.
+class CPngResourceModule {
+public:
+    explicit CPngResourceModule(const std::map<UINT, std::vector<BYTE>> &images)
+    {
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        m_path = TempPath(L"som_png_resources.dll");
+        CopyFileW(self, m_path.c_str(), FALSE);
+        HANDLE update = BeginUpdateResourceW(m_path.c_str(), FALSE);
+        for (const auto &image : images)
+            UpdateResourceW(update, L"PNG", MAKEINTRESOURCEW(image.first),
+                            MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                            const_cast<BYTE *>(image.second.data()),
+                            static_cast<DWORD>(image.second.size()));
+        EndUpdateResourceW(update, FALSE);
+        m_module = LoadLibraryExW(m_path.c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
+        SomResourceInstance = m_module;
+    }
+    ~CPngResourceModule()
+    {
+        SomResourceInstance = nullptr;
+        FreeLibrary(m_module);
+        DeleteFileW(m_path.c_str());
+    }
+    HMODULE Module() const { return m_module; }
+
+private:
+    std::wstring m_path;
+    HMODULE m_module = nullptr;
+};
+
+const UINT STRIP_ID = 201;       // the 240 x 29 three-frame strip
+const UINT BROKEN_ID = 202;      // a PNG cut short
+const UINT MISSING_ID = 9999;
+
+class SomBitmapLoading : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::vector<BYTE> strip = WritePng(ThreePartStrip());
+        s_module = new CPngResourceModule(
+            {{STRIP_ID, strip}, {BROKEN_ID, std::vector<BYTE>(strip.begin(), strip.end() - 20)}});
+        s_stripFile = TempPath(L"som_strip.png");
+        WriteFileBytes(s_stripFile, strip);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_module;
+        DeleteFileW(s_stripFile.c_str());
+    }
+    static UINT_PTR Path(const std::wstring &path) { return reinterpret_cast<UINT_PTR>(path.c_str()); }
+
+    static CPngResourceModule *s_module;
+    static std::wstring s_stripFile;
+};
+CPngResourceModule *SomBitmapLoading::s_module;
+std::wstring SomBitmapLoading::s_stripFile;
+
+void ExpectMetrics(CSomBitmap &image, int frameWidth, int height, bool alpha, WORD frames,
+                   const std::string &context)
+{
+    EXPECT_EQ(image.FrameWidth(), frameWidth) << context;
+    EXPECT_EQ(image.Height(), height) << context;
+    EXPECT_EQ(image.HasAlpha(), alpha) << context;
+    EXPECT_EQ(image.FrameCount(), frames) << context;
+}
+
+TEST_F(SomBitmapLoading, FileAndResourceSourcesLoadOnceWithFrameMetrics)
+{
+    ASSERT_NE(s_module->Module(), nullptr);
+    const struct {
+        const char *name;
+        UINT_PTR source;
+    } cases[] = {{"file", Path(s_stripFile)}, {"resource", STRIP_ID}};
+    for (const auto &c : cases) {
+        CSomBitmap image(c.source, 3, SOMBMP_PNG);
+        EXPECT_EQ(image.Handle(), nullptr) << c.name << ": nothing before first use";
+        image.EnsureLoaded();
+        HANDLE loaded = image.Handle();
+        EXPECT_NE(loaded, nullptr) << c.name;
+        ExpectMetrics(image, 80, 29, true, 3, c.name);
+        image.EnsureLoaded();
+        EXPECT_EQ(image.Handle(), loaded) << c.name << ": a loaded image is kept";
+    }
+}
+
+TEST_F(SomBitmapLoading, SourceThatCannotLoadLeavesEveryMetricZeroEachTime)
+{
+    const std::wstring missingFile = TempPath(L"som_no_such_image.png");
+    const std::wstring textFile = TempPath(L"som_not_a_png.png");
+    WriteFileBytes(textFile, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+    const struct {
+        const char *name;
+        UINT_PTR source;
+        BYTE kind;
+    } cases[] = {
+        {"missing resource", MISSING_ID, SOMBMP_PNG},
+        {"truncated resource", BROKEN_ID, SOMBMP_PNG},
+        {"missing file", Path(missingFile), SOMBMP_PNG},
+        {"file that is not a PNG", Path(textFile), SOMBMP_PNG},
+        {"kind without a loader", STRIP_ID, 2},
+        {"file of a kind without a loader", Path(s_stripFile), 2},
+        {"icon kind from a resource", STRIP_ID, SOMBMP_ICON},
+    };
+    for (const auto &c : cases) {
+        CSomBitmap image(c.source, 3, c.kind);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            image.EnsureLoaded();
+            EXPECT_EQ(image.Handle(), nullptr) << c.name;
+            ExpectMetrics(image, 0, 0, false, 0, std::string(c.name) + ", attempt " +
+                                                      std::to_string(attempt));
+        }
+        CPixelCanvas canvas(8, 8, BACKGROUND);
+        image.Draw(canvas.Dc(), 0, 0, 8, 8, 0);
+        image.DrawFrame(canvas.Dc(), 0, 0, 0);
+        EXPECT_EQ(ToString(canvas.At(0, 0)), ToString(BACKGROUND_PIXEL)) << c.name;
+    }
+    DeleteFileW(textFile.c_str());
+}
+
+TEST_F(SomBitmapLoading, LoadThatSucceedsAfterAFailedOneDividesByTheDeclaredFrameCount)
+{
+    const std::wstring path = TempPath(L"som_arrives_later.png");
+    DeleteFileW(path.c_str());
+    CSomBitmap image(Path(path), 3, SOMBMP_PNG);
+    image.EnsureLoaded();
+    ExpectMetrics(image, 0, 0, false, 0, "before the file exists");
+    WriteFileBytes(path, WritePng(ThreePartStrip()));
+    ExpectMetrics(image, 80, 29, true, 3, "after the file was written");
+    DeleteFileW(path.c_str());
+}
+
+HBITMAP MakeDib(int width, int height, int bitCount)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, static_cast<WORD>(bitCount),
+                      BI_RGB};
+    void *bits = nullptr;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+TEST(SomBitmapHandle, WrapsABitmapAsOneFrameAndDeletesItWithTheObject)
+{
+    const struct {
+        const char *name;
+        int bitCount;
+        bool alpha;
+    } cases[] = {{"32-bit bottom-up snapshot", 32, true}, {"24-bit", 24, false}};
+    for (const auto &c : cases) {
+        HBITMAP dib = MakeDib(100, 50, c.bitCount);
+        ASSERT_NE(dib, nullptr);
+        {
+            CSomBitmap image(dib);
+            EXPECT_EQ(image.Handle(), dib);
+            ExpectMetrics(image, 100, 50, c.alpha, 1, c.name);
+        }
+        EXPECT_EQ(GetObjectType(dib), 0u) << c.name << ": the object owned the bitmap";
+    }
+    CSomBitmap empty(static_cast<HBITMAP>(nullptr));
+    EXPECT_EQ(empty.FrameCount(), 1);
+}
+
+struct Span {
+    int from, to;  // destination x, end exclusive
+    Bgra colour;
+};
+
+// Compares blue, green and red: what reaches the screen.
+void ExpectRow(const CPixelCanvas &canvas, int y, const std::vector<Span> &spans,
+               const std::string &context)
+{
+    for (const Span &span : spans) {
+        for (int x = span.from; x < span.to; ++x) {
+            const Bgra got = canvas.At(x, y);
+            if (got.b != span.colour.b || got.g != span.colour.g || got.r != span.colour.r) {
+                ADD_FAILURE() << context << ": x " << x << ", y " << y << " is " << ToString(got)
+                              << ", want " << ToString(span.colour);
+                return;
+            }
+        }
+    }
+}
+
+TEST_F(SomBitmapLoading, ThreePartDrawHStretchesOnlyTheMiddlePiece)
+{
+    CSomBitmapHorizen3Part button(STRIP_ID, 3, SOMBMP_PNG, 30, 60);
+    const Bgra bg = BACKGROUND_PIXEL;
+    for (int frame = 0; frame < 3; ++frame) {
+        const Bgra left = ThreePartColour(frame, 0), middle = ThreePartColour(frame, 1),
+                   right = ThreePartColour(frame, 2);
+        const struct {
+            int cx;
+            std::vector<Span> spans;  // drawn at x 10
+        } cases[] = {
+            {200, {{0, 10, bg}, {10, 40, left}, {40, 190, middle}, {190, 210, right}, {210, 240, bg}}},
+            {50, {{0, 10, bg}, {10, 40, left}, {40, 60, right}, {60, 240, bg}}},
+        };
+        for (const auto &c : cases) {
+            CPixelCanvas canvas(240, 40, BACKGROUND);
+            button.DrawH(canvas.Dc(), 10, 5, c.cx, frame);
+            const std::string context =
+                "cx " + std::to_string(c.cx) + ", frame " + std::to_string(frame);
+            ExpectRow(canvas, 5, c.spans, context);
+            ExpectRow(canvas, 33, c.spans, context);
+            ExpectRow(canvas, 4, {{0, 240, bg}}, context + ", row above");
+            ExpectRow(canvas, 34, {{0, 240, bg}}, context + ", row below");
+        }
+    }
+}
+
+TEST_F(SomBitmapLoading, FrameSelectsItsSliceOfTheStrip)
+{
+    CSomBitmap strip(STRIP_ID, 3, SOMBMP_PNG);
+    const Bgra bg = BACKGROUND_PIXEL;
+    for (int frame = 0; frame < 3; ++frame) {
+        const Bgra left = ThreePartColour(frame, 0), middle = ThreePartColour(frame, 1),
+                   right = ThreePartColour(frame, 2);
+        const std::string context = "frame " + std::to_string(frame);
+        CPixelCanvas natural(100, 30, BACKGROUND);
+        strip.DrawFrame(natural.Dc(), 0, 0, frame);
+        ExpectRow(natural, 0, {{0, 30, left}, {30, 60, middle}, {60, 80, right}, {80, 100, bg}},
+                  context + ", DrawFrame");
+        CPixelCanvas doubled(200, 60, BACKGROUND);
+        strip.Draw(doubled.Dc(), 0, 0, 160, 58, frame);
+        ExpectRow(doubled, 57, {{0, 60, left}, {60, 120, middle}, {120, 160, right}, {160, 200, bg}},
+                  context + ", Draw at twice the size");
+        ExpectRow(doubled, 58, {{0, 200, bg}}, context + ", Draw at twice the size");
+    }
+}
+
+TEST(SomBlit, PremultipliedSourceOverOnWhite)
+{
+    // Straight colour in, as the PNG holds it; the expected value is the premultiplied
+    // colour plus the white under it scaled by (255 - alpha) / 255.
+    const struct {
+        const char *name;
+        Bgra straight;
+        Bgra onWhite;
+    } cases[] = {
+        {"half transparent", {0, 100, 200, 128}, {127, 177, 227, 0}},
+        {"opaque", {10, 20, 30, 255}, {10, 20, 30, 0}},
+        {"fully transparent", {10, 20, 30, 0}, {255, 255, 255, 0}},
+    };
+    for (const auto &c : cases) {
+        const std::wstring path = TempPath(L"som_one_pixel.png");
+        WriteFileBytes(path, WritePng(RgbaImage(1, 1, [&](int, int) { return c.straight; })));
+        CSomBitmap pixel(reinterpret_cast<UINT_PTR>(path.c_str()), 1, SOMBMP_PNG);
+        CPixelCanvas canvas(4, 1, RGB(255, 255, 255));
+        pixel.DrawFrame(canvas.Dc(), 1, 0, 0);
+        Bgra got = canvas.At(1, 0);
+        got.a = 0;  // the canvas's own alpha byte is of no interest
+        EXPECT_EQ(ToString(got), ToString(c.onWhite)) << c.name;
+        EXPECT_EQ(ToString(canvas.At(0, 0)), ToString(Bgra{255, 255, 255, 0})) << c.name;
+        DeleteFileW(path.c_str());
+    }
+}
+
+TEST(SomBlit, ImageWithoutAlphaCoversItsRectangleWithHalftoneStretching)
+{
+    PngFixture rgb;
+    rgb.width = 3;
+    rgb.height = 2;
+    rgb.colourType = PNG_COLOR_TYPE_RGB;
+    for (int i = 0; i < 6; ++i)
+        rgb.pixels.insert(rgb.pixels.end(), {40, 80, 120});
+    const std::wstring path = TempPath(L"som_rgb.png");
+    WriteFileBytes(path, WritePng(rgb));
+    CSomBitmap image(reinterpret_cast<UINT_PTR>(path.c_str()), 1, SOMBMP_PNG);
+    EXPECT_FALSE(image.HasAlpha());
+    CPixelCanvas canvas(40, 30, BACKGROUND);
+    image.Draw(canvas.Dc(), 5, 5, 30, 20, 0);
+    const Bgra colour = {120, 80, 40, 0};
+    for (int y = 5; y < 25; ++y)
+        ExpectRow(canvas, y, {{0, 5, BACKGROUND_PIXEL}, {5, 35, colour}, {35, 40, BACKGROUND_PIXEL}},
+                  "stretched 24-bit image");
+    ExpectRow(canvas, 25, {{0, 40, BACKGROUND_PIXEL}}, "below the image");
+    EXPECT_EQ(GetStretchBltMode(canvas.Dc()), HALFTONE);
+    DeleteFileW(path.c_str());
+}
+
+} // namespace

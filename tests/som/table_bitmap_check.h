@@ -1,0 +1,70 @@
+#pragma once
+// Shared by the two programs' table tests: every image of a program's table, loaded through
+// the toolkit's own path from the program's built module, has its listed size.
+#include "som/bitmap.h"
+#include "som/fonts.h"
+#include "som/som_image_table.h"
+#include "som/som_resources.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+struct TableImageSize {
+    UINT id;
+    int width, height;  // the whole strip
+};
+
+// The folder named by environment variable `folderVariable`, then `file`, loaded as a data
+// file; null when it is not there.
+inline HMODULE LoadResourceModule(const wchar_t *folderVariable, const wchar_t *file)
+{
+    wchar_t folder[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(folderVariable, folder, MAX_PATH))
+        return nullptr;
+    const std::wstring path = std::wstring(folder) + L"\\" + file;
+    return LoadLibraryExW(path.c_str(), nullptr,
+                          LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
+}
+
+// The start-up routine ran before main: shared DC, paint buffer and fonts exist.
+inline void ExpectDrawingResourcesFromStaticInitialisation()
+{
+    ASSERT_NE(SomMemDC, nullptr);
+    ASSERT_NE(SomPaintBuffer, nullptr);
+    BITMAP buffer = {};
+    ASSERT_TRUE(GetObjectW(GetCurrentObject(SomPaintBuffer, OBJ_BITMAP), sizeof(buffer), &buffer));
+    EXPECT_EQ(buffer.bmWidth, SOM_PAINT_BUFFER_CX);
+    EXPECT_EQ(buffer.bmHeight, SOM_PAINT_BUFFER_CY);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(buffer.bmBitsPixel, GetDeviceCaps(screen, BITSPIXEL)) << "screen-compatible";
+    ReleaseDC(nullptr, screen);
+    for (int i = 0; i < SOMFONT_COUNT; ++i)
+        EXPECT_NE(SomFonts[i], nullptr) << "font " << i;
+}
+
+template <size_t N>
+void ExpectEveryTableImageLoads(CSomImageTable &table, const TableImageSize (&sizes)[N])
+{
+    ASSERT_EQ(table.Count(), N);
+    for (size_t i = 0; i < N; ++i) {
+        const SomImageRow &row = table.Row(i);
+        const TableImageSize &size = sizes[i];
+        ASSERT_EQ(row.id, size.id) << "row " << i;
+        CSomBitmap &image = table.Get(row.id);
+        EXPECT_EQ(image.Handle(), nullptr) << row.id << ": loads on first use only";
+        image.EnsureLoaded();
+        EXPECT_NE(image.Handle(), nullptr) << row.id;
+        EXPECT_EQ(image.FrameCount(), row.frames) << row.id;
+        EXPECT_EQ(image.FrameWidth(), size.width / row.frames) << row.id;
+        EXPECT_EQ(image.Height(), size.height) << row.id;
+        EXPECT_TRUE(image.HasAlpha()) << row.id;
+        const bool threePart = dynamic_cast<CSomBitmapHorizen3Part *>(&image) != nullptr;
+        EXPECT_EQ(threePart, row.shape == SOMIMG_HORIZEN3) << row.id;
+    }
+    CSomBitmap &unknown = table.Get(9999);
+    unknown.EnsureLoaded();
+    EXPECT_EQ(unknown.Handle(), nullptr);
+    EXPECT_EQ(unknown.FrameWidth(), 0);
+    EXPECT_EQ(unknown.Height(), 0);
+}
