@@ -18,3 +18,8 @@ orvane_add_test(som_button_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/button_test.cpp ${SOM_HOST_FIXTURES}
     ${CMAKE_SOURCE_DIR}/tests/fixtures/strip_image.cpp
   LIBS som_host)
+
+orvane_add_test(som_image_wnd_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_wnd_test.cpp ${SOM_HOST_FIXTURES}
+    ${CMAKE_SOURCE_DIR}/tests/fixtures/strip_image.cpp
+  LIBS som_host)
