@@ -196,6 +196,7 @@ TEST(SomDecodePng, DataEndingAnywhereEarlyGivesNullWithoutReadingPastIt)
         EXPECT_NE(bitmap, nullptr) << "the whole file against the guard page";
         DeleteObject(bitmap);
     }
+    CQuietStderr quiet;
     for (size_t length = 0; length < png.size(); ++length) {
         CGuardedBytes truncated(png.data(), length);
         EXPECT_EQ(SomDecodePng(truncated.Data(), truncated.Size()), nullptr)

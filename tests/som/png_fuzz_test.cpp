@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <io.h>
 #include <psapi.h>
 #include <zlib.h>
 
@@ -181,29 +179,6 @@ SIZE_T PagefileUsage()
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
     return counters.PagefileUsage;
 }
-
-// libpng's default handlers report every damaged file on stderr; the run sends the C
-// runtime's stderr to NUL while it lasts.
-class CQuietStderr {
-public:
-    CQuietStderr()
-    {
-        std::fflush(stderr);
-        m_saved = _dup(2);
-        const int nul = _open("NUL", _O_WRONLY);
-        _dup2(nul, 2);
-        _close(nul);
-    }
-    ~CQuietStderr()
-    {
-        std::fflush(stderr);
-        _dup2(m_saved, 2);
-        _close(m_saved);
-    }
-
-private:
-    int m_saved;
-};
 
 TEST(SomDecodePngRobustness, DamagedArtworkDecodesToNullOrASoundBitmapAndLeaksNothing)
 {
