@@ -6,7 +6,9 @@
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win32
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installers, and no debugger: a crashing test fails at once instead of
+# waiting in winedbg.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 orvane_xvfb_pid=
 orvane_start_xvfb() {
