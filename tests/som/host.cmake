@@ -12,6 +12,7 @@ orvane_add_test(som_host_test
 
 orvane_add_test(som_host_paint_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_paint_test.cpp ${SOM_HOST_FIXTURES}
+    ${CMAKE_SOURCE_DIR}/tests/fixtures/strip_image.cpp
   LIBS som_host)
 
 orvane_add_test(som_button_test

@@ -183,6 +183,40 @@ TEST_F(HostDispatch, CaptureHolderGetsEveryMoveAndButtonWhereverThePointerIs)
                     "press on A, move over B, out of the window, back, release");
 }
 
+TEST_F(HostDispatch, CursorRequestGoesToTheElementUnderThePointerOrTheHolder)
+{
+    Place(m_a, {10, 10, 110, 110});
+    Place(m_b, {150, 10, 250, 110});
+    m_a.m_bLogCursor = m_b.m_bLogCursor = true;
+
+    // The message's own parameters are ignored: the point comes from the real pointer.
+    const struct Case {
+        int x, y;
+        bool capturedByA;
+        CallSequence expected;
+    } cases[] = {
+        {60, 50, false, {{"A.OnSetCursor(50,40)"}}},
+        {200, 50, false, {{"B.OnSetCursor(50,40)"}}},
+        {300, 200, false, {}},
+        {200, 50, true, {{"A.OnSetCursor(190,40)"}}},
+    };
+    for (const Case &c : cases) {
+        MovePointerTo(HOST_X + c.x, HOST_Y + c.y);
+        if (c.capturedByA)
+            m_host.SetWndCapture(&m_a);
+        m_log.Clear();
+        LRESULT result = 99;
+        // Neither element sets the cursor, so the window's default handling runs.
+        EXPECT_FALSE(m_host.ProcessWindowMessage(Hwnd(), WM_SETCURSOR,
+                                                 reinterpret_cast<WPARAM>(Hwnd()),
+                                                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), result));
+        EXPECT_EQ(result, 0);
+        EXPECT_SEQUENCE(m_log, c.expected,
+                        "pointer at " + std::to_string(c.x) + "," + std::to_string(c.y));
+    }
+    ReleaseCapture();
+}
+
 TEST_F(HostDispatch, TimerClearsHoverWhenThePointerJumpsAwayWithoutAMove)
 {
     // A child control inside the client area counts as outside the host.

@@ -1,11 +1,15 @@
 // How the host paints: elements first, each taken out of the clip region, the background
 // last; transparent elements composed in the paint buffer when they fit; single-element
 // repaints. Checked in the pixels of a real window and in the calls the elements receive.
+#include "som/button.h"
+#include "som/image_wnd.h"
 #include "som/som_resources.h"
 #include "som/wnd_manager.h"
 #include "tests/fixtures/call_sequence.h"
 #include "tests/fixtures/logging_wnd.h"
+#include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/recording_host.h"
+#include "tests/fixtures/strip_image.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +264,47 @@ TEST_F(HostPaint, ShowWndPaintsOnlyWhenTheBitChangesAndHidingLeavesBackground)
         EXPECT_SEQUENCE(m_log, s.expected, s.show ? "show" : "hide");
         ExpectPixels({{60, 60, s.inside}, {250, 60, GREEN}}, s.show ? "show" : "hide");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A host showing each kind of element, for a look at the screen: with ORVANE_SOM_DEMO_MS
+// set, the window stays up that long (a screenshot can be taken meanwhile).
+TEST(HostDemo, ShowsButtonsImageAndOverlappingElements)
+{
+    CCallLog log;
+    CStripImage strip(60, 30, {RGB(70, 130, 180), RGB(100, 170, 220), RGB(30, 80, 130)});
+    CStripImage light(80, 29, {RGB(235, 235, 235), RGB(250, 250, 250), RGB(210, 210, 210)});
+    CStripImage picture(50, 40, {RGB(220, 220, 0)});
+    CLoggingWnd top(log, "top", RED), under(log, "under", GREEN);
+    CSomButton3 button3;
+    CSomButton4 button4;
+    CSomImageWnd image;
+    CRecordingHost host(log);
+    ASSERT_TRUE(host.Create(200, 200, 400, 200));
+
+    top.Create(&host, SOMWS_VISIBLE);
+    host.SetWndRect(&top, 20, 20, 80, 60);
+    under.Create(&host, SOMWS_VISIBLE | SOMWS_TRANSPARENT);
+    under.m_bHalfFill = true;
+    host.SetWndRect(&under, 60, 50, 100, 80);
+    button3.Create(&host, SOMWS_VISIBLE | SOMWS_AUTOSIZE, 1);
+    button3.SetImage(strip.Get());
+    host.SetWndPos(&button3, 200, 20);
+    button4.Create(&host, SOMWS_VISIBLE | SOMWS_AUTOSIZE, 2);
+    button4.SetImage(light.Get());
+    button4.SetText(L"\x7acb\x5373\x4f11\x606f");
+    host.SetWndPos(&button4, 200, 80);
+    image.Create(&host, SOMWS_VISIBLE | SOMWS_AUTOSIZE, 3);
+    image.SetImage(picture.Get());
+    host.SetWndPos(&image, 300, 20);
+    EXPECT_EQ(button4.Width(), 80);
+
+    wchar_t value[16] = {};
+    if (GetEnvironmentVariableW(L"ORVANE_SOM_DEMO_MS", value, 16))
+        PumpMessages(static_cast<DWORD>(_wtoi(value)));
 }
 
 }  // namespace
