@@ -24,3 +24,11 @@ orvane_add_test(som_image_wnd_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_wnd_test.cpp ${SOM_HOST_FIXTURES}
     ${CMAKE_SOURCE_DIR}/tests/fixtures/strip_image.cpp
   LIBS som_host)
+
+# A host on the window framework with the daemon's artwork: the way the programs' windows
+# are put together.
+include(${CMAKE_SOURCE_DIR}/vigil/images.cmake)
+orvane_add_test(som_framework_host_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/framework_host_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+  LIBS orvane_framework som_text som_host vigil_images vigil_resources)
