@@ -1,5 +1,5 @@
-// Dispatch through a message map: the host-like base first, entries in order, ATL's
-// "handled" rule, command entries picked by id and code, default processing last.
+// Dispatch through a message map: the host-like base first, entries in order, the "handled"
+// rule, command entries picked by id and code, default processing last.
 #include "framework/window_impl.h"
 #include "tests/framework/message_log.h"
 
