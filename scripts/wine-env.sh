@@ -45,6 +45,11 @@ orvane_prepare_prefix() {
   for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2"; do
     wine reg add "$link" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
   done
+  # Our own Xvfb has no window manager: unmanaged windows spare every hide and destroy a
+  # wait for a manager that never answers. A user's display keeps its manager.
+  if [ -n "$orvane_xvfb_pid" ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  fi
   # The parent suite's installation owns the settings folder; the programs never create it.
   local user
   user=$(ls "$WINEPREFIX/drive_c/users" | grep -v -x Public | head -n 1)
