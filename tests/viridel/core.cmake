@@ -1,0 +1,4 @@
+orvane_add_test(color_mode_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/color_mode_test.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
+  LIBS viridel_core)

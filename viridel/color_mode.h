@@ -1,0 +1,29 @@
+#pragma once
+// The eye-protection colour mode: the system window colour (COLOR_WINDOW) becomes a soft
+// green for the running session and in the per-user registry, and goes back to the user's
+// previous colour when the mode is switched off. Whether the mode is on is recorded in the
+// settings file ("viridelmode"); the colour it replaced is kept there too ("orirgb").
+#include <windows.h>
+
+// The green, red 204, green 232, blue 207.
+const COLORREF VIRIDEL_GREEN = RGB(204, 232, 207);
+const COLORREF VIRIDEL_WHITE = RGB(255, 255, 255);
+
+// What switching the mode asks of the main window once the colour has changed.
+class IColorModeView {
+public:
+    virtual void RefreshView() = 0;
+    virtual void ReportUsage(const wchar_t *type) = 0;
+
+protected:
+    ~IColorModeView() = default;
+};
+
+// The main window's commands for the two switch positions; both return 1 (handled).
+LRESULT TurnColorModeOn(IColorModeView &view);
+LRESULT TurnColorModeOff(IColorModeView &view);
+// At start-up: while the mode is recorded as on, green comes back (a theme change, another
+// program or a fresh log-on may have lost it).
+void ReapplyColorMode();
+// For the uninstaller: while the mode is recorded as on, the window colour becomes white.
+void RestoreColorForUninstall();
