@@ -1,16 +1,110 @@
 #pragma once
-// The full-screen rest window. Until its window exists it ends at once.
-#include <windows.h>
+// CFullScreenDialog: the rest window. It covers the primary screen with the grey copy of
+// the desktop, shows a small panel in the middle that counts the rest time down as minutes
+// and seconds, can fade in four eye-exercise pictures, and links to the settings window.
+// It closes when the rest time is over, when it loses activation (unless the settings
+// window is open), on any session change (the screen was locked, for instance) and on
+// Escape. The snapshot is not owned: the scheduler releases it after the run.
+#include "framework/indirect_dialog_impl.h"
+#include "framework/message_map.h"
+#include "som/button.h"
+#include "som/image_wnd.h"
+#include "som/text_wnd.h"
+#include "som/wnd_manager.h"
+
+#include <vector>
 
 class CSomBitmap;
 
-class CFullScreenDialog {
+// One exercise picture still to be faded in.
+struct CExercisePicture {
+    CSomBitmap *image;  // from the image table; not owned
+    int x, y;           // client pixels
+    BYTE fade;          // constant opacity of the next draw, out of 255
+};
+
+class CFullScreenDialog : public CIndirectDialogImpl<CFullScreenDialog>,
+                          public CSomWndManager {
 public:
-    CFullScreenDialog(CSomBitmap *background, int restMinutes)
-        : m_pBackground(background), m_nRestTime(restMinutes) {}
-    INT_PTR DoModal(HWND owner) { return 0; }
+    enum {
+        ID_START = 10024,
+        ID_SETTINGS = 10026,
+        ID_STOP = 10027,
+        ID_COUNTDOWN_TIMER = 1001,
+        ID_FADE_TIMER = 1002,
+        PANEL_CX = 322,  // the panel picture
+        PANEL_CY = 202,
+        PICTURE_GAP = 45,
+        PICTURE_Y = 50,
+    };
+
+    CFullScreenDialog(CSomBitmap *snapshot, int restMinutes)
+        : m_pSnapshot(snapshot), m_nSecondsLeft(restMinutes * 60) {}
+
+    BEGIN_MSG_MAP(CFullScreenDialog)
+        CHAIN_MSG_MAP(CSomWndManager)
+        MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+        MESSAGE_HANDLER(WM_TIMER, OnTimer)
+        MESSAGE_HANDLER(WM_SIZE, OnSize)
+        MESSAGE_HANDLER(WM_ACTIVATE, OnActivate)
+        MESSAGE_HANDLER(WM_WTSSESSION_CHANGE, OnSessionChange)
+        MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+        COMMAND_HANDLER(IDOK, 0, OnIgnoredCommand)
+        COMMAND_RANGE_CODE_HANDLER(IDCANCEL, 11, 0, OnStandardCommand)
+        COMMAND_HANDLER(ID_START, 0, OnStartExercise)
+        COMMAND_HANDLER(ID_STOP, 0, OnStopExercise)
+        COMMAND_HANDLER(ID_SETTINGS, 0, OnSettings)
+    END_MSG_MAP()
+
+    void DoInitTemplate();
+    BOOL DrawBackground(HDC hdc, const RECT *area) override;
+
+    // For a look from outside the window.
+    POINT PanelOrigin() const { return m_ptPanel; }
+    const CSomTextWnd &CountdownText() const { return m_txtCountdown; }
+    const CSomButton3 &StartButton() const { return m_btnStart; }
+    const CSomButton3 &StopButton() const { return m_btnStop; }
+    const CSomTextWnd &SettingsLink() const { return m_txtSettings; }
+    const std::vector<CExercisePicture> &PictureStack() const { return m_pictures; }
+    bool IsSettingsOpen() const { return m_bSettingsOpen != 0; }
 
 private:
-    CSomBitmap *m_pBackground;
-    int m_nRestTime;
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnActivate(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnSessionChange(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnIgnoredCommand(WORD, WORD, HWND, BOOL &) { return 0; }
+    LRESULT OnStandardCommand(WORD, WORD id, HWND, BOOL &);
+    LRESULT OnStartExercise(WORD, WORD, HWND, BOOL &);
+    LRESULT OnStopExercise(WORD, WORD, HWND, BOOL &);
+    LRESULT OnSettings(WORD, WORD, HWND, BOOL &);
+
+    void ComputePanelOrigin();
+    void PlaceElements();
+    void ShowCountdownView();
+    void ShowExerciseView();
+    void CountdownTick();
+    void FadeTick();
+    // Every way out goes through here, so that an open settings window goes first.
+    void End(INT_PTR result);
+
+    CSomBitmap *m_pSnapshot;
+    POINT m_ptPanel = {-1, -1};
+    int m_nSecondsLeft;
+    bool m_bLayoutReady = false;
+    bool m_bEnding = false;
+    BYTE m_bSettingsOpen = 0;  // cleared by the settings window when it closes
+    std::vector<CExercisePicture> m_pictures;  // the back is the top of the stack
+
+    CSomTextWnd m_txtSettings;
+    CSomButton3 m_btnStop;
+    CSomImageWnd m_imgExerciseOn;
+    CSomImageWnd m_imgExerciseOff;
+    CSomTextWnd m_txtTip;
+    CSomImageWnd m_imgHeader;
+    CSomButton3 m_btnStart;
+    CSomTextWnd m_txtCaption;
+    CSomTextWnd m_txtCountdown;
 };

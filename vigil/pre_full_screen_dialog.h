@@ -1,14 +1,66 @@
 #pragma once
-// The pre-rest prompt. Until its window exists it ends at once with 0, so that a due rest
-// goes straight on to the rest window.
-#include <windows.h>
+// CPreFullScreenDialog: the small prompt that fades in at the bottom-right corner of the
+// work area when a rest is due. It says how long the user has been working, counts ten
+// seconds down and then lets the rest begin; the user may start it at once or skip it.
+// DoModal returns 0 to start the rest now and 1 to skip it.
+#include "framework/indirect_dialog_impl.h"
+#include "framework/message_map.h"
+#include "som/button.h"
+#include "som/text_wnd.h"
+#include "som/wnd_manager.h"
 
-class CPreFullScreenDialog {
+class CPreFullScreenDialog : public CIndirectDialogImpl<CPreFullScreenDialog>,
+                             public CSomWndManager {
 public:
-    explicit CPreFullScreenDialog(int intervalHours) : m_nInterval(intervalHours) {}
-    // 0: rest now; anything else: this rest is skipped.
-    INT_PTR DoModal(HWND owner) { return 0; }
+    enum {
+        ID_CLOSE = 10023,
+        ID_REST_NOW = 10024,
+        ID_NOT_NOW = 10025,
+        ID_COUNTDOWN_TIMER = 1001,
+        PROMPT_CX = 322,  // the size of the background picture
+        PROMPT_CY = 202,
+    };
+
+    explicit CPreFullScreenDialog(int hours) : m_nHours(hours) {}
+
+    BEGIN_MSG_MAP(CPreFullScreenDialog)
+        CHAIN_MSG_MAP(CSomWndManager)
+        MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+        MESSAGE_HANDLER(WM_TIMER, OnTimer)
+        MESSAGE_HANDLER(WM_SIZE, OnSize)
+        MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
+        COMMAND_HANDLER(IDOK, 0, OnRestNow)
+        COMMAND_HANDLER(ID_REST_NOW, 0, OnRestNow)
+        COMMAND_HANDLER(ID_CLOSE, 0, OnSkip)
+        COMMAND_HANDLER(ID_NOT_NOW, 0, OnSkip)
+        COMMAND_RANGE_CODE_HANDLER(IDCANCEL, 11, 0, OnSkip)
+    END_MSG_MAP()
+
+    void DoInitTemplate();
+    BOOL DrawBackground(HDC hdc, const RECT *area) override;
+
+    // What the countdown element shows, for a look from outside the window.
+    const CSomTextWnd &CountdownText() const { return m_txtCountdown; }
+    const CSomButton4 &RestNowButton() const { return m_btnRestNow; }
+    const CSomButton3 &CloseButton() const { return m_btnClose; }
+    const CSomTextWnd &NotNowLink() const { return m_txtNotNow; }
+    const CSomTextWnd &FirstLine() const { return m_txtLine1; }
 
 private:
-    int m_nInterval;
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnRestNow(WORD, WORD, HWND, BOOL &);
+    LRESULT OnSkip(WORD, WORD, HWND, BOOL &);
+
+    void ShowSecondsLeft();
+    void PlaceElements();
+
+    int m_nHours;
+    int m_nSecondsLeft = 10;
+    bool m_bLayoutReady = false;
+    CSomButton3 m_btnClose;
+    CSomButton4 m_btnRestNow;
+    CSomTextWnd m_txtLine1, m_txtLine2, m_txtLine3, m_txtCountdown, m_txtNotNow;
 };

@@ -1,5 +1,7 @@
 #include "vigil/rest_environment.h"
 
+#include "som/bitmap.h"
+#include "vigil/desktop_snapshot.h"
 #include "vigil/full_screen_check.h"
 #include "vigil/full_screen_dialog.h"
 #include "vigil/pre_full_screen_dialog.h"
@@ -24,7 +26,11 @@ INT_PTR CDesktopRestEnvironment::RunPrompt(int intervalHours)
 
 void CDesktopRestEnvironment::RunRest(CViridel &worker, int restMinutes)
 {
-    // The grey desktop snapshot arrives with the rest window; until then there is none.
-    CFullScreenDialog rest(nullptr, restMinutes);
+    // Without a snapshot (the capture failed) the rest window is shown all the same, at its
+    // template size.
+    CSomBitmap *snapshot = nullptr;
+    CaptureGreyDesktop(worker, &snapshot);
+    CFullScreenDialog rest(snapshot, restMinutes);
     rest.DoModal(GetActiveWindow());
+    delete snapshot;
 }

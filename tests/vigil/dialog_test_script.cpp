@@ -1,0 +1,107 @@
+#include "tests/vigil/dialog_test_script.h"
+
+namespace {
+
+// One script runs at a time: the thread timer's callback has no context of its own.
+CDialogScript *g_running = nullptr;
+
+const UINT SCRIPT_TICK_MS = 20;
+
+void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = dx;
+    input.mi.dy = dy;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof(input));
+}
+
+} // namespace
+
+CDialogScript &CDialogScript::Then(DWORD delayMs, std::function<void()> step)
+{
+    m_steps.push_back({delayMs, std::move(step)});
+    return *this;
+}
+
+CDialogScript &CDialogScript::Click(DWORD delayMs, std::function<POINT()> where)
+{
+    // Hover first, as a user's pointer would arrive before the press.
+    Then(delayMs, [where] {
+        POINT pt = where();
+        SendPointerTo(pt.x, pt.y);
+    });
+    Then(150, [] { SendLeftButton(true); });
+    return Then(80, [] { SendLeftButton(false); });
+}
+
+CDialogScript &CDialogScript::Key(DWORD delayMs, WORD vk)
+{
+    return Then(delayMs, [vk] { SendKey(vk); });
+}
+
+void CDialogScript::Start()
+{
+    g_running = this;
+    m_next = 0;
+    m_lastStepTime = GetTickCount();
+    m_timer = SetTimer(nullptr, 0, SCRIPT_TICK_MS, OnTick);
+}
+
+void CDialogScript::Stop()
+{
+    if (m_timer)
+        KillTimer(nullptr, m_timer);
+    m_timer = 0;
+    if (g_running == this)
+        g_running = nullptr;
+}
+
+void CALLBACK CDialogScript::OnTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_running)
+        g_running->Tick();
+}
+
+void CDialogScript::Tick()
+{
+    if (m_sampler)
+        m_sampler();
+    if (Done() || GetTickCount() - m_lastStepTime < m_steps[m_next].delayMs)
+        return;
+    // Advanced before the step runs: a step may open a nested loop that ticks again.
+    const Step &step = m_steps[m_next++];
+    m_lastStepTime = GetTickCount();
+    step.run();
+}
+
+void SendPointerTo(int screenX, int screenY)
+{
+    const int cx = GetSystemMetrics(SM_CXSCREEN);
+    const int cy = GetSystemMetrics(SM_CYSCREEN);
+    const LONG dx = static_cast<LONG>((screenX * 65536LL + cx - 1) / cx);
+    const LONG dy = static_cast<LONG>((screenY * 65536LL + cy - 1) / cy);
+    SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, dx, dy);
+}
+
+void SendLeftButton(bool down)
+{
+    SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+}
+
+void SendKey(WORD vk)
+{
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = vk;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
+POINT ScreenPoint(HWND hWnd, int clientX, int clientY)
+{
+    POINT pt = {clientX, clientY};
+    ClientToScreen(hWnd, &pt);
+    return pt;
+}

@@ -1,0 +1,7 @@
+# The daemon's two windows and the grey desktop snapshot, run on the test's own thread as
+# the worker runs them. The daemon's artwork is linked into each test program.
+set(VIGIL_WINDOW_TEST_LIBS vigil_core vigil_images vigil_resources)
+
+orvane_add_test(pre_full_screen_dialog_test
+  SOURCES pre_full_screen_dialog_test.cpp dialog_test_script.cpp
+  LIBS ${VIGIL_WINDOW_TEST_LIBS})

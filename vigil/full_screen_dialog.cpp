@@ -1,0 +1,225 @@
+#include "vigil/full_screen_dialog.h"
+
+#include "som/bitmap.h"
+#include "som/fonts.h"
+#include "som/som_resources.h"
+#include "vigil/image_table.h"
+
+#include <wtsapi32.h>
+
+#include <cwchar>
+
+void CFullScreenDialog::DoInitTemplate()
+{
+    // Without a snapshot the window keeps this size; with one it covers the screen.
+    m_Template.Create(nullptr, 0, 0, 187, 98, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                      L"MS Shell Dlg", 8);
+}
+
+void CFullScreenDialog::ComputePanelOrigin()
+{
+    if (!m_pSnapshot)
+        return;
+    m_ptPanel.x = m_pSnapshot->FrameWidth() / 2 - PANEL_CX / 2;
+    m_ptPanel.y = m_pSnapshot->Height() / 2 - PANEL_CY / 2;
+}
+
+BOOL CFullScreenDialog::DrawBackground(HDC hdc, const RECT *)
+{
+    if (!m_pSnapshot)
+        return FALSE;
+    m_pSnapshot->DrawFrame(hdc, 0, 0, 0);
+    if (m_ptPanel.x == -1 && m_ptPanel.y == -1)
+        ComputePanelOrigin();
+    VigilImage(130).DrawFrame(hdc, m_ptPanel.x, m_ptPanel.y, 0);
+    return TRUE;
+}
+
+LRESULT CFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
+{
+    const DWORD shown = SOMWS_VISIBLE | SOMWS_AUTOSIZE, hidden = SOMWS_AUTOSIZE;
+    wchar_t text[128];
+    m_txtSettings.Create(this, shown);
+    swprintf(text, 128, L"{&#a=button:%d}设置", static_cast<int>(ID_SETTINGS));
+    m_txtSettings.SetText(text);
+    m_btnStop.Create(this, hidden, ID_STOP);
+    m_btnStop.SetImage(&VigilImage(146));
+    m_imgExerciseOn.Create(this, hidden);
+    m_imgExerciseOn.SetImage(&VigilImage(145));
+    m_imgExerciseOff.Create(this, hidden);
+    m_imgExerciseOff.SetImage(&VigilImage(147));
+    m_txtTip.Create(this, shown);
+    m_txtTip.SetText(L"{&#color=0x60606a}预防近视，坚持做眼保健操。{&#/color}");
+    m_imgHeader.Create(this, shown);
+    m_imgHeader.SetImage(&VigilImage(149));
+    m_btnStart.Create(this, shown, ID_START);
+    m_btnStart.SetImage(&VigilImage(131));
+    m_txtCaption.Create(this, shown);
+    m_txtCaption.SetText(L"{&#color=0x2a9131}离休息结束还有{&#/color}");
+    m_txtCountdown.Create(this, shown);
+    m_txtCountdown.SetFont(SomFonts[SOMFONT_16_BOLD]);
+
+    if (m_pSnapshot && m_ptPanel.x == -1 && m_ptPanel.y == -1)
+        ComputePanelOrigin();
+    PlaceElements();
+    ShowCountdownView();
+    if (m_pSnapshot)
+        MoveWindow(0, 0, m_pSnapshot->FrameWidth(), m_pSnapshot->Height(), TRUE);
+    m_bLayoutReady = true;
+
+    CountdownTick();
+    SetTimer(ID_COUNTDOWN_TIMER, 1000);
+    WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_ALL_SESSIONS);
+    return 0;
+}
+
+void CFullScreenDialog::PlaceElements()
+{
+    const struct {
+        CSomWnd *element;
+        int x, y;
+    } places[] = {
+        {&m_txtSettings, 230, 150}, {&m_btnStop, 226, 124},  {&m_imgExerciseOn, 66, 127},
+        {&m_imgExerciseOff, 66, 127}, {&m_txtTip, 66, 149},  {&m_imgHeader, 66, 25},
+        {&m_btnStart, 226, 124},    {&m_txtCaption, 116, 58}, {&m_txtCountdown, 130, 81},
+    };
+    for (const auto &p : places)
+        SetWndPos(p.element, m_ptPanel.x + p.x, m_ptPanel.y + p.y);
+}
+
+void CFullScreenDialog::ShowCountdownView()
+{
+    m_imgExerciseOn.ShowWnd(FALSE);
+    m_imgExerciseOff.ShowWnd(TRUE);
+    m_btnStop.ShowWnd(FALSE);
+    m_btnStart.ShowWnd(TRUE);
+}
+
+void CFullScreenDialog::ShowExerciseView()
+{
+    m_imgExerciseOff.ShowWnd(FALSE);
+    m_imgExerciseOn.ShowWnd(TRUE);
+    m_btnStart.ShowWnd(FALSE);
+    m_btnStop.ShowWnd(TRUE);
+}
+
+void CFullScreenDialog::CountdownTick()
+{
+    if (m_nSecondsLeft == 0) {
+        KillTimer(ID_COUNTDOWN_TIMER);
+        End(0);
+        return;
+    }
+    wchar_t text[128];
+    swprintf(text, 128, L"{&#color=0x246ce3}%.2d : %.2d{&#/color}", m_nSecondsLeft / 60,
+             m_nSecondsLeft % 60);
+    m_txtCountdown.SetText(text);
+    --m_nSecondsLeft;
+}
+
+void CFullScreenDialog::FadeTick()
+{
+    if (m_pictures.empty()) {
+        KillTimer(ID_FADE_TIMER);
+        return;
+    }
+    CExercisePicture &top = m_pictures.back();
+    CSomBitmap &image = *top.image;
+    image.EnsureLoaded();
+    // Straight onto the window: the pictures are not part of its painting, so any
+    // repaint takes them away again.
+    HDC hdc = ::GetDC(m_hWnd);
+    HGDIOBJ previous = SelectObject(SomMemDC, image.Handle());
+    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, top.fade, AC_SRC_ALPHA};
+    AlphaBlend(hdc, top.x, top.y, image.FrameWidth(), image.Height(), SomMemDC, 0, 0,
+               image.FrameWidth(), image.Height(), blend);
+    SelectObject(SomMemDC, previous);
+    ::ReleaseDC(m_hWnd, hdc);
+    top.fade += 2;
+    if (top.fade >= 120)
+        m_pictures.pop_back();  // the picture stays on screen; the next one starts
+}
+
+LRESULT CFullScreenDialog::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL &bHandled)
+{
+    if (wParam == ID_COUNTDOWN_TIMER)
+        CountdownTick();
+    else if (wParam == ID_FADE_TIMER)
+        FadeTick();
+    else
+        bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CFullScreenDialog::OnSize(UINT, WPARAM wParam, LPARAM, BOOL &)
+{
+    if (wParam != SIZE_MINIMIZED && m_bLayoutReady)
+        PlaceElements();
+    return 0;
+}
+
+LRESULT CFullScreenDialog::OnActivate(UINT, WPARAM wParam, LPARAM, BOOL &bHandled)
+{
+    bHandled = FALSE;  // the dialog manager still sets the focus
+    if (LOWORD(wParam) == WA_INACTIVE && !m_bSettingsOpen)
+        End(0);
+    return 0;
+}
+
+LRESULT CFullScreenDialog::OnSessionChange(UINT, WPARAM, LPARAM, BOOL &)
+{
+    End(0);
+    return 0;
+}
+
+LRESULT CFullScreenDialog::OnDestroy(UINT, WPARAM, LPARAM, BOOL &bHandled)
+{
+    WTSUnRegisterSessionNotification(m_hWnd);
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CFullScreenDialog::OnStandardCommand(WORD, WORD id, HWND, BOOL &)
+{
+    End(id);
+    return 0;
+}
+
+LRESULT CFullScreenDialog::OnStartExercise(WORD, WORD, HWND, BOOL &)
+{
+    SetTimer(ID_FADE_TIMER, 5);
+    m_pictures.clear();
+    CSomBitmap *images[] = {&VigilImage(140), &VigilImage(141), &VigilImage(142),
+                            &VigilImage(143)};
+    const int w = images[0]->FrameWidth();
+    const int width = m_pSnapshot ? m_pSnapshot->FrameWidth() : 0;
+    const int x0 = (width - 4 * w - 3 * PICTURE_GAP) / 2;
+    // Pushed right to left, so the leftmost picture is on top and fades in first.
+    for (int i = 3; i >= 0; --i)
+        m_pictures.push_back({images[i], x0 + i * (w + PICTURE_GAP), PICTURE_Y, 0});
+    ShowExerciseView();
+    return 0;
+}
+
+LRESULT CFullScreenDialog::OnStopExercise(WORD, WORD, HWND, BOOL &)
+{
+    KillTimer(ID_FADE_TIMER);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    ShowCountdownView();
+    return 0;
+}
+
+LRESULT CFullScreenDialog::OnSettings(WORD, WORD, HWND, BOOL &)
+{
+    return 0;
+}
+
+void CFullScreenDialog::End(INT_PTR result)
+{
+    // Ending hides the window, which takes its activation away while EndDialog runs; that
+    // second way out must not replace the result of the first.
+    if (m_bEnding)
+        return;
+    m_bEnding = true;
+    EndDialog(result);
+}

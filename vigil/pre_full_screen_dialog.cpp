@@ -1,0 +1,136 @@
+#include "vigil/pre_full_screen_dialog.h"
+
+#include "som/bitmap.h"
+#include "vigil/image_table.h"
+
+#include <cwchar>
+
+void CPreFullScreenDialog::DoInitTemplate()
+{
+    // Size and place are replaced in WM_INITDIALOG, once the work area is known.
+    m_Template.Create(nullptr, 0, 0, 187, 98, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                      L"MS Shell Dlg", 8);
+}
+
+BOOL CPreFullScreenDialog::DrawBackground(HDC hdc, const RECT *)
+{
+    VigilImage(134).DrawFrame(hdc, 0, 0, 0);
+    return TRUE;
+}
+
+LRESULT CPreFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
+{
+    const DWORD flags = SOMWS_VISIBLE | SOMWS_AUTOSIZE;
+    m_btnClose.Create(this, flags, ID_CLOSE);
+    m_btnClose.SetImage(&VigilImage(136));
+    m_btnRestNow.Create(this, flags, ID_REST_NOW);
+    m_btnRestNow.SetImage(&VigilImage(135));
+    m_btnRestNow.SetText(L"立即休息");
+    m_txtLine1.Create(this, flags);
+    m_txtLine2.Create(this, flags);
+    m_txtLine3.Create(this, flags);
+    m_txtCountdown.Create(this, flags);
+    m_txtNotNow.Create(this, flags);
+
+    wchar_t text[256];
+    swprintf(text, 256,
+             L"{&#color=0x60606a}您已经连续使用电脑{&#font=6}{&#color=0x246ce3} %d "
+             L"{&#/color}{&#/font}个小时{&#/color}",
+             m_nHours);
+    m_txtLine1.SetText(text);
+    m_txtLine2.SetText(L"{&#color=0x60606a}了，定时休息可以有效缓解眼睛{&#/color}");
+    m_txtLine3.SetText(L"{&#color=0x60606a}干、涩、痒等异常现象！{&#/color}");
+    swprintf(text, 256, L"{&#a=button:%d}暂不休息", static_cast<int>(ID_NOT_NOW));
+    m_txtNotNow.SetText(text);
+    m_bLayoutReady = true;
+
+    // Moving sends WM_SIZE, which cuts the window's shape and places the elements.
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    MoveWindow(work.right - PROMPT_CX, work.bottom - PROMPT_CY, PROMPT_CX, PROMPT_CY, TRUE);
+    // Returns when the fade is done, so the countdown starts on a fully visible prompt.
+    AnimateWindow(1000, AW_BLEND);
+
+    ShowSecondsLeft();
+    SetTimer(ID_COUNTDOWN_TIMER, 1000);
+    return 0;
+}
+
+void CPreFullScreenDialog::ShowSecondsLeft()
+{
+    wchar_t text[128];
+    swprintf(text, 128, L"{&#font=6}{&#color=0x246ce3} %d {&#/color}{&#/font}秒后进入休息模式",
+             m_nSecondsLeft);
+    m_txtCountdown.SetText(text);
+    --m_nSecondsLeft;
+}
+
+LRESULT CPreFullScreenDialog::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL &bHandled)
+{
+    if (wParam != ID_COUNTDOWN_TIMER) {
+        bHandled = FALSE;
+        return 0;
+    }
+    if (m_nSecondsLeft == 0) {
+        KillTimer(ID_COUNTDOWN_TIMER);
+        EndDialog(0);
+        return 0;
+    }
+    ShowSecondsLeft();
+    return 0;
+}
+
+LRESULT CPreFullScreenDialog::OnSize(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
+{
+    if (wParam == SIZE_MINIMIZED)
+        return 0;
+    const int cx = LOWORD(lParam), cy = HIWORD(lParam);
+    // Rounded corners, with the one pixel just inside each corner cut away as well.
+    HRGN shape = CreateRoundRectRgn(0, 0, cx + 1, cy + 1, 7, 7);
+    const POINT corners[] = {{1, 1}, {cx - 2, 1}, {1, cy - 2}, {cx - 2, cy - 2}};
+    for (const POINT &p : corners) {
+        HRGN pixel = CreateRectRgn(p.x, p.y, p.x + 1, p.y + 1);
+        CombineRgn(shape, shape, pixel, RGN_DIFF);
+        DeleteObject(pixel);
+    }
+    SetWindowRgn(shape, TRUE);  // the window owns the region from here on
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (m_bLayoutReady)
+        PlaceElements();
+    return 0;
+}
+
+void CPreFullScreenDialog::PlaceElements()
+{
+    const struct {
+        CSomWnd *element;
+        int x, y;
+    } places[] = {
+        {&m_btnClose, 270, 0},      {&m_btnRestNow, 232, 166},  {&m_txtLine1, 126, 85},
+        {&m_txtLine2, 126, 106},    {&m_txtLine3, 126, 125},    {&m_txtCountdown, 8, 175},
+        {&m_txtNotNow, 178, 175},
+    };
+    for (const auto &p : places)
+        SetWndPos(p.element, p.x, p.y);
+}
+
+LRESULT CPreFullScreenDialog::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &bHandled)
+{
+    // No element took the press: drag the window as if by its caption. When the move
+    // ends the press goes on to the default handling.
+    SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION);
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CPreFullScreenDialog::OnRestNow(WORD, WORD, HWND, BOOL &)
+{
+    EndDialog(0);
+    return 0;
+}
+
+LRESULT CPreFullScreenDialog::OnSkip(WORD, WORD, HWND, BOOL &)
+{
+    EndDialog(1);
+    return 0;
+}
