@@ -21,15 +21,24 @@ void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0)
 
 CDialogScript &CDialogScript::Then(DWORD delayMs, std::function<void()> step)
 {
-    m_steps.push_back({delayMs, std::move(step)});
+    m_steps.push_back({delayMs, std::move(step), nullptr});
+    return *this;
+}
+
+CDialogScript &CDialogScript::Until(DWORD timeoutMs, std::function<bool()> condition)
+{
+    m_steps.push_back({timeoutMs, [] {}, std::move(condition)});
     return *this;
 }
 
 CDialogScript &CDialogScript::Click(DWORD delayMs, std::function<POINT()> where)
 {
-    // Hover first, as a user's pointer would arrive before the press.
+    // Hover first, as a user's pointer would arrive before the press. It comes from a
+    // short way off, so that a move arrives even when the pointer already is at the point
+    // (where an element has just been shown under it).
     Then(delayMs, [where] {
         POINT pt = where();
+        SendPointerTo(pt.x - 2, pt.y - 2);
         SendPointerTo(pt.x, pt.y);
     });
     Then(150, [] { SendLeftButton(true); });
@@ -68,7 +77,11 @@ void CDialogScript::Tick()
 {
     if (m_sampler)
         m_sampler();
-    if (Done() || GetTickCount() - m_lastStepTime < m_steps[m_next].delayMs)
+    if (Done())
+        return;
+    const Step &due = m_steps[m_next];
+    const bool timedOut = GetTickCount() - m_lastStepTime >= due.delayMs;
+    if (due.until ? !(timedOut || due.until()) : !timedOut)
         return;
     // Advanced before the step runs: a step may open a nested loop that ticks again.
     const Step &step = m_steps[m_next++];

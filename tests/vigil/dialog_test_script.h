@@ -18,6 +18,8 @@ public:
 
     // Runs `step` delayMs after the previous step (or after Start).
     CDialogScript &Then(DWORD delayMs, std::function<void()> step);
+    // Waits until `condition` holds (checked on every tick) or timeoutMs have passed.
+    CDialogScript &Until(DWORD timeoutMs, std::function<bool()> condition);
     // Moves the pointer to the screen point, then presses and releases the left button.
     CDialogScript &Click(DWORD delayMs, std::function<POINT()> where);
     // Presses and releases a key.
@@ -33,6 +35,7 @@ private:
     struct Step {
         DWORD delayMs;
         std::function<void()> run;
+        std::function<bool()> until;  // set for a waiting step; delayMs is then its time-out
     };
     static void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD);
     void Tick();

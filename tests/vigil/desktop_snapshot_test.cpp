@@ -1,0 +1,107 @@
+// The grey desktop copy: the grey of each colour as the rest window shows it, the bitmap's
+// format, and the worker's snapshot slot, on a screen covered by stripes of known colours.
+#include "vigil/desktop_snapshot.h"
+
+#include "som/bitmap.h"
+#include "tests/vigil/snapshot_test_screen.h"
+#include "vigil/rest_environment.h"
+#include "vigil/viridel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The worker is only a holder of its snapshot slot here; its scheduler never runs.
+class CIdleEnvironment : public IRestEnvironment {
+public:
+    void Sleep(DWORD) override {}
+    bool IsFullScreenAppInFront() override { return false; }
+    INT_PTR RunPrompt(int) override { return 1; }
+    void RunRest(CViridel &, int) override {}
+};
+
+void ExpectGreyFormat(HBITMAP grey, int width, int height)
+{
+    DIBSECTION dib = {};
+    ASSERT_EQ(GetObjectW(grey, sizeof(dib), &dib), int(sizeof(dib))) << "not a DIB section";
+    EXPECT_EQ(dib.dsBmih.biWidth, width);
+    EXPECT_EQ(dib.dsBmih.biHeight, height);  // positive: rows bottom-up
+    EXPECT_EQ(dib.dsBmih.biBitCount, 32);
+    EXPECT_EQ(dib.dsBmih.biCompression, DWORD(BI_RGB));
+}
+
+TEST(MakeGreyBitmap, WeighsEachChannelAndTruncatesEachProduct)
+{
+    // One pixel per known colour, in a screen-compatible bitmap like the capture's.
+    HDC screen = GetDC(nullptr);
+    HBITMAP colour = CreateCompatibleBitmap(screen, KnownColourCount, 2);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ previous = SelectObject(mem, colour);
+    for (int i = 0; i < KnownColourCount; ++i) {
+        SetPixel(mem, i, 0, KnownColours[i].colour);
+        SetPixel(mem, i, 1, KnownColours[KnownColourCount - 1 - i].colour);
+    }
+    SelectObject(mem, previous);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+
+    HBITMAP grey = MakeGreyBitmap(colour);
+    ASSERT_NE(grey, nullptr);
+    ExpectGreyFormat(grey, KnownColourCount, 2);
+    for (int i = 0; i < KnownColourCount; ++i) {
+        for (int row = 0; row < 2; ++row) {
+            const KnownColour &c = KnownColours[row == 0 ? i : KnownColourCount - 1 - i];
+            const BgraPixel p = ReadPixel(grey, i, row);
+            EXPECT_EQ(p.b, c.grey) << c.name << " row " << row;
+            EXPECT_EQ(p.g, c.grey) << c.name << " row " << row;
+            EXPECT_EQ(p.r, c.grey) << c.name << " row " << row;
+            EXPECT_EQ(p.a, 255) << c.name << " row " << row;
+        }
+    }
+    DeleteObject(grey);
+    DeleteObject(colour);
+}
+
+TEST(MakeGreyBitmap, GivesNullForWhatIsNoBitmap)
+{
+    EXPECT_EQ(MakeGreyBitmap(nullptr), nullptr);
+}
+
+TEST(CaptureGreyDesktop, CopiesThePrimaryScreenInGreyAndEmptiesTheSlot)
+{
+    CIdleEnvironment environment;
+    CViridel worker(environment);
+    // Something left in the slot by an earlier capture is released by the next one.
+    HBITMAP leftOver = CreateBitmap(4, 4, 1, 32, nullptr);
+    worker.SnapshotSlot() = leftOver;
+
+    CKnownColourScreen screen;
+    CSomBitmap *snapshot = reinterpret_cast<CSomBitmap *>(1);
+    ASSERT_EQ(CaptureGreyDesktop(worker, &snapshot), 0);
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(worker.SnapshotSlot(), nullptr);
+    EXPECT_EQ(GetObjectType(leftOver), 0u) << "the earlier bitmap was not released";
+
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_EQ(snapshot->FrameWidth(), cx);
+    EXPECT_EQ(snapshot->Height(), cy);
+    EXPECT_EQ(snapshot->FrameCount(), 1);
+    EXPECT_TRUE(snapshot->HasAlpha());
+    HBITMAP grey = static_cast<HBITMAP>(snapshot->Handle());
+    ExpectGreyFormat(grey, cx, cy);
+    for (int i = 0; i < KnownColourCount; ++i) {
+        for (int y : {0, cy / 2, cy - 1}) {
+            const BgraPixel p = ReadPixel(grey, CKnownColourScreen::StripeCentre(i), y);
+            EXPECT_EQ(p.r, KnownColours[i].grey) << KnownColours[i].name << " at y " << y;
+            EXPECT_EQ(p.g, KnownColours[i].grey) << KnownColours[i].name << " at y " << y;
+            EXPECT_EQ(p.b, KnownColours[i].grey) << KnownColours[i].name << " at y " << y;
+            EXPECT_EQ(p.a, 255) << KnownColours[i].name << " at y " << y;
+        }
+    }
+    // The wrapper owns the grey bitmap: releasing it, as the scheduler does after the rest
+    // window, releases the bitmap.
+    delete snapshot;
+    EXPECT_EQ(GetObjectType(grey), 0u);
+}
+
+} // namespace
