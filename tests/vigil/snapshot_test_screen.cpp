@@ -46,7 +46,7 @@ LRESULT CALLBACK CKnownColourScreen::WndProc(HWND hWnd, UINT msg, WPARAM wParam,
     return 0;
 }
 
-CKnownColourScreen::CKnownColourScreen()
+CKnownColourScreen::CKnownColourScreen(int height)
 {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = WndProc;
@@ -54,7 +54,7 @@ CKnownColourScreen::CKnownColourScreen()
     wc.lpszClassName = L"OrvaneKnownColourScreen";
     RegisterClassW(&wc);
     m_hWnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, nullptr, WS_POPUP | WS_VISIBLE, 0,
-                             0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                             0, GetSystemMetrics(SM_CXSCREEN), height,
                              nullptr, nullptr, wc.hInstance, nullptr);
     SetForegroundWindow(m_hWnd);
     UpdateWindow(m_hWnd);

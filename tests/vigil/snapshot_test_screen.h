@@ -18,7 +18,9 @@ extern const int KnownColourCount;
 
 class CKnownColourScreen {
 public:
-    CKnownColourScreen();
+    // The whole screen; a height of screen height - 1 leaves the bottom row out, so that
+    // the window does not count as a full-screen program.
+    explicit CKnownColourScreen(int height = GetSystemMetrics(SM_CYSCREEN));
     ~CKnownColourScreen();
     CKnownColourScreen(const CKnownColourScreen &) = delete;
     CKnownColourScreen &operator=(const CKnownColourScreen &) = delete;

@@ -1,0 +1,10 @@
+# The daemon's prompt and rest window, shown by the time-scaled daemon build and clicked
+# with the real pointer.
+orvane_add_test(daemon_windows_test
+  SOURCES daemon_windows_test.cpp ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+          ${CMAKE_SOURCE_DIR}/tests/vigil/snapshot_test_screen.cpp
+  LIBS orvane_settings user32 gdi32
+  DEPENDS OrvaneVigilTestBuild
+  TIMEOUT 180)

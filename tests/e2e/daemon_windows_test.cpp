@@ -1,0 +1,158 @@
+// The daemon's windows end to end: the time-scaled OrvaneVigil.exe with an interval of one
+// hour and a rest of one minute shows the prompt at the work area's bottom-right corner, a
+// real click on "立即休息" brings the full-screen rest window over the grey desktop, Escape
+// ends the rest, and switching the reminder off ends the daemon. Set ORVANE_DEMO_PAUSE_MS
+// to hold each window on screen for a screenshot.
+#include "settings/settings_store.h"
+#include "tests/fixtures/program_launcher.h"
+#include "tests/fixtures/real_mouse.h"
+#include "tests/fixtures/settings_file.h"
+#include "tests/vigil/snapshot_test_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <functional>
+
+namespace {
+
+using WindowFits = std::function<bool(const RECT &)>;
+
+struct DialogSearch {
+    DWORD processId;
+    const WindowFits &fits;
+    HWND found;
+};
+
+BOOL CALLBACK CheckWindow(HWND hWnd, LPARAM lParam)
+{
+    auto &s = *reinterpret_cast<DialogSearch *>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hWnd, &owner);
+    wchar_t className[32] = {};
+    GetClassNameW(hWnd, className, 32);
+    RECT rc = {};
+    GetWindowRect(hWnd, &rc);
+    if (owner == s.processId && IsWindowVisible(hWnd) && !wcscmp(className, L"#32770") &&
+        s.fits(rc)) {
+        s.found = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Polls, pumping this thread's messages, for up to `timeoutMs` for a visible dialog of the
+// process whose window rectangle fits.
+HWND WaitForDaemonDialog(DWORD processId, DWORD timeoutMs, const WindowFits &fits)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DialogSearch search = {processId, fits, nullptr};
+        EnumWindows(CheckWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        if (GetTickCount() - start > timeoutMs)
+            return nullptr;
+        PumpMessages(50);
+    }
+}
+
+void PauseForScreenshot()
+{
+    wchar_t pause[16] = {};
+    if (GetEnvironmentVariableW(L"ORVANE_DEMO_PAUSE_MS", pause, 16))
+        PumpMessages(static_cast<DWORD>(_wtoi(pause)));
+}
+
+void PressKey(WORD vk)
+{
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = vk;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+    PumpMessages(100);
+}
+
+class DaemonWindows : public SettingsFileTest {
+protected:
+    void SetUp() override
+    {
+        SettingsFileTest::SetUp();
+        // An hour of one-second steps passes in a few seconds; the child inherits this.
+        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", L"1");
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
+        SettingsFileTest::TearDown();
+    }
+};
+
+TEST_F(DaemonWindows, PromptThenRestWindowThenTheSwitchEndsTheDaemon)
+{
+    ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
+    ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);
+    ASSERT_EQ(WriteSetting(L"resttime", L"1"), 0);
+    // What the user was looking at: stripes of known colours over all but the bottom row of
+    // the screen (a window over all of it would count as a full-screen program, and the
+    // prompt would be skipped).
+    CKnownColourScreen desktop(GetSystemMetrics(SM_CYSCREEN) - 1);
+    CLaunchedProgram vigil;
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
+    const DWORD pid = GetProcessId(vigil.Process());
+
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    HWND prompt = WaitForDaemonDialog(pid, 60000, [](const RECT &rc) {
+        return rc.right - rc.left == 322 && rc.bottom - rc.top == 202;
+    });
+    ASSERT_NE(prompt, nullptr) << "no prompt within a minute";
+    // 3600 steps of at least a millisecond each come first.
+    EXPECT_GE(GetTickCount() - start, 3600u);
+    RECT rc = {};
+    GetWindowRect(prompt, &rc);
+    EXPECT_EQ(rc.right, work.right);
+    EXPECT_EQ(rc.bottom, work.bottom);
+    EXPECT_TRUE(GetWindowLongW(prompt, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    PauseForScreenshot();
+
+    // "立即休息": the 80 x 29 button at (232, 166) of the prompt.
+    MovePointerTo(rc.left + 232 + 40, rc.top + 166 + 14);
+    PumpMessages(150);
+    ClickLeftButton();
+
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    HWND rest = WaitForDaemonDialog(pid, 10000, [cx, cy](const RECT &r) {
+        return r.left == 0 && r.top == 0 && r.right == cx && r.bottom == cy;
+    });
+    ASSERT_NE(rest, nullptr) << "no rest window after the click";
+    EXPECT_FALSE(IsWindow(prompt) && IsWindowVisible(prompt)) << "the prompt is still shown";
+    PumpMessages(300);
+    EXPECT_EQ(GetForegroundWindow(), rest);
+    // Outside the centre panel the screen is the grey copy of the stripes.
+    HDC screen = GetDC(nullptr);
+    for (int i = 0; i < KnownColourCount; ++i) {
+        const BYTE grey = KnownColours[i].grey;
+        for (int y : {5, cy - 5})
+            EXPECT_EQ(GetPixel(screen, CKnownColourScreen::StripeCentre(i), y), RGB(grey, grey, grey))
+                << KnownColours[i].name << " at y " << y;
+    }
+    ReleaseDC(nullptr, screen);
+    PauseForScreenshot();
+
+    PressKey(VK_ESCAPE);
+    const DWORD escaped = GetTickCount();
+    while (IsWindow(rest) && IsWindowVisible(rest) && GetTickCount() - escaped < 3000)
+        PumpMessages(50);
+    EXPECT_FALSE(IsWindow(rest) && IsWindowVisible(rest)) << "Escape did not end the rest";
+
+    // The next interval has begun; the switch is polled at every step.
+    ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
+    DWORD code = 99;
+    EXPECT_TRUE(vigil.WaitForExit(5000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+} // namespace
