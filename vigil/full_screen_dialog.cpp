@@ -1,5 +1,6 @@
 #include "vigil/full_screen_dialog.h"
 
+#include "settings/setting_dlg.h"
 #include "som/bitmap.h"
 #include "som/fonts.h"
 #include "som/som_resources.h"
@@ -8,6 +9,13 @@
 #include <wtsapi32.h>
 
 #include <cwchar>
+
+CFullScreenDialog::CFullScreenDialog(CSomBitmap *snapshot, int restMinutes)
+    : m_pSnapshot(snapshot), m_nSecondsLeft(restMinutes * 60)
+{
+}
+
+CFullScreenDialog::~CFullScreenDialog() = default;
 
 void CFullScreenDialog::DoInitTemplate()
 {
@@ -211,7 +219,28 @@ LRESULT CFullScreenDialog::OnStopExercise(WORD, WORD, HWND, BOOL &)
 
 LRESULT CFullScreenDialog::OnSettings(WORD, WORD, HWND, BOOL &)
 {
+    // Set before the settings window takes the activation, so that losing it here does
+    // not end the rest.
+    m_bSettingsOpen = true;
+    CloseSettingDlg();
+    const SettingDlgProgram daemon = {&VigilImage(137), &VigilImage(138), &VigilImage(139),
+                                      SettingDlgProgram::NOTIFY_MAIN_WINDOW_BY_CLASS};
+    m_pSettingDlg.reset(new CSettingDlg(daemon, &m_bSettingsOpen));
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    m_pSettingDlg->m_ptPos = {cursor.x + 10, cursor.y + 15};
+    RECT empty = {};
+    m_pSettingDlg->Create(m_hWnd, &empty);
     return 0;
+}
+
+void CFullScreenDialog::CloseSettingDlg()
+{
+    if (!m_pSettingDlg)
+        return;
+    if (m_pSettingDlg->m_hWnd)
+        m_pSettingDlg->DestroyWindow();
+    m_pSettingDlg.reset();
 }
 
 void CFullScreenDialog::End(INT_PTR result)
@@ -221,5 +250,6 @@ void CFullScreenDialog::End(INT_PTR result)
     if (m_bEnding)
         return;
     m_bEnding = true;
+    CloseSettingDlg();
     EndDialog(result);
 }

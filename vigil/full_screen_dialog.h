@@ -12,8 +12,10 @@
 #include "som/text_wnd.h"
 #include "som/wnd_manager.h"
 
+#include <memory>
 #include <vector>
 
+class CSettingDlg;
 class CSomBitmap;
 
 // One exercise picture still to be faded in.
@@ -38,8 +40,8 @@ public:
         PICTURE_Y = 50,
     };
 
-    CFullScreenDialog(CSomBitmap *snapshot, int restMinutes)
-        : m_pSnapshot(snapshot), m_nSecondsLeft(restMinutes * 60) {}
+    CFullScreenDialog(CSomBitmap *snapshot, int restMinutes);
+    ~CFullScreenDialog();
 
     BEGIN_MSG_MAP(CFullScreenDialog)
         CHAIN_MSG_MAP(CSomWndManager)
@@ -66,7 +68,8 @@ public:
     const CSomButton3 &StopButton() const { return m_btnStop; }
     const CSomTextWnd &SettingsLink() const { return m_txtSettings; }
     const std::vector<CExercisePicture> &PictureStack() const { return m_pictures; }
-    bool IsSettingsOpen() const { return m_bSettingsOpen != 0; }
+    bool IsSettingsOpen() const { return m_bSettingsOpen; }
+    const CSettingDlg *SettingDlg() const { return m_pSettingDlg.get(); }
 
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL &);
@@ -87,6 +90,8 @@ private:
     void ShowExerciseView();
     void CountdownTick();
     void FadeTick();
+    // Closes an open settings window and releases its object.
+    void CloseSettingDlg();
     // Every way out goes through here, so that an open settings window goes first.
     void End(INT_PTR result);
 
@@ -95,7 +100,8 @@ private:
     int m_nSecondsLeft;
     bool m_bLayoutReady = false;
     bool m_bEnding = false;
-    BYTE m_bSettingsOpen = 0;  // cleared by the settings window when it closes
+    bool m_bSettingsOpen = false;  // cleared by the settings window when it closes
+    std::unique_ptr<CSettingDlg> m_pSettingDlg;
     std::vector<CExercisePicture> m_pictures;  // the back is the top of the stack
 
     CSomTextWnd m_txtSettings;

@@ -325,6 +325,63 @@ TEST_F(FullScreenDialog, ExercisePicturesFadeInOneAfterAnotherLeftToRight)
     EXPECT_LT(restartedFade, 40);
 }
 
+TEST_F(FullScreenDialog, SettingsWindowKeepsTheRestOpenWhileItIsOpen)
+{
+    enum Then { CLICK_THE_REST_WINDOW, END_THE_REST };
+    const struct {
+        const char *name;
+        Then then;
+    } cases[] = {
+        {"a click beside the settings window closes it; the rest goes on", CLICK_THE_REST_WINDOW},
+        {"the rest ends with the settings window open, and takes it along", END_THE_REST},
+    };
+    for (const auto &c : cases) {
+        CFullScreenDialog rest(s_snapshot.get(), 5);
+        POINT link = {};
+        HWND settings = nullptr, owner = nullptr, restWnd = nullptr;
+        RECT settingsRect = {};
+        bool flagWhileOpen = false, restOpenWhileSettings = false;
+        bool flagAfterClose = true, restOpenAfterClose = false;
+        CDialogScript script;
+        script.Click(300, [&] { return link = CentreOf(rest, rest.SettingsLink()); });
+        script.Then(300, [&] {
+            settings = FindWindowW(L"OrvaneViridelSetting", nullptr);
+            owner = GetWindow(settings, GW_OWNER);
+            restWnd = rest.m_hWnd;
+            GetWindowRect(settings, &settingsRect);
+            flagWhileOpen = rest.IsSettingsOpen();
+            restOpenWhileSettings = IsWindowVisible(rest.m_hWnd) != 0;
+        });
+        if (c.then == CLICK_THE_REST_WINDOW) {
+            script.Click(0, [] { return POINT{20, 20}; });
+            script.Then(300, [&] {
+                flagAfterClose = rest.IsSettingsOpen();
+                restOpenAfterClose = IsWindowVisible(rest.m_hWnd) != 0;
+                SetForegroundWindow(rest.m_hWnd);
+            });
+            script.Key(100, VK_ESCAPE);
+        } else {
+            script.Then(0, [&] { PostMessageW(rest.m_hWnd, WM_COMMAND, IDCANCEL, 0); });
+        }
+        script.Start();
+        EXPECT_EQ(rest.DoModal(nullptr), IDCANCEL) << c.name;
+        script.Stop();
+
+        ASSERT_NE(settings, nullptr) << c.name;
+        EXPECT_EQ(owner, restWnd) << c.name;
+        EXPECT_EQ(settingsRect.left, link.x + 10) << c.name;
+        EXPECT_EQ(settingsRect.top, link.y + 15) << c.name;
+        EXPECT_TRUE(flagWhileOpen) << c.name;
+        EXPECT_TRUE(restOpenWhileSettings) << c.name;
+        if (c.then == CLICK_THE_REST_WINDOW) {
+            EXPECT_FALSE(flagAfterClose) << c.name;
+            EXPECT_TRUE(restOpenAfterClose) << c.name;
+        }
+        EXPECT_FALSE(IsWindow(settings)) << c.name << ": the settings window outlived the rest";
+        EXPECT_EQ(rest.SettingDlg(), nullptr) << c.name;
+    }
+}
+
 TEST(FullScreenDialogWithoutSnapshot, KeepsItsTemplateSizeAndStillCountsDown)
 {
     CFullScreenDialog rest(nullptr, 5);
