@@ -138,4 +138,47 @@ TEST(PreFullScreenDialog, ClicksAndKeysEndItWithTheirResults)
     }
 }
 
+TEST(PreFullScreenDialog, PressOnItsEmptyAreaDragsItAndOnAButtonDoesNot)
+{
+    const struct {
+        const char *name;
+        POINT press;  // client point
+        bool moves;
+    } cases[] = {
+        {"the title strip", {100, 10}, true},
+        {"a plain text line", {140, 113}, true},
+        {"the close button", {293, 9}, false},
+    };
+    for (const auto &c : cases) {
+        CPreFullScreenDialog prompt(1);
+        RECT before = {}, after = {};
+        POINT pt = {};  // the press, on the screen
+        CDialogScript script;
+        script.Then(300, [&] {
+            GetWindowRect(prompt.m_hWnd, &before);
+            pt = ScreenPoint(prompt.m_hWnd, c.press.x, c.press.y);
+            SendPointerTo(pt.x, pt.y);
+        });
+        script.Then(150, [] { SendLeftButton(true); });
+        script.Then(150, [&] { SendPointerTo(pt.x - 60, pt.y - 40); });
+        script.Then(150, [&] { SendPointerTo(pt.x - 100, pt.y - 80); });
+        script.Then(150, [] { SendLeftButton(false); });
+        script.Then(300, [&] {
+            GetWindowRect(prompt.m_hWnd, &after);
+            PostMessageW(prompt.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        });
+        script.Start();
+        EXPECT_EQ(prompt.DoModal(nullptr), 1) << c.name;
+        script.Stop();
+        const POINT moved = {after.left - before.left, after.top - before.top};
+        if (c.moves) {
+            EXPECT_EQ(moved.x, -100) << c.name;
+            EXPECT_EQ(moved.y, -80) << c.name;
+        } else {
+            EXPECT_EQ(moved.x, 0) << c.name;
+            EXPECT_EQ(moved.y, 0) << c.name;
+        }
+    }
+}
+
 } // namespace
