@@ -412,4 +412,24 @@ TEST(FullScreenDialogWithoutSnapshot, KeepsItsTemplateSizeAndStillCountsDown)
     EXPECT_EQ(clock, Clock(L"05 : 00"));
 }
 
+TEST(FullScreenDialogWithoutSnapshot, ZeroSizeSnapshotShrinksItToNothingUntilAnEndEvent)
+{
+    // What the capture hands over when the grey conversion failed.
+    CSomBitmap empty(static_cast<HBITMAP>(nullptr));
+    CFullScreenDialog rest(&empty, 5);
+    RECT window = {1, 1, 1, 1};
+    CDialogScript script;
+    script.Then(300, [&] {
+        GetWindowRect(rest.m_hWnd, &window);
+        PostMessageW(rest.m_hWnd, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
+    });
+    script.Start();
+    EXPECT_EQ(rest.DoModal(nullptr), 0);
+    script.Stop();
+    EXPECT_EQ(window.left, 0);
+    EXPECT_EQ(window.top, 0);
+    EXPECT_EQ(window.right, 0);
+    EXPECT_EQ(window.bottom, 0);
+}
+
 } // namespace
