@@ -7,16 +7,6 @@ CDialogScript *g_running = nullptr;
 
 const UINT SCRIPT_TICK_MS = 20;
 
-void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = dx;
-    input.mi.dy = dy;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof(input));
-}
-
 } // namespace
 
 CDialogScript &CDialogScript::Then(DWORD delayMs, std::function<void()> step)
@@ -87,20 +77,6 @@ void CDialogScript::Tick()
     const Step &step = m_steps[m_next++];
     m_lastStepTime = GetTickCount();
     step.run();
-}
-
-void SendPointerTo(int screenX, int screenY)
-{
-    const int cx = GetSystemMetrics(SM_CXSCREEN);
-    const int cy = GetSystemMetrics(SM_CYSCREEN);
-    const LONG dx = static_cast<LONG>((screenX * 65536LL + cx - 1) / cx);
-    const LONG dy = static_cast<LONG>((screenY * 65536LL + cy - 1) / cy);
-    SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, dx, dy);
-}
-
-void SendLeftButton(bool down)
-{
-    SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
 }
 
 void SendKey(WORD vk)

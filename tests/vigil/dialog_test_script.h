@@ -4,6 +4,8 @@
 // timer, dispatched by the dialog's loop, runs the steps and an optional sampler on every
 // tick. Input is sent with SendInput and never pumped here, so keys pass through the dialog
 // manager (Escape becomes IDCANCEL) exactly as a user's would.
+#include "tests/fixtures/real_mouse.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -47,9 +49,7 @@ private:
     UINT_PTR m_timer = 0;
 };
 
-// Input without pumping messages.
-void SendPointerTo(int screenX, int screenY);
-void SendLeftButton(bool down);
+// A key press and release, queued without pumping messages (pointer input: real_mouse.h).
 void SendKey(WORD vk);
 
 // The client point of a dialog as a screen point.

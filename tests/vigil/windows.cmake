@@ -4,6 +4,7 @@ set(VIGIL_WINDOW_TEST_LIBS vigil_core vigil_images vigil_resources)
 
 orvane_add_test(pre_full_screen_dialog_test
   SOURCES pre_full_screen_dialog_test.cpp dialog_test_script.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
   LIBS ${VIGIL_WINDOW_TEST_LIBS})
 
 orvane_add_test(desktop_snapshot_test
