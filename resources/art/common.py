@@ -1,5 +1,6 @@
 """Pictures and motifs that both programs share: the palette, the eye emblem, the settings
 window's background with its tick and cross, window-button glyphs and the logo."""
+import math
 from paint import Canvas, strip, mix, lighten, darken, LATIN_BOLD
 
 # Palette. The eye-protection green is the colour the program gives window backgrounds; the
@@ -176,3 +177,21 @@ def fits(c, text, size, width, path=None):
     while size > 6 and c.text_width(text, size, path) > width:
         size -= 1
     return size
+
+
+def leaf(x0, y0, x1, y1, width, back=0.4):
+    """A leaf outline from (x0, y0) to (x1, y1): a sine-shaped front edge `width` wide and a
+    flatter back edge `back` times as wide."""
+    dx, dy = x1 - x0, y1 - y0
+    n = math.hypot(dx, dy)
+    nx, ny = -dy / n, dx / n
+    pts = []
+    for i in range(13):
+        t = i / 12
+        w = math.sin(math.pi * t) * width
+        pts.append((x0 + dx * t + nx * w, y0 + dy * t + ny * w))
+    for i in range(12, -1, -1):
+        t = i / 12
+        w = math.sin(math.pi * t) * width * back
+        pts.append((x0 + dx * t - nx * w, y0 + dy * t - ny * w))
+    return pts

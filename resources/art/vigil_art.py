@@ -4,7 +4,7 @@ painter."""
 import math
 
 from paint import Canvas, strip, lighten, darken, LATIN_BOLD
-from common import (EYE_GREEN, LEAF, LEAF_DARK, LEAF_LIGHT, ACCENT, SLATE, eye_emblem,
+from common import (leaf, EYE_GREEN, LEAF, LEAF_DARK, LEAF_LIGHT, ACCENT, SLATE, eye_emblem,
                     tick_image, cross_image, settings_background, window_glyph_strip,
                     logo_image, fits)
 
@@ -42,21 +42,6 @@ def rest_panel():
     c.fill(c.mask_rect((30, 117, 292, 118)), (255, 255, 255), 0.9)
     return c.finish()
 
-
-def leaf(x0, y0, x1, y1, width):
-    dx, dy = x1 - x0, y1 - y0
-    n = math.hypot(dx, dy)
-    nx, ny = -dy / n, dx / n
-    pts = []
-    for i in range(13):
-        t = i / 12
-        w = math.sin(math.pi * t) * width
-        pts.append((x0 + dx * t + nx * w, y0 + dy * t + ny * w))
-    for i in range(12, -1, -1):
-        t = i / 12
-        w = math.sin(math.pi * t) * width * 0.4
-        pts.append((x0 + dx * t - nx * w, y0 + dy * t - ny * w))
-    return pts
 
 
 def prompt_background():

@@ -1,7 +1,7 @@
 """The eye-care program's pictures. Each function returns the finished strip of one resource;
 the table at the end gives every resource id its frames, pixel size and painter."""
 from paint import Canvas, strip, mix, lighten, darken, LATIN_BOLD
-from common import (EYE_GREEN, LEAF, LEAF_DARK, LEAF_LIGHT, ACCENT, SLATE, SKY_BAND_TOP,
+from common import (leaf, EYE_GREEN, LEAF, LEAF_DARK, LEAF_LIGHT, ACCENT, SLATE, SKY_BAND_TOP,
                     SKY_BAND_BOTTOM, GREY, eye_emblem, emblem_image, tick_image, cross_image,
                     settings_background, window_glyph_strip, logo_image)
 
@@ -106,7 +106,7 @@ def plant(c, cx, base):
     leaves = [((-14, -58), (-2, -20)), ((12, -62), (1, -20)), ((-2, -74), (0, -22)),
               ((-20, -36), (-3, -16)), ((19, -40), (3, -16))]
     for (tx, ty), (bx, by) in leaves:
-        pts = _leaf(cx + bx, base + by, cx + tx, base + ty, 6)
+        pts = leaf(cx + bx, base + by, cx + tx, base + ty, 6, back=0.35)
         m = c.mask_polygon(pts)
         c.fill(m, c.vgradient(LEAF_LIGHT, LEAF_DARK, base + ty, base + by))
     pot = c.mask_polygon([(cx - 13, base - 22), (cx + 13, base - 22), (cx + 10, base),
@@ -115,22 +115,6 @@ def plant(c, cx, base):
     c.fill(pot, c.hgradient((250, 250, 248), (212, 216, 210), cx - 13, cx + 13))
     c.fill(c.mask_rect((cx - 14, base - 24, cx + 14, base - 20), 1.5), (236, 238, 234))
 
-
-def _leaf(x0, y0, x1, y1, width):
-    import math
-    dx, dy = x1 - x0, y1 - y0
-    n = math.hypot(dx, dy)
-    nx, ny = -dy / n, dx / n
-    pts = []
-    for i in range(13):
-        t = i / 12
-        w = math.sin(math.pi * t) * width
-        pts.append((x0 + dx * t + nx * w, y0 + dy * t + ny * w))
-    for i in range(12, -1, -1):
-        t = i / 12
-        w = math.sin(math.pi * t) * width * 0.35
-        pts.append((x0 + dx * t - nx * w, y0 + dy * t - ny * w))
-    return pts
 
 
 def lamp(c):
