@@ -18,30 +18,18 @@ else
   orvane_prepare_prefix "${WINEPREFIX:-$HOME/.wine}"
 fi
 
-# Until the eye-care program exists, the product is its daemon, started as the eye-care
-# program starts it: with the reminder switched on in the settings file.
-ini="$ORVANE_APPDATA/Brumelo/OrvaneViridel.ini"
-if [ "$headless" = 1 ]; then
-  # Nobody waits an hour for a screenshot: the daemon's time-scaled build with one-hour
-  # interval brings the pre-rest prompt within seconds.
-  printf '[eye]\r\nrun=true\r\ninterval=1\r\nresttime=5\r\n' > "$ini"
-  program="$build/test-programs/OrvaneVigil.exe"
-  export ORVANE_VIGIL_STEP_MS=1
-elif [ ! -f "$ini" ]; then
-  printf '[eye]\r\nrun=true\r\ninterval=2\r\nresttime=5\r\n' > "$ini"
-  program="$build/bin/OrvaneVigil.exe"
-else
-  program="$build/bin/OrvaneVigil.exe"
-fi
-echo "run: starting $program -OrvaneViridel, settings in $ini"
-wine "$program" -OrvaneViridel &
+# The eye-care program; it starts the daemon beside it (bin/OrvaneVigil.exe) whenever the
+# reminder is switched on, and at once when the settings file has it on already.
+program="$build/bin/OrvaneViridel.exe"
+echo "run: starting $program, settings in $ORVANE_APPDATA/Brumelo/OrvaneViridel.ini"
+wine "$program" &
 pid=$!
 
 if [ "$headless" = 1 ]; then
-  sleep 14
+  sleep 6
   shot="$build/screenshot.png"
   import -window root "$shot"
-  echo "run: no display here; a screenshot of the Xvfb screen (the pre-rest prompt) is at $shot"
+  echo "run: no display here; a screenshot of the Xvfb screen (the main window) is at $shot"
   kill "$pid" 2>/dev/null || true
 else
   wait "$pid"

@@ -12,7 +12,7 @@ packages=(
   xvfb xdotool x11-utils
   fonts-wqy-microhei fonts-dejavu-core
   imagemagick librsvg2-bin python3-pil
-  nsis
+  nsis osslsigncode openssl
   dpkg-dev
 )
 

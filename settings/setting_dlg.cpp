@@ -4,6 +4,7 @@
 #include "settings/settings_store.h"
 #include "som/bitmap.h"
 #include "som/fonts.h"
+#include "som/window_shape.h"
 
 #include <cwchar>
 #include <string>
@@ -92,28 +93,13 @@ void CSettingDlg::CreateEdit(CMyEdit &edit, UINT limit)
 
 LRESULT CSettingDlg::OnSize(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
 {
+    // Rounded, with one pixel toggled just inside each corner, matching the corners drawn
+    // in the background picture.
     if (wParam != SIZE_MINIMIZED)
-        SetShape(LOWORD(lParam), HIWORD(lParam));
+        SetRoundedWindowShape(m_hWnd, LOWORD(lParam), HIWORD(lParam), RGN_XOR);
     if (m_bCreated)
         PlaceChildren();
     return 1;
-}
-
-void CSettingDlg::SetShape(int width, int height)
-{
-    // A rounded rectangle with one pixel toggled just inside each corner, matching the
-    // corners drawn in the background picture.
-    HRGN shape = ::CreateRoundRectRgn(0, 0, width + 1, height + 1, 7, 7);
-    const POINT toggled[] = {
-        {1, 1}, {width - 2, 1}, {1, height - 2}, {width - 2, height - 2}};
-    for (const POINT &pt : toggled) {
-        HRGN pixel = ::CreateRectRgn(pt.x, pt.y, pt.x + 1, pt.y + 1);
-        ::CombineRgn(shape, shape, pixel, RGN_XOR);
-        ::DeleteObject(pixel);
-    }
-    // The window owns the region from here on.
-    ::SetWindowRgn(m_hWnd, shape, TRUE);
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void CSettingDlg::PlaceChildren()

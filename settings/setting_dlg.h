@@ -78,7 +78,6 @@ private:
     LRESULT OnCancel(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL &bHandled);
 
     void CreateEdit(CMyEdit &edit, UINT limit);
-    void SetShape(int width, int height);
     void PlaceChildren();
     void SaveAndClose();
     void NotifyListener();

@@ -1,5 +1,6 @@
 // OrvaneVigil: the rest-reminder daemon. One copy per log-on session; it works only when
 // the eye-care program started it (the marker argument), and then waits for its worker.
+#include "framework/command_line.h"
 #include "vigil/rest_environment.h"
 #include "vigil/viridel.h"
 
@@ -7,21 +8,9 @@
 
 #include <cwchar>
 #include <new>
-#include <string>
 #include <vector>
 
 namespace {
-
-// Only A-Z are folded: the marker is plain ASCII and nothing else of the line matters.
-bool HasMarker(const wchar_t *arguments)
-{
-    std::wstring lower = arguments ? arguments : L"";
-    for (wchar_t &c : lower) {
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-    return lower.find(L"orvaneviridel") != std::wstring::npos;
-}
 
 DWORD StepMilliseconds()
 {
@@ -48,7 +37,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR arguments, int)
 
     static CDesktopRestEnvironment environment(StepMilliseconds());
     std::vector<HANDLE> threads;
-    if (HasMarker(arguments)) {
+    if (CommandLineHasWord(arguments, L"orvaneviridel")) {
         CViridel *worker = new (std::nothrow) CViridel(environment);
         HANDLE own = nullptr;
         if (worker && worker->Start(0, 0, nullptr, &own) == 0) {

@@ -1,6 +1,7 @@
 #include "vigil/pre_full_screen_dialog.h"
 
 #include "som/bitmap.h"
+#include "som/window_shape.h"
 #include "vigil/image_table.h"
 
 #include <cwchar>
@@ -84,17 +85,8 @@ LRESULT CPreFullScreenDialog::OnSize(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
 {
     if (wParam == SIZE_MINIMIZED)
         return 0;
-    const int cx = LOWORD(lParam), cy = HIWORD(lParam);
     // Rounded corners, with the one pixel just inside each corner cut away as well.
-    HRGN shape = CreateRoundRectRgn(0, 0, cx + 1, cy + 1, 7, 7);
-    const POINT corners[] = {{1, 1}, {cx - 2, 1}, {1, cy - 2}, {cx - 2, cy - 2}};
-    for (const POINT &p : corners) {
-        HRGN pixel = CreateRectRgn(p.x, p.y, p.x + 1, p.y + 1);
-        CombineRgn(shape, shape, pixel, RGN_DIFF);
-        DeleteObject(pixel);
-    }
-    SetWindowRgn(shape, TRUE);  // the window owns the region from here on
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    SetRoundedWindowShape(m_hWnd, LOWORD(lParam), HIWORD(lParam), RGN_DIFF);
     if (m_bLayoutReady)
         PlaceElements();
     return 0;

@@ -1,0 +1,222 @@
+// The rest-reminder switch end to end: real clicks on the real OrvaneViridel.exe start and
+// stop the real daemon beside it, seen in the process list, the settings file and the
+// per-user log-on entry. A daemon file that fails its check ends the program with the
+// damaged-file message and the download page.
+#include "settings/settings_store.h"
+#include "tests/fixtures/browser_recorder.h"
+#include "tests/fixtures/main_window_reference.h"
+#include "tests/fixtures/real_mouse.h"
+#include "tests/fixtures/viridel_program.h"
+#include "viridel/build_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const POINT kReminderSwitch = {400 + 39, 45 + 11};
+const wchar_t kDaemon[] = L"OrvaneVigil.exe";
+
+std::wstring Setting(const wchar_t *key)
+{
+    std::wstring value;
+    ReadSetting(key, value);
+    return value;
+}
+
+std::wstring Lower(std::wstring text)
+{
+    CharLowerW(&text[0]);
+    return text;
+}
+
+// The one daemon of the session, or 0 when none or several run.
+DWORD OnlyDaemon()
+{
+    const std::vector<DWORD> daemons = ProcessesNamed(kDaemon);
+    return daemons.size() == 1 ? daemons[0] : 0;
+}
+
+// A daemon started without the marker ends at once; one that still runs a moment after it
+// appeared was given the marker and counts steps.
+bool DaemonStaysUp(DWORD processId)
+{
+    PumpMessages(1500);
+    const std::vector<DWORD> daemons = ProcessesNamed(kDaemon);
+    return daemons.size() == 1 && daemons[0] == processId;
+}
+
+std::wstring AutorunFor(const std::wstring &folder)
+{
+    return L"\"" + folder + L"\\OrvaneVigil.exe\" -orvaneviridel";
+}
+
+using ViridelReminder = MainWindowTest;
+
+TEST_F(ViridelReminder, SwitchingOnStartsTheDaemonAndSwitchingOffLetsItEnd)
+{
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(ProcessesNamed(kDaemon).empty());
+
+    ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
+    EXPECT_EQ(Setting(L"run"), L"true");
+    EXPECT_EQ(Setting(L"interval"), L"2");
+    EXPECT_EQ(Setting(L"resttime"), L"5");
+    const DWORD daemon = OnlyDaemon();
+    ASSERT_NE(daemon, 0u) << "exactly one daemon";
+    EXPECT_EQ(Lower(ProcessImagePath(daemon)), Lower(ProductBinDir() + L"\\OrvaneVigil.exe"));
+    EXPECT_TRUE(DaemonStaysUp(daemon)) << "started with the marker";
+    EXPECT_EQ(AutorunValue(), AutorunFor(ProductBinDir()));
+    EXPECT_TRUE(Shows(window, {false, true, 2, 5}));
+
+    ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
+    EXPECT_EQ(Setting(L"run"), L"false");
+    EXPECT_EQ(AutorunValue(), L"(none)");
+    EXPECT_TRUE(WaitUntil([] { return ProcessesNamed(kDaemon).empty(); }, 5000))
+        << "the daemon ends by itself";
+    EXPECT_TRUE(Shows(window, {false, false, 2, 5}));
+}
+
+TEST_F(ViridelReminder, SwitchingOnReplacesARunningDaemonWithOneFreshOne)
+{
+    // The daemon runs only with timing values in range.
+    ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
+    ASSERT_EQ(WriteSetting(L"interval", L"2"), 0);
+    ASSERT_EQ(WriteSetting(L"resttime", L"5"), 0);
+    CLaunchedProgram old;
+    ASSERT_TRUE(old.Start(ProductBinDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
+    ASSERT_TRUE(DaemonStaysUp(GetProcessId(old.Process())));
+    ASSERT_EQ(WriteSetting(L"run", L"false"), 0);  // the window opens with the switch off
+
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+    ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
+    EXPECT_TRUE(old.WaitForExit(0)) << "the old daemon was ended before the new one started";
+    const DWORD fresh = OnlyDaemon();
+    ASSERT_NE(fresh, 0u);
+    EXPECT_NE(fresh, GetProcessId(old.Process()));
+    EXPECT_TRUE(DaemonStaysUp(fresh)) << "the fresh daemon found no old lock";
+}
+
+TEST_F(ViridelReminder, OpeningTheProgramWithTheReminderOnBringsTheDaemonBack)
+{
+    ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
+    ASSERT_EQ(WriteSetting(L"interval", L"3"), 0);
+    ASSERT_EQ(WriteSetting(L"resttime", L"5"), 0);
+    {
+        CLaunchedProgram program;
+        HWND window = StartProgram(program);
+        ASSERT_NE(window, nullptr);
+        const DWORD daemon = OnlyDaemon();
+        ASSERT_NE(daemon, 0u);
+        EXPECT_TRUE(DaemonStaysUp(daemon));
+        EXPECT_EQ(AutorunValue(), AutorunFor(ProductBinDir()));
+        EXPECT_TRUE(Shows(window, {false, true, 3, 5}));
+        CloseProgram(program, window);
+    }
+    // With a daemon running, a new start launches none.
+    const DWORD running = OnlyDaemon();
+    ASSERT_NE(running, 0u);
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(OnlyDaemon(), running);
+}
+
+TEST_F(ViridelReminder, ABadDaemonFileEndsTheProgramWithTheMessageAndTheDownloadPage)
+{
+    CBrowserRecorder browser;
+    const struct {
+        const char *what;
+        bool replaced;     // by another good program; otherwise one byte of it is changed
+        bool atStart;      // found by the first view of a switched-on reminder; otherwise by a click
+    } cases[] = {
+        {"a damaged daemon, found at start", false, true},
+        {"a replaced daemon, found by the switch", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CScratchFolder folder(L"orvane-bad-daemon");
+        ASSERT_TRUE(folder.CopyProductFile(L"OrvaneViridel.exe"));
+        const std::wstring daemon = folder.Path() + L"\\OrvaneVigil.exe";
+        if (c.replaced) {
+            ASSERT_TRUE(CopyFileW((TestProgramsDir() + L"\\OrvaneVigil.exe").c_str(), daemon.c_str(), FALSE));
+        } else {
+            ASSERT_TRUE(folder.CopyProductFile(L"OrvaneVigil.exe"));
+            HANDLE file = CreateFileW(daemon.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            SetFilePointer(file, GetFileSize(file, nullptr) / 2, nullptr, FILE_BEGIN);
+            BYTE b = 0;
+            DWORD n = 0;
+            ReadFile(file, &b, 1, &n, nullptr);
+            b ^= 0x5A;
+            SetFilePointer(file, -1, nullptr, FILE_CURRENT);
+            WriteFile(file, &b, 1, &n, nullptr);
+            CloseHandle(file);
+        }
+        ASSERT_EQ(WriteSetting(L"run", c.atStart ? L"true" : L"false"), 0);
+
+        CLaunchedProgram program;
+        ASSERT_TRUE(program.Start(folder.Path() + L"\\OrvaneViridel.exe", L""));
+        const DWORD id = GetProcessId(program.Process());
+        if (!c.atStart) {
+            HWND window = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(id, VIRIDEL_CLASS)) != nullptr; }, 15000));
+            PumpMessages(200);
+            ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
+        }
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (box = FindProcessWindow(id, L"#32770")) != nullptr; }, 15000));
+        wchar_t title[64] = {}, text[128] = {};
+        GetWindowTextW(box, title, 64);
+        GetDlgItemTextW(box, 0xFFFF, text, 128);
+        EXPECT_STREQ(title, L"OrvaneViridel");
+        EXPECT_STREQ(text, L"文件损坏，请重新下载");
+        EXPECT_TRUE(ProcessesNamed(kDaemon).empty()) << "nothing launched before the answer";
+
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.WaitForExit(10000, &code));
+        EXPECT_EQ(code, 0u);
+        EXPECT_TRUE(WaitUntil([&] { return !browser.Pages().empty(); }, 5000));
+        EXPECT_EQ(browser.Pages().back(), ORVANE_DOWNLOAD_URL);
+        PumpMessages(500);
+        EXPECT_TRUE(ProcessesNamed(kDaemon).empty());
+        EXPECT_EQ(AutorunValue(), L"(none)");
+    }
+}
+
+TEST_F(ViridelReminder, AProgramFolderWithBlanksGivesALogOnEntryThatStartsTheDaemon)
+{
+    CScratchFolder folder(L"Orvane Eye Care (test)");
+    ASSERT_TRUE(folder.CopyProductFile(L"OrvaneViridel.exe"));
+    ASSERT_TRUE(folder.CopyProductFile(L"OrvaneVigil.exe"));
+    {
+        CLaunchedProgram program;
+        HWND window = StartProgram(program, folder.Path() + L"\\OrvaneViridel.exe");
+        ASSERT_NE(window, nullptr);
+        ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
+        ASSERT_EQ(AutorunValue(), AutorunFor(folder.Path()));
+        const DWORD daemon = OnlyDaemon();
+        ASSERT_NE(daemon, 0u);
+        EXPECT_EQ(Lower(ProcessImagePath(daemon)), Lower(folder.Path() + L"\\OrvaneVigil.exe"));
+        CloseProgram(program, window);
+    }
+    // The next log-on: only the entry starts the daemon.
+    EndProcessesNamed(kDaemon);
+    std::wstring line = AutorunValue();
+    STARTUPINFOW si = {sizeof si};
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_TRUE(DaemonStaysUp(pi.dwProcessId)) << "the entry passes the marker";
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// The eye-care program's window as a user meets it: the real OrvaneViridel.exe, clicked with
+// the real pointer, its client area compared pixel by pixel with its element table drawn
+// over the background for the state the settings file holds. Also its start-up: the
+// uninstall command line and the second start.
+#include "settings/settings_store.h"
+#include "tests/fixtures/browser_recorder.h"
+#include "tests/fixtures/main_window_reference.h"
+#include "tests/fixtures/real_keyboard.h"
+#include "tests/fixtures/real_mouse.h"
+#include "tests/fixtures/viridel_program.h"
+#include "viridel/build_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const COLORREF kGreen = RGB(204, 232, 207);
+const COLORREF kWhite = RGB(255, 255, 255);
+
+// Where a user clicks: the middle of each element.
+const POINT kColourSwitch = {136 + 39, 45 + 11};
+const POINT kMinimise = {502 + 19, 9};
+const POINT kMore = {331 + 54, 304 + 31};
+
+std::wstring Setting(const wchar_t *key)
+{
+    std::wstring value;
+    ReadSetting(key, value);
+    return value;
+}
+
+RECT WindowRect(HWND window)
+{
+    RECT rc = {};
+    GetWindowRect(window, &rc);
+    return rc;
+}
+
+std::vector<HWND> SettingsWindows(DWORD processId)
+{
+    return ProcessWindows(processId, SETTINGS_WINDOW_CLASS);
+}
+
+using ViridelWindow = MainWindowTest;
+
+TEST_F(ViridelWindow, FirstStartShowsBothSwitchesOffCentredInItsShape)
+{
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+
+    EXPECT_TRUE(Shows(window, {false, false, 2, 5}));
+    // A first look writes nothing but what the colour mode keeps.
+    EXPECT_EQ(Setting(L"run"), L"");
+    EXPECT_EQ(Setting(L"viridelmode"), L"");
+
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    EXPECT_STREQ(title, L"OrvaneViridel");
+    EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & ~WS_VISIBLE, 0x860A0000);
+    // The system keeps the edge style only on windows with a border.
+    EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_EQ(GetClassLongW(window, GCL_STYLE), CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
+
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT rc = WindowRect(window);
+    EXPECT_EQ(rc.right - rc.left, MAIN_CX);
+    EXPECT_EQ(rc.bottom - rc.top, MAIN_CY);
+    EXPECT_EQ(rc.left, work.left + (work.right - work.left) / 2 - MAIN_CX / 2);
+    EXPECT_EQ(rc.top, work.top + (work.bottom - work.top) / 2 - MAIN_CY / 2);
+
+    // Rounded corners, and the single pixel just inside each corner cut away.
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(window, shape), ERROR);
+    const struct {
+        int x, y;
+        bool inside;
+    } points[] = {
+        {0, 0, false},           {1, 1, false},   {MAIN_CX - 2, 1, false},
+        {1, MAIN_CY - 2, false}, {MAIN_CX - 2, MAIN_CY - 2, false},
+        {MAIN_CX - 1, MAIN_CY - 1, false},        {MAIN_CX / 2, 0, true},
+        {0, MAIN_CY / 2, true},  {MAIN_CX - 1, MAIN_CY / 2, true},
+        {MAIN_CX / 2, MAIN_CY - 1, true},         {4, 4, true},
+    };
+    for (const auto &p : points)
+        EXPECT_EQ(PtInRegion(shape, p.x, p.y) != 0, p.inside) << p.x << "," << p.y;
+    DeleteObject(shape);
+
+    CloseProgram(program, window);
+    DWORD code = 99;
+    EXPECT_TRUE(program.WaitForExit(0, &code));
+    EXPECT_EQ(code, 1u) << "a run ends with 1";
+}
+
+TEST_F(ViridelWindow, TheColourSwitchFlipsItsPairTheFileAndTheWindowColour)
+{
+    const INT index = COLOR_WINDOW;
+    const COLORREF before = RGB(250, 240, 230);
+    SetSysColors(1, &index, &before);
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+
+    ClickClient(window, kColourSwitch.x, kColourSwitch.y);
+    EXPECT_EQ(Setting(L"viridelmode"), L"true");
+    EXPECT_EQ(Setting(L"orirgb"), std::to_wstring(before));
+    EXPECT_EQ(WindowColourOfANewProgram(), kGreen);
+    EXPECT_EQ(RegistryWindowColour(), L"204 232 207");
+    EXPECT_TRUE(Shows(window, {true, false, 2, 5}));
+
+    ClickClient(window, kColourSwitch.x, kColourSwitch.y);
+    EXPECT_EQ(Setting(L"viridelmode"), L"false");
+    EXPECT_EQ(WindowColourOfANewProgram(), before);
+    EXPECT_EQ(RegistryWindowColour(), L"250 240 230");
+    EXPECT_TRUE(Shows(window, {false, false, 2, 5}));
+}
+
+TEST_F(ViridelWindow, TheSummaryShowsTheFileAndZeroForAnIntervalWithoutDigits)
+{
+    ASSERT_EQ(WriteSetting(L"interval", L"abc"), 0);
+    ASSERT_EQ(WriteSetting(L"resttime", L" 12 min"), 0);
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(Shows(window, {false, false, 0, 12}));
+
+    // Saved by a settings window (either program's posts the same message).
+    ASSERT_EQ(WriteSetting(L"interval", L"7"), 0);
+    ASSERT_EQ(WriteSetting(L"resttime", L"09"), 0);
+    PostMessageW(window, WM_USER + 500, 0, 0);
+    PumpMessages(300);
+    EXPECT_TRUE(Shows(window, {false, false, 7, 9}));
+}
+
+TEST_F(ViridelWindow, TheSettingsWindowOpensBesideTheClickAndItsValuesReachTheSummary)
+{
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+    const DWORD id = GetProcessId(program.Process());
+    POINT link = {493 + 4, 75 + 7};
+    ClientToScreen(window, &link);
+
+    // A second click on the link leaves one settings window, beside the second click.
+    for (int dx : {0, 16}) {
+        MovePointerTo(link.x + dx, link.y);
+        PumpMessages(150);
+        ClickLeftButton();
+        ASSERT_TRUE(WaitUntil([&] { return SettingsWindows(id).size() == 1; }, 3000));
+    }
+    PumpMessages(300);
+    std::vector<HWND> open = SettingsWindows(id);
+    ASSERT_EQ(open.size(), 1u);
+    const RECT rc = WindowRect(open[0]);
+    EXPECT_EQ(rc.left, link.x + 16 + 10);
+    EXPECT_EQ(rc.top, link.y + 15);
+
+    // The interval field has the focus with its text selected; the rest time is edited by
+    // clicking into its field, then "确定" saves.
+    TypeText(L"3");
+    MovePointerTo(rc.left + 71 + 20, rc.top + 33 + 6);
+    ClickLeftButton();
+    PressKey(VK_END);
+    PressKey(VK_BACK);
+    TypeText(L"10");
+    MovePointerTo(rc.left + 63 + 6, rc.top + 50 + 6);
+    PumpMessages(150);
+    ClickLeftButton();
+    EXPECT_TRUE(WaitUntil([&] { return SettingsWindows(id).empty(); }, 3000));
+    EXPECT_EQ(Setting(L"interval"), L"3");
+    EXPECT_EQ(Setting(L"resttime"), L"10");
+    MovePointerTo(0, 0);
+    PumpMessages(300);
+    EXPECT_TRUE(Shows(window, {false, false, 3, 10}));
+}
+
+TEST_F(ViridelWindow, ClosingTheMainWindowClosesTheSettingsWindowToo)
+{
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+    const DWORD id = GetProcessId(program.Process());
+    ClickClient(window, 493 + 6, 75 + 7);
+    ASSERT_TRUE(WaitUntil([&] { return SettingsWindows(id).size() == 1; }, 3000));
+    HWND settings = SettingsWindows(id)[0];
+
+    // As the task bar's close does, while the settings window is still open.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.WaitForExit(5000, &code));
+    EXPECT_EQ(code, 1u);
+    EXPECT_FALSE(IsWindow(settings));
+}
+
+TEST_F(ViridelWindow, MinimiseAndRestoreKeepTheShapeAndTheLayout)
+{
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+    const RECT before = WindowRect(window);
+
+    ClickClient(window, kMinimise.x, kMinimise.y);
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) != 0; }, 3000));
+    PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(window); }, 3000));
+    PumpMessages(300);
+
+    const RECT after = WindowRect(window);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(window, shape), ERROR);
+    EXPECT_FALSE(PtInRegion(shape, 1, 1));
+    EXPECT_FALSE(PtInRegion(shape, MAIN_CX - 2, MAIN_CY - 2));
+    EXPECT_TRUE(PtInRegion(shape, MAIN_CX / 2, MAIN_CY / 2));
+    DeleteObject(shape);
+    EXPECT_TRUE(Shows(window, {false, false, 2, 5}));
+}
+
+TEST_F(ViridelWindow, APressOnTheBackgroundDragsTheWindowAPressOnAButtonDoesNot)
+{
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+
+    const struct {
+        const char *what;
+        POINT press;
+        bool moves;
+    } cases[] = {
+        {"the empty title band", {250, 15}, true},
+        {"the picture of the room", {300, 250}, true},
+        {"the colour switch", kColourSwitch, false},
+    };
+    for (const auto &c : cases) {
+        const RECT before = WindowRect(window);
+        POINT pt = c.press;
+        ClientToScreen(window, &pt);
+        MovePointerTo(pt.x, pt.y);
+        PumpMessages(150);
+        PressLeftButton();
+        for (int step = 1; step <= 5; ++step) {
+            MovePointerTo(pt.x + 8 * step, pt.y + 6 * step);
+            PumpMessages(40);
+        }
+        ReleaseLeftButton();
+        PumpMessages(300);
+        const RECT after = WindowRect(window);
+        EXPECT_EQ(after.left - before.left, c.moves ? 40 : 0) << c.what;
+        EXPECT_EQ(after.top - before.top, c.moves ? 30 : 0) << c.what;
+    }
+    MovePointerTo(0, 0);
+    EXPECT_EQ(Setting(L"viridelmode"), L"") << "a press dragged off the switch is no click";
+}
+
+TEST_F(ViridelWindow, TheBooksOpenTheHealthTipsPage)
+{
+    CBrowserRecorder browser;
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+    ClickClient(window, kMore.x, kMore.y);
+    EXPECT_TRUE(WaitUntil([&] { return !browser.Pages().empty(); }, 5000));
+    EXPECT_EQ(browser.Pages(), std::vector<std::wstring>{ORVANE_HEALTH_TIPS_URL});
+}
+
+// The uninstall command line: only the window colour goes back, and only while the colour
+// mode is recorded as on. It opens no window and ends with 1.
+TEST_F(ViridelWindow, TheUninstallWordAnywhereInAnyCaseOnlyGivesTheColourBack)
+{
+    const wchar_t *const lines[] = {L"UNINSTALL", L"/Uninstall", L"--uninstall",
+                                    L"-quiet reuninstaller", L"x uNiNsTaLl y"};
+    const INT index = COLOR_WINDOW;
+    for (const wchar_t *line : lines) {
+        for (bool modeOn : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "\"" << std::string(line, line + wcslen(line))
+                                            << "\", mode " << (modeOn ? "on" : "off"));
+            WriteSetting(L"viridelmode", modeOn ? L"true" : L"false");
+            SetSysColors(1, &index, &kGreen);
+            RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Colors", L"Window", REG_SZ,
+                            L"204 232 207", sizeof L"204 232 207");
+            CLaunchedProgram program;
+            ASSERT_TRUE(program.Start(ProductProgram(), line));
+            DWORD code = 99;
+            ASSERT_TRUE(program.WaitForExit(10000, &code));
+            EXPECT_EQ(code, 1u);
+            EXPECT_EQ(FindWindowW(VIRIDEL_CLASS, nullptr), nullptr);
+            EXPECT_EQ(WindowColourOfANewProgram(), modeOn ? kWhite : kGreen);
+            EXPECT_EQ(RegistryWindowColour(), modeOn ? L"255 255 255" : L"204 232 207");
+            EXPECT_EQ(Setting(L"viridelmode"), modeOn ? L"true" : L"false");
+        }
+    }
+}
+
+TEST_F(ViridelWindow, ALookAlikeOfTheUninstallWordStartsTheProgram)
+{
+    // A dotted capital I (lower-cased to a plain i by some case tables) and a Cyrillic i.
+    for (const wchar_t *line : {L"UN\u0130NSTALL", L"un\u0456nstall"}) {
+        CLaunchedProgram program;
+        HWND window = StartProgram(program, ProductProgram(), line);
+        ASSERT_NE(window, nullptr);
+        CloseProgram(program, window);
+    }
+}
+
+TEST_F(ViridelWindow, ASecondStartRestoresAndRaisesTheFirstCopyAndEnds)
+{
+    CLaunchedProgram first;
+    HWND window = StartProgram(first);
+    ASSERT_NE(window, nullptr);
+    ClickClient(window, kMinimise.x, kMinimise.y);
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != 0; }, 3000));
+
+    CLaunchedProgram second;
+    ASSERT_TRUE(second.Start(ProductProgram(), L""));
+    DWORD code = 99;
+    ASSERT_TRUE(second.WaitForExit(10000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(window); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, 3000));
+    EXPECT_TRUE(first.IsRunning());
+    PumpMessages(300);
+    EXPECT_TRUE(Shows(window, {false, false, 2, 5}));
+}
+
+} // namespace

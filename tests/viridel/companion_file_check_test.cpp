@@ -1,0 +1,557 @@
+// The companion-file check against real files under Wine: the fixture program and library
+// built beside the tests, a copy of the program signed at build time with a throw-away
+// certificate, and damaged or synthesised images written into a scratch folder here.
+#include "viridel/companion_file_check.h"
+
+#include "companion_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+#include <wintrust.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring TestBinDir()
+{
+    wchar_t buffer[1024] = {};
+    const DWORD n = GetEnvironmentVariableW(L"ORVANE_TEST_BIN_DIR", buffer, 1024);
+    std::wstring folder(buffer, n < 1024 ? n : 0);
+    if (!folder.empty() && folder.back() != L'\\')
+        folder += L'\\';
+    return folder;
+}
+
+std::string ReadBytes(const std::wstring &path)
+{
+    std::string bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    bytes.resize(GetFileSize(file, nullptr));
+    DWORD got = 0;
+    if (!bytes.empty() && (!ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got,
+                                     nullptr) ||
+                           got != bytes.size()))
+        bytes.clear();
+    CloseHandle(file);
+    return bytes;
+}
+
+bool WriteBytes(const std::wstring &path, const std::string &bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok =
+        bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
+                                    &written, nullptr) &&
+                          written == bytes.size());
+    CloseHandle(file);
+    return ok;
+}
+
+bool IsFile(const std::wstring &path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Opens the file for writing the way another program would, sharing everything. Returns
+// the error code, 0 when the open succeeded.
+DWORD OpenForWritingError(const std::wstring &path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    CloseHandle(file);
+    return 0;
+}
+
+std::vector<BYTE> DigestFromHex(const wchar_t *hex)
+{
+    std::vector<BYTE> digest;
+    for (size_t i = 0; hex[i] && hex[i + 1]; i += 2)
+        digest.push_back(
+            static_cast<BYTE>(std::wcstoul(std::wstring(hex + i, 2).c_str(), nullptr, 16)));
+    return digest;
+}
+
+std::wstring Uppercase(std::wstring text)
+{
+    for (wchar_t &c : text)
+        c = static_cast<wchar_t>(towupper(c));
+    return text;
+}
+
+// A fresh folder under the temporary folder; it and the files written into it are removed
+// at the end.
+class CScratchFolder {
+public:
+    CScratchFolder()
+    {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        m_path = std::wstring(temp) + L"companion_" + std::to_wstring(GetCurrentProcessId()) +
+                 L"_" + std::to_wstring(GetTickCount());
+        CreateDirectoryW(m_path.c_str(), nullptr);
+    }
+    ~CScratchFolder()
+    {
+        for (const std::wstring &file : m_files)
+            DeleteFileW(file.c_str());
+        RemoveDirectoryW(m_path.c_str());
+    }
+    CScratchFolder(const CScratchFolder &) = delete;
+    CScratchFolder &operator=(const CScratchFolder &) = delete;
+
+    const std::wstring &Path() const { return m_path; }
+    std::wstring Write(const std::wstring &name, const std::string &bytes)
+    {
+        const std::wstring path = m_path + L"\\" + name;
+        m_files.push_back(path);
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        return path;
+    }
+
+private:
+    std::wstring m_path;
+    std::vector<std::wstring> m_files;
+};
+
+// Reads and writes the header fields of a PE image held as bytes. The offsets come from
+// the image's own headers, as the loader finds them.
+class CImageBytes {
+public:
+    explicit CImageBytes(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+    template <typename T> T Get(size_t offset) const
+    {
+        T value{};
+        std::memcpy(&value, m_bytes.data() + offset, sizeof value);
+        return value;
+    }
+    template <typename T> CImageBytes &Set(size_t offset, T value)
+    {
+        std::memcpy(&m_bytes[offset], &value, sizeof value);
+        return *this;
+    }
+    size_t NtHeaders() const { return Get<LONG>(offsetof(IMAGE_DOS_HEADER, e_lfanew)); }
+    size_t FileHeader() const { return NtHeaders() + 4; }
+    size_t OptionalHeader() const { return FileHeader() + sizeof(IMAGE_FILE_HEADER); }
+    size_t Section(size_t i) const
+    {
+        const WORD optionalSize =
+            Get<WORD>(FileHeader() + offsetof(IMAGE_FILE_HEADER, SizeOfOptionalHeader));
+        return OptionalHeader() + optionalSize + i * sizeof(IMAGE_SECTION_HEADER);
+    }
+    // Flips one byte in the middle of the first section's raw data.
+    CImageBytes &AlterFirstSection()
+    {
+        const size_t section = Section(0);
+        const DWORD start = Get<DWORD>(section + offsetof(IMAGE_SECTION_HEADER, PointerToRawData));
+        const DWORD size = Get<DWORD>(section + offsetof(IMAGE_SECTION_HEADER, SizeOfRawData));
+        m_bytes[start + size / 2] ^= 0x5a;
+        return *this;
+    }
+    // Flips one byte of the RSA signature value in the certificate data, leaving the
+    // file's digest alone: a forged signature, not an altered file. The signing tool puts
+    // no unsigned attributes after the value, so it ends where the PKCS#7 message ends.
+    CImageBytes &CorruptSignatureValue()
+    {
+        const IMAGE_DATA_DIRECTORY certificates = Get<IMAGE_DATA_DIRECTORY>(
+            OptionalHeader() + offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory) +
+            IMAGE_DIRECTORY_ENTRY_SECURITY * sizeof(IMAGE_DATA_DIRECTORY));
+        const size_t message =
+            certificates.VirtualAddress + offsetof(WIN_CERTIFICATE, bCertificate);
+        // The message is a DER sequence with a two-byte length: 30 82 hi lo.
+        const size_t length = (static_cast<BYTE>(m_bytes[message + 2]) << 8) |
+                              static_cast<BYTE>(m_bytes[message + 3]);
+        m_bytes[message + 4 + length - 16] ^= 0x5a;
+        return *this;
+    }
+    const std::string &Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+// A minimal image built from nothing: one section holding a single "ret", in the 32-bit
+// x86 form or the 64-bit (PE32+, AMD64) one, with everything else alike. The 32-bit one
+// passes, which shows that the 64-bit one fails for being 64-bit alone.
+template <typename OptionalHeader>
+std::string SynthesisedImage(WORD machine, WORD magic)
+{
+    const DWORD headersSize = 0x200, sectionOffset = 0x200, sectionSize = 0x200;
+    std::string bytes(headersSize + sectionSize, '\0');
+    IMAGE_DOS_HEADER dos = {};
+    dos.e_magic = IMAGE_DOS_SIGNATURE;
+    dos.e_lfanew = sizeof dos;
+    const DWORD signature = IMAGE_NT_SIGNATURE;
+    IMAGE_FILE_HEADER header = {};
+    header.Machine = machine;
+    header.NumberOfSections = 1;
+    header.SizeOfOptionalHeader = sizeof(OptionalHeader);
+    header.Characteristics = IMAGE_FILE_EXECUTABLE_IMAGE;
+    OptionalHeader optional = {};
+    optional.Magic = magic;
+    optional.AddressOfEntryPoint = 0x1000;
+    optional.ImageBase = 0x400000;
+    optional.SectionAlignment = 0x1000;
+    optional.FileAlignment = 0x200;
+    optional.MajorOperatingSystemVersion = 6;
+    optional.MajorSubsystemVersion = 6;
+    optional.SizeOfImage = 0x2000;
+    optional.SizeOfHeaders = headersSize;
+    optional.Subsystem = IMAGE_SUBSYSTEM_WINDOWS_CUI;
+    optional.NumberOfRvaAndSizes = IMAGE_NUMBEROF_DIRECTORY_ENTRIES;
+    IMAGE_SECTION_HEADER section = {};
+    std::memcpy(section.Name, ".text", 5);
+    section.Misc.VirtualSize = 1;
+    section.VirtualAddress = 0x1000;
+    section.SizeOfRawData = sectionSize;
+    section.PointerToRawData = sectionOffset;
+    section.Characteristics = IMAGE_SCN_CNT_CODE | IMAGE_SCN_MEM_EXECUTE | IMAGE_SCN_MEM_READ;
+
+    CImageBytes image(bytes);
+    image.Set(0, dos).Set(image.NtHeaders(), signature).Set(image.FileHeader(), header);
+    image.Set(image.OptionalHeader(), optional).Set(image.Section(0), section);
+    image.Set(sectionOffset, static_cast<BYTE>(0xc3));
+    return image.Bytes();
+}
+
+// The fixture files the build made beside the test program.
+struct Fixtures {
+    std::string program = ReadBytes(TestBinDir() + L"companion_sample.exe");
+    std::string library = ReadBytes(TestBinDir() + L"companion_sample_lib.dll");
+    std::string signedProgram = ReadBytes(TestBinDir() + L"companion_sample_signed.exe");
+};
+
+enum class Rule {
+    Any,
+    SignerA,
+    SignerB,
+    SignerAAmongOthers,
+    ProgramDigest,
+};
+
+CompanionFileRule MakeRule(Rule kind)
+{
+    static const std::vector<BYTE> programDigest = DigestFromHex(COMPANION_UNSIGNED_SHA256);
+    CompanionFileRule rule;
+    switch (kind) {
+    case Rule::Any:
+        break;
+    case Rule::SignerA:
+        rule.trustedSigners = COMPANION_SIGNER_A;
+        break;
+    case Rule::SignerB:
+        rule.trustedSigners = COMPANION_SIGNER_B;
+        break;
+    case Rule::SignerAAmongOthers:
+        rule.trustedSigners = std::wstring(L"  not-a-fingerprint, ") + COMPANION_SIGNER_B +
+                              L";\t" + Uppercase(COMPANION_SIGNER_A) + L" ;";
+        break;
+    case Rule::ProgramDigest:
+        rule.pSha256 = programDigest.data();
+        break;
+    }
+    return rule;
+}
+
+// Each row names the file it checks: the bytes to write, or a path that is no file.
+struct CheckCase {
+    const char *name;
+    std::string (*bytes)(const Fixtures &);  // null: `path` decides
+    std::wstring (*path)(const CScratchFolder &);
+    Rule rule;
+    bool passes;
+};
+
+template <size_t Field, typename T, T Value>
+std::string ProgramWithFileHeaderField(const Fixtures &f)
+{
+    CImageBytes image(f.program);
+    return image.Set(image.FileHeader() + Field, Value).Bytes();
+}
+
+const CheckCase kCheckCases[] = {
+    // Well-formed 32-bit images, unsigned.
+    {"unsigned program", [](const Fixtures &f) { return f.program; }, nullptr, Rule::Any, true},
+    {"unsigned library", [](const Fixtures &f) { return f.library; }, nullptr, Rule::Any, true},
+    {"synthesised 32-bit image",
+     [](const Fixtures &) {
+         return SynthesisedImage<IMAGE_OPTIONAL_HEADER32>(IMAGE_FILE_MACHINE_I386,
+                                                         IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+     },
+     nullptr, Rule::Any, true},
+
+    // The digest.
+    {"unsigned program with its own digest", [](const Fixtures &f) { return f.program; },
+     nullptr, Rule::ProgramDigest, true},
+    {"program with one byte altered, original digest",
+     [](const Fixtures &f) { return CImageBytes(f.program).AlterFirstSection().Bytes(); },
+     nullptr, Rule::ProgramDigest, false},
+    {"signed program, digest of the unsigned one",
+     [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::ProgramDigest, false},
+
+    // The signature.
+    {"unsigned program when signers are named", [](const Fixtures &f) { return f.program; },
+     nullptr, Rule::SignerA, false},
+    {"signed program, any signer", [](const Fixtures &f) { return f.signedProgram; }, nullptr,
+     Rule::Any, true},
+    {"signed program, its signer named", [](const Fixtures &f) { return f.signedProgram; },
+     nullptr, Rule::SignerA, true},
+    {"signed program, its signer among others in capitals",
+     [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::SignerAAmongOthers, true},
+    {"signed program, only another signer named",
+     [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::SignerB, false},
+    {"signed program, a section byte altered after signing",
+     [](const Fixtures &f) { return CImageBytes(f.signedProgram).AlterFirstSection().Bytes(); },
+     nullptr, Rule::Any, false},
+    {"signed program, a section byte altered, its signer named",
+     [](const Fixtures &f) { return CImageBytes(f.signedProgram).AlterFirstSection().Bytes(); },
+     nullptr, Rule::SignerA, false},
+    {"signed program with a forged signature value",
+     [](const Fixtures &f) { return CImageBytes(f.signedProgram).CorruptSignatureValue().Bytes(); },
+     nullptr, Rule::SignerA, false},
+    {"signed program missing the last byte of its certificate data",
+     [](const Fixtures &f) { return f.signedProgram.substr(0, f.signedProgram.size() - 1); },
+     nullptr, Rule::Any, false},
+
+    // Damaged or foreign images.
+    {"program cut in half",
+     [](const Fixtures &f) { return f.program.substr(0, f.program.size() / 2); }, nullptr,
+     Rule::Any, false},
+    {"program cut inside its optional header",
+     [](const Fixtures &f) {
+         return f.program.substr(0, CImageBytes(f.program).OptionalHeader() + 64);
+     },
+     nullptr, Rule::Any, false},
+    {"first section reaching past the end",
+     [](const Fixtures &f) {
+         CImageBytes image(f.program);
+         const size_t field = image.Section(0) + offsetof(IMAGE_SECTION_HEADER, SizeOfRawData);
+         const DWORD start =
+             image.Get<DWORD>(image.Section(0) + offsetof(IMAGE_SECTION_HEADER, PointerToRawData));
+         return image.Set(field, static_cast<DWORD>(f.program.size() - start + 0x200)).Bytes();
+     },
+     nullptr, Rule::Any, false},
+    {"section table reaching past the end",
+     ProgramWithFileHeaderField<offsetof(IMAGE_FILE_HEADER, NumberOfSections), WORD, 0xffff>,
+     nullptr, Rule::Any, false},
+    {"more data directories than the optional header holds",
+     [](const Fixtures &f) {
+         CImageBytes image(f.program);
+         return image
+             .Set(image.OptionalHeader() + offsetof(IMAGE_OPTIONAL_HEADER32, NumberOfRvaAndSizes),
+                  static_cast<DWORD>(IMAGE_NUMBEROF_DIRECTORY_ENTRIES + 1))
+             .Bytes();
+     },
+     nullptr, Rule::Any, false},
+    {"no MZ", [](const Fixtures &f) { return CImageBytes(f.program).Set(0, 'X').Bytes(); },
+     nullptr, Rule::Any, false},
+    {"new-header offset past the end",
+     [](const Fixtures &f) {
+         return CImageBytes(f.program)
+             .Set(offsetof(IMAGE_DOS_HEADER, e_lfanew), static_cast<LONG>(f.program.size()))
+             .Bytes();
+     },
+     nullptr, Rule::Any, false},
+    {"no PE signature",
+     [](const Fixtures &f) {
+         CImageBytes image(f.program);
+         return image.Set(image.NtHeaders(), 'X').Bytes();
+     },
+     nullptr, Rule::Any, false},
+    {"AMD64 machine over a 32-bit optional header",
+     ProgramWithFileHeaderField<offsetof(IMAGE_FILE_HEADER, Machine), WORD,
+                                IMAGE_FILE_MACHINE_AMD64>,
+     nullptr, Rule::Any, false},
+    {"x86 machine over a PE32+ optional header",
+     [](const Fixtures &f) {
+         CImageBytes image(f.program);
+         return image.Set(image.OptionalHeader(), static_cast<WORD>(IMAGE_NT_OPTIONAL_HDR64_MAGIC))
+             .Bytes();
+     },
+     nullptr, Rule::Any, false},
+    {"synthesised 64-bit image",
+     [](const Fixtures &) {
+         return SynthesisedImage<IMAGE_OPTIONAL_HEADER64>(IMAGE_FILE_MACHINE_AMD64,
+                                                         IMAGE_NT_OPTIONAL_HDR64_MAGIC);
+     },
+     nullptr, Rule::Any, false},
+    {"text file", [](const Fixtures &) { return std::string("MZ is not enough\r\n"); }, nullptr,
+     Rule::Any, false},
+    {"empty file", [](const Fixtures &) { return std::string(); }, nullptr, Rule::Any, false},
+
+    // Paths that name no file.
+    {"folder", nullptr, [](const CScratchFolder &s) { return s.Path(); }, Rule::Any, false},
+    {"missing file", nullptr,
+     [](const CScratchFolder &s) { return s.Path() + L"\\missing.exe"; }, Rule::Any, false},
+    {"empty path", nullptr, [](const CScratchFolder &) { return std::wstring(); }, Rule::Any,
+     false},
+};
+
+TEST(CompanionFileCheck, FixturesWereBuilt)
+{
+    const Fixtures fixtures;
+    ASSERT_FALSE(fixtures.program.empty());
+    ASSERT_FALSE(fixtures.library.empty());
+    ASSERT_GT(fixtures.signedProgram.size(), fixtures.program.size());
+}
+
+TEST(CompanionFileCheck, PassesOnlyWellFormedUnalteredFilesByTrustedSigners)
+{
+    const Fixtures fixtures;
+    CScratchFolder scratch;
+    int index = 0;
+    for (const CheckCase &row : kCheckCases) {
+        SCOPED_TRACE(row.name);
+        const std::wstring path = row.bytes
+                                      ? scratch.Write(L"case" + std::to_wstring(index) + L".exe",
+                                                      row.bytes(fixtures))
+                                      : row.path(scratch);
+        ++index;
+        CCompanionFile file;
+        EXPECT_EQ(file.Check(path.c_str(), MakeRule(row.rule)), row.passes);
+        EXPECT_EQ(file.IsHeld(), row.passes);
+        // A file that failed is not held: others may write to it at once.
+        if (!row.passes && IsFile(path)) {
+            EXPECT_EQ(OpenForWritingError(path), 0u);
+        }
+    }
+}
+
+TEST(CompanionFileCheck, NullPathFails)
+{
+    CCompanionFile file;
+    EXPECT_FALSE(file.Check(nullptr, CompanionFileRule()));
+    EXPECT_FALSE(file.IsHeld());
+}
+
+TEST(CompanionFileCheck, HeldFileRefusesWritingRenamingAndDeletingUntilReleased)
+{
+    CScratchFolder scratch;
+    const std::wstring path = scratch.Write(L"held.exe", Fixtures().program);
+    const std::wstring moved = scratch.Path() + L"\\moved.exe";
+
+    CCompanionFile file;
+    ASSERT_TRUE(file.Check(path.c_str(), CompanionFileRule()));
+    EXPECT_EQ(OpenForWritingError(path), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(DeleteFileW(path.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(MoveFileW(path.c_str(), moved.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(IsFile(path));
+
+    file.Release();
+    EXPECT_FALSE(file.IsHeld());
+    EXPECT_EQ(OpenForWritingError(path), 0u);
+    EXPECT_TRUE(DeleteFileW(path.c_str()));
+}
+
+TEST(CompanionFileCheck, HeldFileIsLetGoByTheNextCheckAndByDestruction)
+{
+    CScratchFolder scratch;
+    const std::wstring first = scratch.Write(L"first.exe", Fixtures().program);
+    const std::wstring second = scratch.Write(L"second.exe", Fixtures().program);
+    {
+        CCompanionFile file;
+        ASSERT_TRUE(file.Check(first.c_str(), CompanionFileRule()));
+        // A failing check still lets go of the file held before.
+        EXPECT_FALSE(file.Check((scratch.Path() + L"\\missing.exe").c_str(), CompanionFileRule()));
+        EXPECT_EQ(OpenForWritingError(first), 0u);
+
+        ASSERT_TRUE(file.Check(first.c_str(), CompanionFileRule()));
+        ASSERT_TRUE(file.Check(second.c_str(), CompanionFileRule()));
+        EXPECT_EQ(OpenForWritingError(first), 0u);
+        EXPECT_EQ(OpenForWritingError(second), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+    EXPECT_EQ(OpenForWritingError(second), 0u);
+}
+
+// Starts the program and gives its process handle, or null.
+using Launcher = HANDLE (*)(const std::wstring &exe);
+
+HANDLE LaunchWithCreateProcess(const std::wstring &exe)
+{
+    std::wstring line = L"\"" + exe + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &si, &pi))
+        return nullptr;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+HANDLE LaunchWithShellExecute(const std::wstring &exe)
+{
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.lpVerb = L"open";
+    info.lpFile = exe.c_str();
+    info.nShow = SW_HIDE;
+    return ShellExecuteExW(&info) ? info.hProcess : nullptr;
+}
+
+TEST(CompanionFileCheck, HeldProgramCanBeStarted)
+{
+    const struct {
+        const char *name;
+        Launcher launch;
+    } launchers[] = {{"CreateProcessW", LaunchWithCreateProcess},
+                     {"ShellExecuteExW", LaunchWithShellExecute}};
+    CScratchFolder scratch;
+    const std::wstring path = scratch.Write(L"started.exe", Fixtures().program);
+    CCompanionFile file;
+    ASSERT_TRUE(file.Check(path.c_str(), CompanionFileRule()));
+    for (const auto &launcher : launchers) {
+        SCOPED_TRACE(launcher.name);
+        HANDLE process = launcher.launch(path);
+        ASSERT_NE(process, nullptr) << GetLastError();
+        EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
+        DWORD code = 0;
+        GetExitCodeProcess(process, &code);
+        EXPECT_EQ(code, 42u);
+        CloseHandle(process);
+        EXPECT_TRUE(file.IsHeld());
+    }
+    // Still held after the program has run.
+    EXPECT_EQ(OpenForWritingError(path), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+}
+
+TEST(CompanionFileCheck, HeldLibraryCanBeLoaded)
+{
+    CScratchFolder scratch;
+    const std::wstring path = scratch.Write(L"loaded.dll", Fixtures().library);
+    CCompanionFile file;
+    ASSERT_TRUE(file.Check(path.c_str(), CompanionFileRule()));
+
+    HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    ASSERT_NE(library, nullptr) << GetLastError();
+    using Answer = int(__cdecl *)();
+    const Answer answer = reinterpret_cast<Answer>(
+        reinterpret_cast<void *>(GetProcAddress(library, "CompanionSampleAnswer")));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+    FreeLibrary(library);
+    EXPECT_EQ(OpenForWritingError(path), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+}
+
+} // namespace

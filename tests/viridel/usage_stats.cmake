@@ -1,0 +1,18 @@
+# The usage statistics against the real registry and files, with the stand-in suite
+# libraries. usage_stats_test carries the product's version block; the fresh-process test,
+# with none, follows one process's caches from empty.
+orvane_add_test(usage_stats_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/usage_stats_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/usage_stats_test.rc
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
+  LIBS viridel_core
+  DEPENDS standin_suite suite_folder_probe)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/usage_stats_test.rc PROPERTIES
+  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/orvane_version.h;${CMAKE_SOURCE_DIR}/resources/version_block.rc")
+
+orvane_add_test(usage_stats_fresh_process_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/usage_stats_fresh_process_test.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
+  LIBS viridel_core
+  DEPENDS standin_suite)

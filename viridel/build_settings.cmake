@@ -1,0 +1,28 @@
+# The eye-care program's build settings, each with its default. A release build sets them on
+# the CMake command line, for example
+#   cmake -DORVANE_TRUSTED_SIGNERS="3F9A...C2" ...
+# The defaults sit on the reserved example domain, so that a developer's build never reaches
+# a real service.
+include_guard(GLOBAL)
+
+# Where usage reports go: scheme and host only; the program appends "/" and the report path.
+set(ORVANE_STATS_ENDPOINT "http://stats.example.com" CACHE STRING
+  "Statistics endpoint of the usage reports (scheme and host)")
+# The page the books button ("More") opens in the browser.
+set(ORVANE_HEALTH_TIPS_URL "https://www.example.com/orvane/health-tips" CACHE STRING
+  "Health-tips page")
+# The page the program opens when a companion file fails its check.
+set(ORVANE_DOWNLOAD_URL "https://www.example.com/orvane/download" CACHE STRING
+  "Download page shown after a damaged installation")
+# The certificates whose signatures the program trusts on its companion files (the daemon
+# and the suite's libraries): the SHA-256 fingerprints of the signer certificates (of their
+# DER encoding), 64 hexadecimal digits each, separated by semicolons. Get one with
+#   openssl x509 -in signer.pem -outform DER | sha256sum
+# Empty (the default): a companion file may be unsigned, and any valid signature passes.
+# A release build that signs its files names its signer here, and then every companion file
+# must carry a valid signature by one of them.
+set(ORVANE_TRUSTED_SIGNERS "" CACHE STRING
+  "SHA-256 fingerprints of trusted signer certificates, separated by semicolons")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in
+  ${CMAKE_BINARY_DIR}/generated/viridel/build_settings.h @ONLY)

@@ -1,0 +1,76 @@
+// OrvaneViridel: the eye-care program. One copy per log-on session: a second start hands the
+// user the running copy's window and ends. The uninstall command line only gives the window
+// colour back and ends, whatever else runs.
+#include "framework/app_module.h"
+#include "framework/command_line.h"
+#include "framework/message_loop.h"
+#include "viridel/color_mode.h"
+#include "viridel/main_wnd.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <new>
+
+namespace {
+
+CAppModule Module;
+
+// The exit codes: 1 after the uninstall command and after a run, 0 when another copy runs.
+const int EXIT_AFTER_UNINSTALL = 1;
+const int EXIT_ANOTHER_COPY = 0;
+const int EXIT_AFTER_RUN = 1;
+
+void BringRunningCopyForward()
+{
+    // The running copy may still be creating its window; then there is nothing to show.
+    if (HWND running = FindWindowW(L"OrvaneViridel", nullptr)) {
+        ShowWindow(running, SW_RESTORE);
+        SetForegroundWindow(running);
+    }
+}
+
+void RunMainWindow(int show)
+{
+    CMessageLoop loop;
+    Module.AddMessageLoop(&loop);
+    if (CMainWnd *window = new (std::nothrow) CMainWnd) {
+        if (window->Create(nullptr)) {
+            window->ShowWindow(show);
+            loop.Run();
+        }
+        Module.RemoveMessageLoop();
+        delete window;
+    } else {
+        Module.RemoveMessageLoop();
+    }
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int show)
+{
+    if (CommandLineHasWord(arguments, L"uninstall")) {
+        RestoreColorForUninstall();
+        return EXIT_AFTER_UNINSTALL;
+    }
+
+    // Never closed: the end of the process releases it.
+    HANDLE single = CreateMutexW(nullptr, TRUE, L"OrvaneViridel-Single");
+    if (single && GetLastError() == ERROR_ALREADY_EXISTS) {
+        BringRunningCopyForward();
+        return EXIT_ANOTHER_COPY;
+    }
+
+    CoInitialize(nullptr);
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    Module.Init(instance);
+
+    RunMainWindow(show);
+
+    Module.Term();
+    CoUninitialize();
+    return EXIT_AFTER_RUN;
+}

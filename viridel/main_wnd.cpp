@@ -1,0 +1,322 @@
+#include "viridel/main_wnd.h"
+
+#include "framework/module_instance.h"
+#include "settings/setting_dlg.h"
+#include "settings/settings_store.h"
+#include "som/bitmap.h"
+#include "som/window_shape.h"
+#include "viridel/build_settings.h"
+#include "viridel/image_table.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+#include <new>
+#include <string>
+
+namespace {
+
+const wchar_t kTitle[] = L"OrvaneViridel";
+const WORD kIconId = 129;
+const UINT kBackgroundImage = 130;
+const UINT kMinimizeImage = 133;
+const int kMinimizeX = 502;
+// Where the settings window opens when the pointer cannot be read.
+const POINT kSettingsFallback = {441, 95};
+
+// A number from the settings file: a leading decimal integer, `fallback` for an empty or
+// missing value, 0 for text without digits.
+int ReadNumber(const wchar_t *key, int fallback)
+{
+    std::wstring text;
+    ReadSetting(key, text);
+    if (text.empty())
+        return fallback;
+    return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
+}
+
+bool IsRecordedOn(const wchar_t *key)
+{
+    std::wstring text;
+    ReadSetting(key, text);
+    return text == L"true";
+}
+
+// Exactly one element of an on/off pair is visible; ShowWnd repaints only real changes.
+void ShowPair(CSomWnd &on, CSomWnd &off, bool showOn)
+{
+    (showOn ? off : on).ShowWnd(FALSE);
+    (showOn ? on : off).ShowWnd(TRUE);
+}
+
+const SettingDlgProgram &SettingsWindowProgram()
+{
+    static const SettingDlgProgram program = {&ViridelImage(131), &ViridelImage(146),
+                                              &ViridelImage(147), SettingDlgProgram::NOTIFY_OWNER};
+    return program;
+}
+
+} // namespace
+
+CMainWnd::CMainWnd()
+{
+    m_pfnProcessStats = LoadStatsFunction();
+    m_bLayoutReady = false;
+    ReadReminderValues();
+    m_pSettingDlg = nullptr;
+}
+
+CMainWnd::~CMainWnd()
+{
+    CloseSettingsWindow();
+}
+
+void CMainWnd::ReadReminderValues()
+{
+    m_nInterval = ReadNumber(L"interval", 2);
+    m_nRestTime = ReadNumber(L"resttime", 5);
+}
+
+BOOL CMainWnd::DrawBackground(HDC hdc, const RECT *)
+{
+    // The whole picture at its natural size; the clip region limits it to the area painted.
+    ViridelImage(kBackgroundImage).DrawFrame(hdc, 0, 0, 0);
+    return TRUE;
+}
+
+LRESULT CMainWnd::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &)
+{
+    // No element took the press: any empty spot drags the window, as a caption would.
+    if (!IsZoomed())
+        SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+    return 0;
+}
+
+LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL &)
+{
+    SetWindowText(kTitle);
+    const HINSTANCE instance = ModuleInstance();
+    SetIcon(LoadIconW(instance, MAKEINTRESOURCEW(kIconId)), TRUE);
+    // The task bar and the window switcher show the small one.
+    SetIcon(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), LR_SHARED)),
+            FALSE);
+
+    CreateElements();
+    m_bLayoutReady = true;
+
+    // The window takes the background's size; the WM_SIZE of the move cuts its shape and
+    // places the elements.
+    CSomBitmap &background = ViridelImage(kBackgroundImage);
+    background.EnsureLoaded();
+    MoveWindow(0, 0, background.FrameWidth(), background.Height(), TRUE);
+    CentreOnWorkArea();
+
+    RefreshView();
+    ReapplyColorMode();
+    ReportUsage(L"load");
+    return 0;
+}
+
+void CMainWnd::CreateElements()
+{
+    const DWORD shown = SOMWS_VISIBLE | SOMWS_AUTOSIZE;
+    const DWORD hidden = SOMWS_AUTOSIZE;
+    const struct {
+        CSomButton3 *button;
+        DWORD flags, id;
+        UINT image;
+    } buttons[] = {
+        {&m_btnMin, shown, ID_MINIMIZE, 133},         {&m_btnClose, shown, ID_CLOSE, 132},
+        {&m_btnColorOn, hidden, ID_COLOR_ON, 144},    {&m_btnColorOff, hidden, ID_COLOR_OFF, 145},
+        {&m_btnReminderOn, hidden, ID_REMINDER_ON, 144},
+        {&m_btnReminderOff, hidden, ID_REMINDER_OFF, 145},
+        {&m_btnMore, shown, ID_MORE, 149},
+    };
+    for (const auto &b : buttons) {
+        b.button->Create(this, b.flags, b.id);
+        b.button->SetImage(&ViridelImage(b.image));
+    }
+    const struct {
+        CSomImageWnd *image;
+        DWORD flags;
+        UINT id;
+    } images[] = {
+        {&m_imgReminderLabelOn, hidden, 138}, {&m_imgReminderLabelOff, hidden, 139},
+        {&m_imgColorLabelOn, hidden, 140},    {&m_imgColorLabelOff, hidden, 141},
+        {&m_imgWindowOpen, hidden, 136},      {&m_imgWindowClosed, hidden, 137},
+        {&m_imgMonitorGreen, hidden, 134},    {&m_imgMonitorWhite, hidden, 135},
+        {&m_imgLogo, shown, 142},             {&m_imgClock, hidden, 148},
+    };
+    for (const auto &i : images) {
+        i.image->Create(this, i.flags, 0);
+        i.image->SetImage(&ViridelImage(i.id));
+    }
+    wchar_t link[64];
+    std::swprintf(link, 64, L"{&#a=button:%d}设置", static_cast<int>(ID_SETTINGS));
+    m_txtSettings.Create(this, shown, 0);
+    m_txtSettings.SetText(link);
+    m_txtDescription.Create(this, shown, 0);
+    m_txtDescription.SetText(
+        L"{&#color=0x60606a}窗口背景设为豆沙绿色，可缓解视疲劳{&#/color}");
+    m_txtSummary.Create(this, shown, 0);
+    m_txtSummary.SetText(L"");
+}
+
+void CMainWnd::CentreOnWorkArea()
+{
+    MONITORINFO monitor = {sizeof monitor};
+    HMONITOR nearest = MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST);
+    if (!nearest || !GetMonitorInfoW(nearest, &monitor))
+        return;
+    RECT window = {};
+    GetWindowRect(&window);
+    const int cx = window.right - window.left, cy = window.bottom - window.top;
+    const RECT &work = monitor.rcWork;
+    int x = work.left + (work.right - work.left) / 2 - cx / 2;
+    int y = work.top + (work.bottom - work.top) / 2 - cy / 2;
+    if (x + cx > work.right)
+        x = work.right - cx;
+    if (y + cy > work.bottom)
+        y = work.bottom - cy;
+    if (x < work.left)
+        x = work.left;
+    if (y < work.top)
+        y = work.top;
+    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+LRESULT CMainWnd::OnSize(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
+{
+    // Rounded corners, with the one pixel just inside each corner cut away as well.
+    if (wParam != SIZE_MINIMIZED)
+        SetRoundedWindowShape(m_hWnd, LOWORD(lParam), HIWORD(lParam), RGN_DIFF);
+    if (m_bLayoutReady)
+        PlaceElements();
+    return 0;
+}
+
+void CMainWnd::PlaceElements()
+{
+    // The close button sits right of the minimise button, whatever width its picture has.
+    const int closeX = kMinimizeX + ViridelImage(kMinimizeImage).FrameWidth();
+    const struct {
+        CSomWnd *element;
+        int x, y;
+    } places[] = {
+        {&m_btnMin, kMinimizeX, 0},      {&m_btnClose, closeX, 0},
+        {&m_imgLogo, 9, 6},              {&m_imgColorLabelOn, 30, 48},
+        {&m_imgColorLabelOff, 30, 48},   {&m_imgReminderLabelOn, 315, 48},
+        {&m_imgReminderLabelOff, 315, 48}, {&m_imgWindowOpen, 351, 126},
+        {&m_imgWindowClosed, 351, 126},  {&m_imgMonitorGreen, 45, 153},
+        {&m_imgMonitorWhite, 45, 153},   {&m_txtDescription, 30, 75},
+        {&m_txtSummary, 315, 75},        {&m_txtSettings, 493, 75},
+        {&m_btnColorOn, 136, 45},        {&m_btnColorOff, 136, 45},
+        {&m_btnReminderOn, 400, 45},     {&m_btnReminderOff, 400, 45},
+        {&m_imgClock, 469, 289},         {&m_btnMore, 331, 304},
+    };
+    for (const auto &p : places)
+        SetWndPos(p.element, p.x, p.y);
+}
+
+void CMainWnd::RefreshView()
+{
+    const bool reminderOn = IsRecordedOn(L"run");
+    wchar_t summary[256];
+    std::swprintf(summary, 256,
+                  L"{&#color=0x60606a}{&#color=0x0000ff}%d {&#/color}小时休息一次，休息"
+                  L"{&#color=0x0000ff} %d {&#/color}分钟{&#/color}",
+                  ReadNumber(L"interval", 2), ReadNumber(L"resttime", 5));
+    m_txtSummary.SetText(summary);
+
+    if (reminderOn) {
+        ShowPair(m_imgWindowOpen, m_imgWindowClosed, true);
+        ShowPair(m_imgReminderLabelOn, m_imgReminderLabelOff, true);
+        ShowPair(m_btnReminderOff, m_btnReminderOn, true);
+        // While the reminder runs, the clock stands where the settings link was.
+        ShowPair(m_imgClock, m_txtSettings, true);
+        EnsureDaemonRunning(m_hWnd);
+    } else {
+        m_imgClock.ShowWnd(FALSE);
+        ShowPair(m_imgWindowOpen, m_imgWindowClosed, false);
+        ShowPair(m_imgReminderLabelOn, m_imgReminderLabelOff, false);
+        ShowPair(m_btnReminderOff, m_btnReminderOn, false);
+        m_txtSettings.ShowWnd(TRUE);
+    }
+
+    const bool colourOn = IsRecordedOn(L"viridelmode");
+    ShowPair(m_imgMonitorGreen, m_imgMonitorWhite, colourOn);
+    ShowPair(m_imgColorLabelOn, m_imgColorLabelOff, colourOn);
+    ShowPair(m_btnColorOff, m_btnColorOn, colourOn);
+}
+
+void CMainWnd::ReportUsage(const wchar_t *type, const wchar_t *extra)
+{
+    ::ReportUsage(m_pfnProcessStats, type, extra);
+}
+
+LRESULT CMainWnd::OnSettingsChanged(UINT, WPARAM, LPARAM, BOOL &)
+{
+    ReadReminderValues();
+    RefreshView();
+    return 1;
+}
+
+LRESULT CMainWnd::OnMinimize(WORD, WORD, HWND, BOOL &)
+{
+    ShowWindow(SW_MINIMIZE);
+    return 1;
+}
+
+LRESULT CMainWnd::OnCloseButton(WORD, WORD, HWND, BOOL &)
+{
+    PostMessage(WM_CLOSE);
+    return 1;
+}
+
+LRESULT CMainWnd::OnSettings(WORD, WORD, HWND, BOOL &)
+{
+    OpenSettingsWindow();
+    return 1;
+}
+
+LRESULT CMainWnd::OnMore(WORD, WORD, HWND, BOOL &)
+{
+    ShellExecuteW(nullptr, L"open", ORVANE_HEALTH_TIPS_URL, nullptr, nullptr, SW_SHOW);
+    return 1;
+}
+
+void CMainWnd::CloseSettingsWindow()
+{
+    if (!m_pSettingDlg)
+        return;
+    if (m_pSettingDlg->IsWindow())
+        m_pSettingDlg->DestroyWindow();
+    delete m_pSettingDlg;
+    m_pSettingDlg = nullptr;
+}
+
+void CMainWnd::OpenSettingsWindow()
+{
+    // One settings window at a time: a second click opens it afresh beside the pointer.
+    CloseSettingsWindow();
+    m_pSettingDlg = new (std::nothrow) CSettingDlg(SettingsWindowProgram());
+    if (!m_pSettingDlg)
+        return;
+    POINT pointer = kSettingsFallback;
+    if (!GetCursorPos(&pointer))
+        pointer = kSettingsFallback;
+    m_pSettingDlg->m_ptPos = {pointer.x + 10, pointer.y + 15};
+    RECT empty = {0, 0, 0, 0};
+    m_pSettingDlg->Create(m_hWnd, &empty);
+}
+
+LRESULT CMainWnd::OnClose(UINT, WPARAM, LPARAM, BOOL &)
+{
+    CloseSettingsWindow();
+    ShowWindow(SW_HIDE);
+    DestroyWindow();
+    PostQuitMessage(0);
+    return 0;
+}

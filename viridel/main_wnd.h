@@ -1,0 +1,113 @@
+#pragma once
+// CMainWnd: the eye-care program's window. A borderless 582 x 382 picture with rounded
+// corners, drawn entirely by Som elements: the colour-mode switch with its monitor picture,
+// the rest-reminder switch with its window picture and summary, the settings link, the
+// health-tips books and the minimise and close buttons. The window keeps no copy of the two
+// states: every change brings the elements into line with the settings file (RefreshView).
+#include "framework/message_map.h"
+#include "framework/window_impl.h"
+#include "settings/settings_changed.h"
+#include "som/button.h"
+#include "som/image_wnd.h"
+#include "som/text_wnd.h"
+#include "som/wnd_manager.h"
+#include "viridel/color_mode.h"
+#include "viridel/reminder_switch.h"
+#include "viridel/usage_stats.h"
+
+class CSettingDlg;
+
+using CMainWndTraits = CWinTraits<WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU |
+                                      WS_MINIMIZEBOX,
+                                  WS_EX_APPWINDOW | WS_EX_WINDOWEDGE>;
+
+class CMainWnd : public CWindowImpl<CMainWnd, CWindow, CMainWndTraits>,
+                 public CSomWndManager,
+                 public IColorModeView,
+                 public IReminderView {
+public:
+    enum {
+        ID_MINIMIZE = 1005,
+        ID_CLOSE = 1006,
+        ID_COLOR_ON = 1007,
+        ID_COLOR_OFF = 1008,
+        ID_REMINDER_ON = 1009,
+        ID_REMINDER_OFF = 1010,
+        ID_SETTINGS = 1011,
+        ID_MORE = 1013,
+    };
+
+    DECLARE_WND_CLASS(L"OrvaneViridel")
+
+    // Reads the interval and rest time and loads the statistics function; no window yet.
+    CMainWnd();
+    ~CMainWnd() override;
+
+    BEGIN_MSG_MAP(CMainWnd)
+        CHAIN_MSG_MAP(CSomWndManager)
+        MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
+        MESSAGE_HANDLER(WM_CREATE, OnCreate)
+        MESSAGE_HANDLER(WM_SIZE, OnSize)
+        MESSAGE_HANDLER(WM_CLOSE, OnClose)
+        MESSAGE_HANDLER(WM_SETTINGS_CHANGED, OnSettingsChanged)
+        COMMAND_HANDLER(ID_MINIMIZE, 0, OnMinimize)
+        COMMAND_HANDLER(ID_CLOSE, 0, OnCloseButton)
+        COMMAND_HANDLER(ID_COLOR_ON, 0, OnColorOn)
+        COMMAND_HANDLER(ID_COLOR_OFF, 0, OnColorOff)
+        COMMAND_HANDLER(ID_REMINDER_ON, 0, OnReminderOn)
+        COMMAND_HANDLER(ID_REMINDER_OFF, 0, OnReminderOff)
+        COMMAND_HANDLER(ID_SETTINGS, 0, OnSettings)
+        COMMAND_HANDLER(ID_MORE, 0, OnMore)
+    END_MSG_MAP()
+
+    BOOL DrawBackground(HDC hdc, const RECT *area) override;
+
+    // Shows each on/off pair as the settings file has it now.
+    void RefreshView() override;
+
+    // For the switches.
+    void ReportUsage(const wchar_t *type) override { ReportUsage(type, L""); }
+    void ReportUsage(const wchar_t *type, const wchar_t *extra) override;
+    int Interval() const override { return m_nInterval; }
+    int RestTime() const override { return m_nRestTime; }
+    HWND OwnerWindow() const override { return m_hWnd; }
+
+private:
+    LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnSettingsChanged(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnMinimize(WORD, WORD, HWND, BOOL &);
+    LRESULT OnCloseButton(WORD, WORD, HWND, BOOL &);
+    LRESULT OnColorOn(WORD, WORD, HWND, BOOL &) { return TurnColorModeOn(*this); }
+    LRESULT OnColorOff(WORD, WORD, HWND, BOOL &) { return TurnColorModeOff(*this); }
+    LRESULT OnReminderOn(WORD, WORD, HWND, BOOL &) { return TurnReminderOn(*this); }
+    LRESULT OnReminderOff(WORD, WORD, HWND, BOOL &) { return TurnReminderOff(*this); }
+    LRESULT OnSettings(WORD, WORD, HWND, BOOL &);
+    LRESULT OnMore(WORD, WORD, HWND, BOOL &);
+
+    void CreateElements();
+    void CentreOnWorkArea();
+    void PlaceElements();
+    void ReadReminderValues();
+    void OpenSettingsWindow();
+    void CloseSettingsWindow();
+
+    // Elements, in the order they join the host (its hit-test and paint order).
+    CSomButton3 m_btnMin, m_btnClose;
+    CSomButton3 m_btnColorOn, m_btnColorOff, m_btnReminderOn, m_btnReminderOff;
+    CSomButton3 m_btnMore;
+    CSomImageWnd m_imgReminderLabelOn, m_imgReminderLabelOff;
+    CSomImageWnd m_imgColorLabelOn, m_imgColorLabelOff;
+    CSomImageWnd m_imgWindowOpen, m_imgWindowClosed;
+    CSomImageWnd m_imgMonitorGreen, m_imgMonitorWhite;
+    CSomImageWnd m_imgLogo, m_imgClock;
+    CSomTextWnd m_txtSettings, m_txtDescription, m_txtSummary;
+
+    bool m_bLayoutReady = false;  // until every element exists, WM_SIZE places none
+    int m_nInterval = 2;
+    int m_nRestTime = 5;
+    CSettingDlg *m_pSettingDlg = nullptr;
+    PFN_PROCESS_STATS m_pfnProcessStats = nullptr;  // loaded once, never released
+};

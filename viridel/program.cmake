@@ -1,0 +1,34 @@
+# The eye-care program: its main window and reminder switch over the core, and its entry.
+# Every executable that launches a daemon carries the SHA-256 of the very daemon it was
+# built with: the product build that of bin/OrvaneVigil.exe, the test build that of the
+# time-scaled daemon in test-programs/.
+add_library(viridel_program STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/main_wnd.cpp ${CMAKE_CURRENT_LIST_DIR}/reminder_switch.cpp)
+target_link_libraries(viridel_program PUBLIC viridel_core orvane_setting_dlg
+  orvane_framework orvane_som shell32 shlwapi comctl32 ole32)
+
+# orvane_daemon_digest(TARGET DAEMON_TARGET): writes DAEMON_TARGET's SHA-256 into a source of
+# TARGET, rewritten whenever the daemon is relinked.
+function(orvane_daemon_digest target daemon)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_daemon_digest.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DDAEMON=$<TARGET_FILE:${daemon}> -DOUT=${out}
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/daemon_digest.cmake
+    DEPENDS ${daemon} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/daemon_digest.cmake
+    COMMENT "Digest of the daemon for ${target}")
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
+add_executable(OrvaneViridel WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(OrvaneViridel PRIVATE viridel_program viridel_images viridel_resources)
+target_link_options(OrvaneViridel PRIVATE -municode)
+orvane_daemon_digest(OrvaneViridel OrvaneVigil)
+
+# The test build sits beside the time-scaled daemon, which it launches and checks.
+add_executable(OrvaneViridelTestBuild WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(OrvaneViridelTestBuild PRIVATE viridel_program viridel_images viridel_resources)
+target_link_options(OrvaneViridelTestBuild PRIVATE -municode)
+orvane_daemon_digest(OrvaneViridelTestBuild OrvaneVigilTestBuild)
+set_target_properties(OrvaneViridelTestBuild PROPERTIES
+  OUTPUT_NAME OrvaneViridel
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-programs)

@@ -1,0 +1,151 @@
+#include "viridel/reminder_switch.h"
+
+#include "settings/settings_store.h"
+#include "viridel/build_settings.h"
+#include "viridel/companion_rules.h"
+#include "viridel/daemon_digest.h"
+#include "viridel/user_registry.h"
+
+#include <shellapi.h>
+#include <shlwapi.h>
+#include <tlhelp32.h>
+
+#include <cwchar>
+
+namespace {
+
+const wchar_t kDaemonFile[] = L"OrvaneVigil.exe";
+const wchar_t kRunKey[] = L"software\\microsoft\\windows\\currentversion\\run";
+const wchar_t kRunValue[] = L"OrvaneVigil";
+// A terminated daemon holds its single-instance lock until it has really ended; a fresh one
+// started before that would find the lock and end at once.
+const DWORD kDaemonEndWaitMs = 5000;
+
+DWORD SessionOf(DWORD processId)
+{
+    DWORD session = 0;
+    return ProcessIdToSessionId(processId, &session) ? session : MAXDWORD;
+}
+
+// Holds the daemon file if it passes its check. Otherwise the installation is damaged: the
+// user is told, the download page opens and the program ends here, launching nothing.
+void CheckDaemonOrQuit(HWND owner, CCompanionFile &daemon, const std::wstring &path)
+{
+    if (daemon.Check(path.c_str(), DaemonFileRule(OrvaneDaemonSha256)))
+        return;
+    MessageBoxW(owner, L"文件损坏，请重新下载", L"OrvaneViridel", MB_OK);
+    ShellExecuteW(nullptr, L"open", ORVANE_DOWNLOAD_URL, nullptr, nullptr, SW_SHOW);
+    TerminateProcess(GetCurrentProcess(), 0);
+}
+
+// The daemon works only with the marker argument.
+void LaunchDaemon(const std::wstring &path)
+{
+    ShellExecuteW(nullptr, L"open", path.c_str(), L"-OrvaneViridel", nullptr, SW_HIDE);
+}
+
+void EndDaemon(DWORD processId)
+{
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+    if (!process)
+        return;
+    if (TerminateProcess(process, 0))
+        WaitForSingleObject(process, kDaemonEndWaitMs);
+    CloseHandle(process);
+}
+
+std::wstring Decimal(int value)
+{
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%d", value);
+    return text;
+}
+
+} // namespace
+
+std::wstring DaemonPath()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    PathRemoveFileSpecW(path);
+    PathAddBackslashW(path);
+    PathAppendW(path, kDaemonFile);
+    return path;
+}
+
+DWORD FindProcessByName(const wchar_t *name)
+{
+    if (!name)
+        return 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    const DWORD ownSession = SessionOf(GetCurrentProcessId());
+    DWORD found = 0;
+    PROCESSENTRY32W entry = {sizeof entry};
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found;
+         more = Process32NextW(snapshot, &entry)) {
+        if (lstrcmpiW(entry.szExeFile, name) == 0 && SessionOf(entry.th32ProcessID) == ownSession)
+            found = entry.th32ProcessID;
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+void SetDaemonAutoRun(const wchar_t *path, bool add)
+{
+    if (add) {
+        const std::wstring command = L"\"" + std::wstring(path) + L"\" -orvaneviridel";
+        WriteUserRegString(kRunKey, kRunValue, command.c_str());
+        return;
+    }
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueW(key, kRunValue);
+    RegCloseKey(key);
+}
+
+void EnsureDaemonRunning(HWND owner)
+{
+    if (FindProcessByName(kDaemonFile))
+        return;
+    const std::wstring path = DaemonPath();
+    CCompanionFile daemon;
+    CheckDaemonOrQuit(owner, daemon, path);
+    LaunchDaemon(path);
+    daemon.Release();
+    SetDaemonAutoRun(path.c_str(), true);
+}
+
+LRESULT TurnReminderOn(IReminderView &view)
+{
+    // Written before the daemon is replaced, so the fresh one reads the new values.
+    WriteSetting(L"run", L"true");
+    WriteSetting(L"interval", Decimal(view.Interval()).c_str());
+    WriteSetting(L"resttime", Decimal(view.RestTime()).c_str());
+
+    const std::wstring path = DaemonPath();
+    CCompanionFile daemon;
+    CheckDaemonOrQuit(view.OwnerWindow(), daemon, path);
+    if (DWORD running = FindProcessByName(kDaemonFile))
+        EndDaemon(running);
+    LaunchDaemon(path);
+    daemon.Release();
+
+    // Finds the daemon just launched, so it starts no second one.
+    view.RefreshView();
+    SetDaemonAutoRun(path.c_str(), true);
+    const std::wstring extra =
+        L"&interval=" + Decimal(view.Interval()) + L"&resttime=" + Decimal(view.RestTime());
+    view.ReportUsage(L"reston", extra.c_str());
+    return 1;
+}
+
+LRESULT TurnReminderOff(IReminderView &view)
+{
+    WriteSetting(L"run", L"false");
+    view.RefreshView();
+    SetDaemonAutoRun(nullptr, false);
+    return 1;
+}

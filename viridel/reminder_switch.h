@@ -1,0 +1,35 @@
+#pragma once
+// The rest-reminder switch. The reminder itself runs in the daemon OrvaneVigil.exe beside
+// the program; switching on records the choice with the current interval and rest time,
+// replaces any running daemon with a fresh one and registers the daemon to start at every
+// log-on. Switching off records the choice and removes the log-on entry; the daemon reads
+// "run" once a second and ends by itself.
+#include <windows.h>
+
+#include <string>
+
+// What switching the reminder asks of the main window.
+class IReminderView {
+public:
+    virtual int Interval() const = 0;   // hours, as last read from the settings file
+    virtual int RestTime() const = 0;   // minutes
+    virtual HWND OwnerWindow() const = 0;  // owns the damaged-file message
+    virtual void RefreshView() = 0;
+    virtual void ReportUsage(const wchar_t *type, const wchar_t *extra) = 0;
+
+protected:
+    ~IReminderView() = default;
+};
+
+// The main window's commands for the two switch positions; both return 1 (handled).
+LRESULT TurnReminderOn(IReminderView &view);
+LRESULT TurnReminderOff(IReminderView &view);
+// While the reminder is recorded as on: launches a daemon if none runs in this session.
+void EnsureDaemonRunning(HWND owner);
+// Adds or removes the per-user log-on entry "OrvaneVigil" that starts the daemon at `path`.
+void SetDaemonAutoRun(const wchar_t *path, bool add);
+// The id of a process of this log-on session whose executable has this file name (letter
+// case ignored), or 0. Other sessions' processes are not ours to count or to end.
+DWORD FindProcessByName(const wchar_t *name);
+// The daemon's full path: "OrvaneVigil.exe" in the program's own folder.
+std::wstring DaemonPath();
