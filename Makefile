@@ -27,12 +27,22 @@ run: build
 test: build
 	@bash scripts/run-tests.sh $(BUILD) $(ARGS)
 
+# The cost figures under Wine, each beside its reference, and the sizes of what ships.
+.PHONY: bench
+bench: configure
+	@bash bench/run.sh $(BUILD)
+
 art: setup
 	@bash resources/art/render.sh
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-release
 
-installer: build
-	@makensis -V2 -DBUILD=$(abspath $(BUILD)) installer/OrvaneSetup.nsi
-	@echo "installer: $(BUILD)/OrvaneSetup.exe"
+# The two programs as they ship (optimised, without debug information) in $(BUILD)-release,
+# and from them the setup program and the release zip in $(BUILD).
+.PHONY: release
+release: deps
+	@JOBS=$(JOBS) bash scripts/build-release.sh $(BUILD)
+
+installer: release
+	@bash scripts/build-installer.sh $(BUILD)

@@ -16,11 +16,13 @@ endfunction()
 orvane_wine_path(ORVANE_WIN_BIN_DIR "${CMAKE_BINARY_DIR}/bin")
 orvane_wine_path(ORVANE_WIN_TEST_BIN_DIR "${ORVANE_TEST_BIN_DIR}")
 
-# orvane_add_test(NAME SOURCES files... [LIBS libs...] [GUI])
+# orvane_add_test(NAME SOURCES files... [LIBS libs...] [DEPENDS targets...] [TIMEOUT s]
+#                 [DESKTOP])
 # Builds one test program linked with GoogleTest and registers it with ctest. The programs
-# find the built executables through ORVANE_BIN_DIR and ORVANE_TEST_BIN_DIR.
+# find the built executables through ORVANE_BIN_DIR and ORVANE_TEST_BIN_DIR. DESKTOP tests
+# run on a display with a window manager, as a user's desktop has (scripts/run-tests.sh).
 function(orvane_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANE_TEST_BIN_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest gtest_main)
@@ -32,5 +34,8 @@ function(orvane_add_test name)
     ENVIRONMENT "ORVANE_BIN_DIR=${ORVANE_WIN_BIN_DIR};ORVANE_TEST_BIN_DIR=${ORVANE_WIN_TEST_BIN_DIR}")
   if(T_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endif()
+  if(T_DESKTOP)
+    set_tests_properties(${name} PROPERTIES LABELS desktop)
   endif()
 endfunction()

@@ -9,10 +9,10 @@ packages=(
   g++-mingw-w64-i686 libz-mingw-w64-dev
   googletest
   wine wine32:i386 fonts-wine
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils openbox
   fonts-wqy-microhei fonts-dejavu-core
   imagemagick librsvg2-bin python3-pil
-  nsis osslsigncode openssl
+  nsis zip unzip osslsigncode openssl
   dpkg-dev
 )
 

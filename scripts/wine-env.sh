@@ -1,8 +1,9 @@
 # Sourced by the run and test scripts: starts a private Xvfb display and prepares a Wine
 # prefix the way an installation of the programs would leave a user's machine.
-#   orvane_start_xvfb          sets DISPLAY to a fresh Xvfb server (stopped by orvane_stop)
-#   orvane_prepare_prefix DIR  sets WINEPREFIX to DIR, creating it on first use
-#   orvane_stop                ends the prefix's Wine processes and the Xvfb server
+#   orvane_start_xvfb           sets DISPLAY to a fresh Xvfb server (stopped by orvane_stop)
+#   orvane_start_window_manager runs openbox on that display, as a user's desktop has one
+#   orvane_prepare_prefix DIR   sets WINEPREFIX to DIR, creating it on first use
+#   orvane_stop                 ends the prefix's Wine processes, openbox and the Xvfb server
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win32
@@ -11,6 +12,7 @@ export WINEARCH=win32
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 orvane_xvfb_pid=
+orvane_wm_pid=
 orvane_start_xvfb() {
   local n
   for n in $(seq 91 160); do
@@ -32,6 +34,21 @@ orvane_start_xvfb() {
   return 1
 }
 
+orvane_start_window_manager() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  orvane_wm_pid=$!
+  local i
+  for i in $(seq 1 50); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      return 0
+    fi
+    kill -0 "$orvane_wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "could not start openbox" >&2
+  return 1
+}
+
 orvane_prepare_prefix() {
   export WINEPREFIX=$1
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -45,10 +62,13 @@ orvane_prepare_prefix() {
   for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2"; do
     wine reg add "$link" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
   done
-  # Our own Xvfb has no window manager: unmanaged windows spare every hide and destroy a
-  # wait for a manager that never answers. A user's display keeps its manager.
-  if [ -n "$orvane_xvfb_pid" ]; then
+  # On our own Xvfb without a window manager, unmanaged windows spare every hide and
+  # destroy a wait for a manager that never answers. With a manager (ours or the user's),
+  # Wine's windows are managed, as on a desktop.
+  if [ -n "$orvane_xvfb_pid" ] && [ -z "$orvane_wm_pid" ]; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  else
+    wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
   fi
   # The parent suite's installation owns the settings folder; the programs never create it.
   local user
@@ -60,6 +80,11 @@ orvane_prepare_prefix() {
 
 orvane_stop() {
   [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$orvane_wm_pid" ]; then
+    kill "$orvane_wm_pid" 2>/dev/null || true
+    wait "$orvane_wm_pid" 2>/dev/null || true
+    orvane_wm_pid=
+  fi
   if [ -n "$orvane_xvfb_pid" ]; then
     kill "$orvane_xvfb_pid" 2>/dev/null || true
     wait "$orvane_xvfb_pid" 2>/dev/null || true

@@ -12,26 +12,33 @@ const wchar_t kSection[] = L"eye";
 const wchar_t kFileInFolder[] = L"Brumelo\\OrvaneViridel.ini";
 const DWORD kValueChars = 1024;
 
+const wchar_t kAppDataVariable[] = L"%appdata%";
+
 bool ExpandAppDataFromEnvironment(std::wstring &folder)
 {
     wchar_t buffer[MAX_PATH] = {};
-    DWORD needed = ExpandEnvironmentStringsW(L"%appdata%", buffer, MAX_PATH);
+    DWORD needed = ExpandEnvironmentStringsW(kAppDataVariable, buffer, MAX_PATH);
     if (needed == 0)
         return false;
     if (needed < MAX_PATH) {
         folder = buffer;
-        return true;
+    } else {
+        // The expanded text did not fit: ask again with room for all of it.
+        std::vector<wchar_t> large;
+        try {
+            large.resize(needed + 1);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        if (ExpandEnvironmentStringsW(kAppDataVariable, large.data(), needed + 1) == 0)
+            return false;
+        folder = large.data();
     }
-    // The expanded text did not fit: ask again with room for all of it.
-    std::vector<wchar_t> large;
-    try {
-        large.resize(needed + 1);
-    } catch (const std::bad_alloc &) {
+    // An unset variable comes back as it was asked for; that text is no folder.
+    if (folder == kAppDataVariable) {
+        folder.clear();
         return false;
     }
-    if (ExpandEnvironmentStringsW(L"%appdata%", large.data(), needed + 1) == 0)
-        return false;
-    folder = large.data();
     return true;
 }
 

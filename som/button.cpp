@@ -2,6 +2,9 @@
 
 #include "som/bitmap.h"
 #include "som/fonts.h"
+#include "som/wnd_manager.h"
+
+#include <oleacc.h>
 
 namespace {
 
@@ -34,6 +37,7 @@ void CSomButtonState::MouseEnter(CSomWnd &button)
         return;
     m_bHover = 1;
     RepaintWhole(button);
+    CSomWndManager::NotifyWndEvent(&button, EVENT_OBJECT_STATECHANGE);
 }
 
 void CSomButtonState::MouseLeave(CSomWnd &button)
@@ -42,6 +46,7 @@ void CSomButtonState::MouseLeave(CSomWnd &button)
         return;
     m_bHover = 0;
     RepaintWhole(button);
+    CSomWndManager::NotifyWndEvent(&button, EVENT_OBJECT_STATECHANGE);
 }
 
 BOOL CSomButtonState::LButtonDown(CSomWnd &button)
@@ -50,6 +55,7 @@ BOOL CSomButtonState::LButtonDown(CSomWnd &button)
         return TRUE;
     m_bPressed = 1;
     RepaintWhole(button);
+    CSomWndManager::NotifyWndEvent(&button, EVENT_OBJECT_STATECHANGE);
     button.Manager()->SetWndCapture(&button);
     return TRUE;
 }
@@ -68,17 +74,34 @@ void CSomButtonState::CaptureChanged(CSomWnd &button)
         return;
     m_bPressed = 0;
     RepaintWhole(button);
+    CSomWndManager::NotifyWndEvent(&button, EVENT_OBJECT_STATECHANGE);
     // Hover is clear when the pointer was moved off before the release: no click then.
-    if (m_bHover && button.Manager())
-        button.Manager()->SendCommand(&button, 0, LOWORD(button.Id()));
+    if (m_bHover)
+        SendClick(button);
+}
+
+void CSomButtonState::SendClick(CSomWnd &button)
+{
+    if (ISomWndManager *manager = button.Manager())
+        manager->SendCommand(&button, 0, LOWORD(button.Id()));
 }
 
 // CSomButton3
 
+CSomButton3::CSomButton3()
+{
+    m_dwAccRole = ROLE_SYSTEM_PUSHBUTTON;
+}
+
+void CSomButton3::Click()
+{
+    CSomButtonState::SendClick(*this);
+}
+
 void CSomButton3::SetImage(CSomBitmap *image)
 {
     m_pImage = image;
-    if (image && (m_dwFlags & SOMWS_AUTOSIZE)) {
+    if (image && (m_dwFlags & SOMWS_AUTOSIZE) && m_pManager) {
         image->EnsureLoaded();
         m_pManager->SetWndSize(this, image->FrameWidth(), image->Height());
     }
@@ -91,7 +114,7 @@ void CSomButton3::OnCreate()
     m_state.Reset();
     if (m_pImage) {
         m_pImage->EnsureLoaded();
-        if (m_pImage->FrameWidth() != 0 && (m_dwFlags & SOMWS_AUTOSIZE))
+        if (m_pImage->FrameWidth() != 0 && (m_dwFlags & SOMWS_AUTOSIZE) && m_pManager)
             m_pManager->SetWndSize(this, m_pImage->FrameWidth(), m_pImage->Height());
     }
 }
@@ -112,6 +135,16 @@ void CSomButton3::OnMouseLeave() { m_state.MouseLeave(*this); }
 
 // CSomButton4
 
+CSomButton4::CSomButton4()
+{
+    m_dwAccRole = ROLE_SYSTEM_PUSHBUTTON;
+}
+
+void CSomButton4::Click()
+{
+    CSomButtonState::SendClick(*this);
+}
+
 void CSomButton4::SetImage(CSomBitmap *image)
 {
     m_pImage = image;
@@ -121,6 +154,7 @@ void CSomButton4::SetImage(CSomBitmap *image)
 void CSomButton4::SetText(const wchar_t *text)
 {
     m_strText = text ? text : L"";
+    SetAccName(m_strText.c_str());
     UpdateLayout();
 }
 
@@ -136,7 +170,8 @@ void CSomButton4::UpdateLayout()
             int cx = w + 20;
             if (m_pImage->FrameWidth() > cx)
                 cx = m_pImage->FrameWidth();
-            m_pManager->SetWndSize(this, cx, m_pImage->Height());
+            if (m_pManager)
+                m_pManager->SetWndSize(this, cx, m_pImage->Height());
             m_nTextX = (cx - w) / 2;
         }
     } else {

@@ -7,6 +7,7 @@
 // the capture go, the host reports the capture change, and the button, drawn without the
 // press, sends the command if the pointer is still over it. The window's command handler
 // thus runs after the repaint, inside the handling of WM_LBUTTONUP.
+#include "som/clickable.h"
 #include "som/som_wnd.h"
 
 #include <string>
@@ -29,14 +30,20 @@ public:
     // May send the click; the command handler may destroy the window, so nothing runs
     // after it.
     void CaptureChanged(CSomWnd &button);
+    // The click itself: WM_COMMAND with the button's id and code 0.
+    static void SendClick(CSomWnd &button);
 
 private:
     BYTE m_bHover = 0;
     BYTE m_bPressed = 0;
 };
 
-class CSomButton3 : public CSomWnd {
+// Both are push buttons to a screen reader; the owning window names a CSomButton3 (its
+// picture is all it shows), a CSomButton4 is named by its caption.
+class CSomButton3 : public CSomWnd, public ISomClickable {
 public:
+    CSomButton3();
+
     // Sizes an autosize button to one frame of the strip, then repaints it.
     void SetImage(CSomBitmap *image);
     CSomBitmap *Image() const { return m_pImage; }
@@ -51,14 +58,21 @@ public:
     void OnMouseEnter(const POINT *pt) override;
     void OnMouseLeave() override;
 
+    void Click() override;
+    bool IsHot() const override { return m_state.IsHover(); }
+    bool IsPressed() const override { return m_state.IsPressed(); }
+
 private:
     CSomButtonState m_state;
     CSomBitmap *m_pImage = nullptr;   // a static image of the program; not owned
 };
 
-class CSomButton4 : public CSomWnd {
+class CSomButton4 : public CSomWnd, public ISomClickable {
 public:
+    CSomButton4();
+
     void SetImage(CSomBitmap *image);
+    // The caption, which is also the button's accessible name.
     void SetText(const wchar_t *text);
     // Measures the caption in SOMFONT_12; an autosize button becomes the caption plus 10
     // pixels on each side wide, at least one strip frame, and the caption is centred.
@@ -77,6 +91,10 @@ public:
     BOOL OnLButtonDblClk(const POINT *pt) override;
     void OnMouseEnter(const POINT *pt) override;
     void OnMouseLeave() override;
+
+    void Click() override;
+    bool IsHot() const override { return m_state.IsHover(); }
+    bool IsPressed() const override { return m_state.IsPressed(); }
 
 private:
     CSomButtonState m_state;

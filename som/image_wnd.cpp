@@ -2,9 +2,16 @@
 
 #include "som/bitmap.h"
 
+#include <oleacc.h>
+
+CSomImageWnd::CSomImageWnd()
+{
+    m_dwAccRole = ROLE_SYSTEM_GRAPHIC;
+}
+
 void CSomImageWnd::AdoptImageMetrics()
 {
-    if (m_dwFlags & SOMWS_AUTOSIZE)
+    if ((m_dwFlags & SOMWS_AUTOSIZE) && m_pManager)
         m_pManager->SetWndSize(this, m_pImage->FrameWidth(), m_pImage->Height());
     if (m_pImage->HasAlpha())
         m_dwFlags |= SOMWS_TRANSPARENT;

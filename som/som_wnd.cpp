@@ -1,5 +1,7 @@
 #include "som/som_wnd.h"
 
+#include "som/wnd_manager.h"
+
 CSomWnd::~CSomWnd() = default;
 
 // Elements are normally members of their window; only an element that was allocated on its
@@ -51,4 +53,16 @@ void CSomWnd::ShowWnd(BOOL show)
     // A hidden element asks for its area to be erased, so hiding leaves the background.
     if (m_pManager)
         m_pManager->RedrawWnd(this, nullptr, TRUE, 0);
+    // Hidden elements stay children of the host's accessible object, reported invisible.
+    CSomWndManager::NotifyWndEvent(this, wanted ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE);
+    CSomWndManager::NotifyWndEvent(this, EVENT_OBJECT_STATECHANGE);
+}
+
+void CSomWnd::SetAccName(const wchar_t *name)
+{
+    const wchar_t *wanted = name ? name : L"";
+    if (m_strAccName == wanted)
+        return;
+    m_strAccName = wanted;
+    CSomWndManager::NotifyWndEvent(this, EVENT_OBJECT_NAMECHANGE);
 }

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+
 class ISomWndManager;
 
 // Element flags; no other bit has a meaning.
@@ -49,6 +51,15 @@ public:
     // the background only).
     void ShowWnd(BOOL show);
 
+    // What a screen reader is told of the element, beside its table of operations. The name
+    // says what a sighted user reads on it (empty for a picture without meaning); the text
+    // element and the captioned button keep it equal to their text, the owning window names
+    // the others. A change is announced through the host.
+    void SetAccName(const wchar_t *name);
+    const std::wstring &AccName() const { return m_strAccName; }
+    // A ROLE_SYSTEM_ value chosen by the element class; 0 for an element without one.
+    DWORD AccRole() const { return m_dwAccRole; }
+
     DWORD Flags() const { return m_dwFlags; }
     DWORD Id() const { return m_dwId; }
     const RECT &Rect() const { return m_rect; }
@@ -64,6 +75,8 @@ protected:
     DWORD m_dwId = 0;
     RECT m_rect = {};
     ISomWndManager *m_pManager = nullptr;
+    std::wstring m_strAccName;
+    DWORD m_dwAccRole = 0;
 };
 
 // What an element knows of its host. The operations, in this order.

@@ -2,11 +2,39 @@
 
 #include "som/fonts.h"
 #include "som/markup.h"
+#include "som/wnd_manager.h"
 
+#include <oleacc.h>
 #include <shellapi.h>
+
+namespace {
+
+// What a sighted user reads: the runs' characters, without the blanks around the whole.
+std::wstring PlainText(const std::vector<SomTextRun> &runs)
+{
+    std::wstring text;
+    for (const SomTextRun &run : runs)
+        text += run.text;
+    const size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return L"";
+    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
+bool HasLink(const std::vector<SomTextRun> &runs)
+{
+    for (const SomTextRun &run : runs) {
+        if (!run.link.empty())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 CSomTextWnd::CSomTextWnd() : m_hDefaultFont(SomFonts[SOMFONT_12])
 {
+    m_dwAccRole = ROLE_SYSTEM_STATICTEXT;
     Layout();
 }
 
@@ -23,6 +51,7 @@ void CSomTextWnd::SetText(const wchar_t *markup)
     std::wstring text = markup ? markup : L"";
     if (text == m_strMarkup)
         return;
+    const bool wasHot = IsHot(), wasPressed = IsPressed();
     // The host answers with OnCaptureChanged before this returns, which ends the press.
     if (m_nPressedRun != -1 && m_pManager)
         m_pManager->ReleaseWndCapture(this);
@@ -36,6 +65,16 @@ void CSomTextWnd::SetText(const wchar_t *markup)
     }
     Layout();
     RedrawAll();
+    m_dwAccRole = HasLink(m_runs) ? ROLE_SYSTEM_LINK : ROLE_SYSTEM_STATICTEXT;
+    // Announced only when the words change, not when only the markup around them does.
+    SetAccName(PlainText(m_runs).c_str());
+    NotifyStateChange(wasHot, wasPressed);
+}
+
+void CSomTextWnd::NotifyStateChange(bool wasHot, bool wasPressed)
+{
+    if (wasHot != IsHot() || wasPressed != IsPressed())
+        CSomWndManager::NotifyWndEvent(this, EVENT_OBJECT_STATECHANGE);
 }
 
 void CSomTextWnd::SetColor(COLORREF color)
@@ -183,6 +222,7 @@ BOOL CSomTextWnd::OnMouseMove(const POINT *pt)
     }
     if (old != -1)
         RedrawRun(old);
+    NotifyStateChange(old != -1, IsPressed());
     return FALSE;
 }
 
@@ -193,6 +233,7 @@ void CSomTextWnd::OnMouseLeave()
     int old = m_nHoverRun;
     m_nHoverRun = -1;
     RedrawRun(old);
+    NotifyStateChange(true, IsPressed());
 }
 
 BOOL CSomTextWnd::OnLButtonDown(const POINT *pt)
@@ -211,6 +252,7 @@ BOOL CSomTextWnd::OnLButtonDown(const POINT *pt)
     }
     if (old != -1)
         RedrawRun(old);
+    NotifyStateChange(IsHot(), old != -1);
     return m_nPressedRun != -1;
 }
 
@@ -234,17 +276,33 @@ void CSomTextWnd::OnCaptureChanged()
     int pressed = m_nPressedRun;
     m_nPressedRun = -1;
     RedrawRun(pressed);
+    NotifyStateChange(IsHot(), true);
     if (m_nHoverRun == -1)
         return;  // the button went up away from every link
 
-    // The link under the pointer now, which need not be the one pressed. A copy: the
-    // window's command handler may give this element new text.
-    std::wstring link = m_runs[m_nHoverRun].link;
+    // The link under the pointer now, which need not be the one pressed.
+    ActivateLink(m_runs[m_nHoverRun].link);
+}
+
+void CSomTextWnd::Click()
+{
+    for (const SomTextRun &run : m_runs) {
+        if (!run.link.empty()) {
+            ActivateLink(run.link);
+            return;
+        }
+    }
+}
+
+void CSomTextWnd::ActivateLink(const std::wstring &link)
+{
+    // A copy: the window's command handler may give this element new text.
+    const std::wstring target = link;
     int command = 0;
-    if (ParseButtonLink(link, &command)) {
+    if (ParseButtonLink(target, &command)) {
         if (m_pManager)
             m_pManager->SendCommand(this, 0, static_cast<WORD>(command));
     } else {
-        ShellExecuteW(nullptr, L"open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
 }

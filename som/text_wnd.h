@@ -4,6 +4,10 @@
 // aligned at their bottom edges. Link runs show a hand cursor and the hover colour; a click
 // on a "button:N" link reports command N to the host window, any other link is opened with
 // the shell.
+//
+// To a screen reader the element is a link when its text has one (the windows' link texts
+// are one link each), static text otherwise, and its name is its text without the markup.
+#include "som/clickable.h"
 #include "som/som_wnd.h"
 
 #include <string>
@@ -17,7 +21,7 @@ struct SomTextRun {
     std::wstring link;  // empty when the run is not a link
 };
 
-class CSomTextWnd : public CSomWnd {
+class CSomTextWnd : public CSomWnd, public ISomClickable {
 public:
     CSomTextWnd();
 
@@ -31,7 +35,13 @@ public:
     BOOL OnMouseMove(const POINT *pt) override;
     void OnMouseLeave() override;
 
+    // What a click on the first link does.
+    void Click() override;
+    bool IsHot() const override { return m_nHoverRun != -1; }
+    bool IsPressed() const override { return m_nPressedRun != -1; }
+
     // Parses, lays out and redraws; the current markup again changes nothing. Null is empty.
+    // The accessible name follows the new text.
     void SetText(const wchar_t *markup);
     // Colour of non-link runs without a colour of their own.
     void SetColor(COLORREF color);
@@ -53,6 +63,11 @@ private:
     int RunAt(const POINT *pt) const;
     void RedrawRun(int index);
     void RedrawAll();
+    // Sends the command of a "button:" link or opens any other link with the shell; the
+    // window's handler may destroy the element.
+    void ActivateLink(const std::wstring &link);
+    // Tells accessibility clients when hot or pressed differ from what they were.
+    void NotifyStateChange(bool wasHot, bool wasPressed);
 
     std::wstring m_strMarkup;
     std::vector<SomTextRun> m_runs;

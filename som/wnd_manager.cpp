@@ -1,5 +1,7 @@
 #include "som/wnd_manager.h"
 
+#include "som/accessible.h"
+#include "som/clickable.h"
 #include "som/som_resources.h"
 
 #include <windowsx.h>
@@ -16,10 +18,94 @@ POINT RelativeTo(const CSomWnd *wnd, POINT client)
 
 }  // namespace
 
+CSomWndManager::~CSomWndManager()
+{
+    DisconnectAccessible();
+}
+
+UINT CSomWndManager::HostActionMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"SomHostAction");
+    return message;
+}
+
+void CSomWndManager::NotifyWndEvent(CSomWnd *wnd, DWORD event)
+{
+    // Not part of the element's contract with ISomWndManager: only the toolkit's own host
+    // has an accessible object and a keyboard focus to keep in step.
+    auto *host = dynamic_cast<CSomWndManager *>(wnd->Manager());
+    if (!host || !host->m_hWndHost)
+        return;
+    const LONG child = host->ChildIdOf(wnd);
+    if (!child)
+        return;
+    if (event == EVENT_OBJECT_HIDE)
+        host->m_focus.OnWndHidden(wnd);
+    NotifyWinEvent(event, host->m_hWndHost, OBJID_CLIENT, child);
+}
+
+LONG CSomWndManager::ChildIdOf(const CSomWnd *wnd) const
+{
+    auto found = std::find(m_wnds.begin(), m_wnds.end(), wnd);
+    return found == m_wnds.end() ? 0 : static_cast<LONG>(found - m_wnds.begin()) + 1;
+}
+
+BOOL CSomWndManager::PostClick(CSomWnd *wnd)
+{
+    return m_hWndHost && PostMessageW(m_hWndHost, HostActionMessage(), HOST_ACTION_CLICK,
+                                      reinterpret_cast<LPARAM>(wnd));
+}
+
+void CSomWndManager::OnHostAction(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == HOST_ACTION_SETTLE_FOCUS) {
+        m_focus.Settle();
+        return;
+    }
+    if (wParam != HOST_ACTION_CLICK)
+        return;
+    // The element may have gone, or been hidden, since the click was asked for.
+    CSomWnd *wnd = reinterpret_cast<CSomWnd *>(lParam);
+    if (!ChildIdOf(wnd) || !wnd->IsVisible() || (wnd->Flags() & SOMWS_DISABLED))
+        return;
+    // The command handler may destroy the window; nothing below touches the manager.
+    if (ISomClickable *clickable = dynamic_cast<ISomClickable *>(wnd))
+        clickable->Click();
+}
+
+BOOL CSomWndManager::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT &result)
+{
+    // The object id is a 32-bit value, negative for the standard objects.
+    if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT))
+        return FALSE;
+    if (!m_pAccessible)
+        m_pAccessible = CSomAccessible::Create(*this, m_hWndHost);
+    if (!m_pAccessible)
+        return FALSE;
+    const LRESULT answer = LresultFromObject(IID_IAccessible, wParam, m_pAccessible);
+    // Without COM on this thread the object cannot be handed out; the system's standard
+    // object for the client area answers instead.
+    if (FAILED(static_cast<HRESULT>(answer)))
+        return FALSE;
+    result = answer;
+    return TRUE;
+}
+
+void CSomWndManager::DisconnectAccessible()
+{
+    CSomAccessible *accessible = m_pAccessible;
+    m_pAccessible = nullptr;
+    if (accessible) {
+        accessible->Disconnect();
+        accessible->Release();
+    }
+}
+
 BOOL CSomWndManager::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                           LRESULT &result)
 {
-    if (!m_hWndHost) {
+    // A window's last messages come after the teardown at WM_DESTROY; they bind nothing.
+    if (!m_hWndHost && msg != WM_DESTROY && msg != WM_NCDESTROY) {
         m_hWndHost = hWnd;
         SetTimer(hWnd, SOM_HOST_TIMER_ID, SOM_HOST_TIMER_MS, nullptr);
     }
@@ -80,7 +166,21 @@ BOOL CSomWndManager::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
         Teardown();
         result = 0;
         return FALSE;
+    case WM_GETOBJECT:
+        return OnGetObject(wParam, lParam, result);
+    case WM_GETDLGCODE:
+    case WM_KEYDOWN:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE:
+    case WM_PARENTNOTIFY:
+        return m_focus.ProcessMessage(msg, wParam, lParam, result);
     default:
+        if (msg == HostActionMessage()) {
+            OnHostAction(wParam, lParam);
+            result = 0;
+            return TRUE;
+        }
         return FALSE;
     }
 }
@@ -218,6 +318,10 @@ void CSomWndManager::OnPaintMessage(HWND hWnd, HDC given)
 
 void CSomWndManager::Teardown()
 {
+    // A client still holding the accessible object gets errors from now on, never an
+    // element; the child controls leave the Tab cycle.
+    DisconnectAccessible();
+    m_focus.Teardown();
     KillTimer(m_hWndHost, SOM_HOST_TIMER_ID);
     // Hover goes first, so a button pressed at this moment loses hover before it learns
     // that the capture is gone, and sends no command.
@@ -268,6 +372,7 @@ BOOL CSomWndManager::RemoveWnd(CSomWnd *wnd)
         m_pHover = nullptr;
         wnd->OnMouseLeave();
     }
+    m_focus.OnWndRemoved(wnd);
     auto found = std::find(m_wnds.begin(), m_wnds.end(), wnd);
     if (found == m_wnds.end())
         return FALSE;
@@ -391,14 +496,21 @@ void CSomWndManager::PaintWnd(CSomWnd *wnd, HDC target, BOOL visible, BOOL backg
         DrawBackground(surface, &r);
     }
     if (visible) {
+        // The focus rectangle goes over the element's own pixels, inside its rectangle.
+        const RECT cue = {0, 0, cx, cy};
+        const bool focusCue = m_focus.ShowsCueOn(wnd);
         if (surface == target) {
             POINT origin = {};
             OffsetViewportOrgEx(target, r.left, r.top, &origin);
             wnd->OnPaint(target, -1, partHint);
+            if (focusCue)
+                DrawFocusRect(target, &cue);
             SetViewportOrgEx(target, origin.x, origin.y, nullptr);
         } else {
             SetViewportOrgEx(surface, 0, 0, nullptr);
             wnd->OnPaint(surface, -1, partHint);
+            if (focusCue)
+                DrawFocusRect(surface, &cue);
             BitBlt(target, r.left, r.top, cx, cy, surface, 0, 0, SRCCOPY);
         }
     }

@@ -8,10 +8,18 @@
 //
 // Fonts, images and the paint buffer are separate process-wide objects; the manager only
 // uses the paint buffer.
+//
+// For screen readers and keyboard users the manager also answers WM_GETOBJECT with an
+// accessible object whose children are the elements (som/accessible.h), raises the win
+// events of element changes, and keeps a keyboard focus over the buttons and links
+// (som/keyboard_focus.h). None of that adds an operation to the table below.
+#include "som/keyboard_focus.h"
 #include "som/som_wnd.h"
 #include "som/tool_tip_adapter.h"
 
 #include <vector>
+
+class CSomAccessible;
 
 // The host timer: hover is checked and every element ticks on it.
 const UINT_PTR SOM_HOST_TIMER_ID = 54321;
@@ -20,6 +28,8 @@ const UINT SOM_HOST_TIMER_MS = 100;
 class CSomWndManager : public ISomWndManager, public CSomToolTipAdpater {
 public:
     CSomWndManager() = default;
+    // Cuts off an accessible object that a client still holds.
+    ~CSomWndManager();
     CSomWndManager(const CSomWndManager &) = delete;
     CSomWndManager &operator=(const CSomWndManager &) = delete;
 
@@ -49,6 +59,30 @@ public:
 
     HWND HostWindow() const { return m_hWndHost; }
 
+    // Tells accessibility clients that the element changed (EVENT_OBJECT_SHOW, _HIDE,
+    // _STATECHANGE, _NAMECHANGE) and keeps the keyboard focus in step. Elements call it;
+    // it reaches only a host of this class that has its window, so a test's stand-in
+    // manager sees nothing of it.
+    static void NotifyWndEvent(CSomWnd *wnd, DWORD event);
+    size_t WndCount() const { return m_wnds.size(); }
+    CSomWnd *WndAt(size_t index) const { return m_wnds[index]; }
+    // The element's child id in the accessible object: its place in the list plus one; 0
+    // for an element that is not listed.
+    LONG ChildIdOf(const CSomWnd *wnd) const;
+    CSomKeyboardFocus &KeyboardFocus() { return m_focus; }
+    const CSomKeyboardFocus &KeyboardFocus() const { return m_focus; }
+    // Clicks the element once the current message is done, if it is then still listed,
+    // shown and enabled: a screen reader's default action, which must not run a command
+    // (that may open a modal loop or destroy the window) inside the client's call.
+    BOOL PostClick(CSomWnd *wnd);
+    // The message the host posts to itself (registered once per process), with one of these
+    // in WPARAM.
+    static UINT HostActionMessage();
+    enum HostAction : WPARAM {
+        HOST_ACTION_CLICK = 1,         // LPARAM: the element
+        HOST_ACTION_SETTLE_FOCUS = 2,  // the focused element was hidden
+    };
+
 protected:
     // Paints one element into `target`: the background under it first when `background`
     // is set, then (when `visible`) the element itself; `exclude` takes its rectangle out
@@ -64,6 +98,9 @@ private:
     BOOL OnSetCursorMessage(LRESULT &result);
     void OnHostTimer();
     void OnPaintMessage(HWND hWnd, HDC given);
+    BOOL OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT &result);
+    void OnHostAction(WPARAM wParam, LPARAM lParam);
+    void DisconnectAccessible();
     void Teardown();
 
     BOOL m_bRedrawEnabled = TRUE;
@@ -72,4 +109,6 @@ private:
     std::vector<CSomWnd *> m_wnds;
     CSomWnd *m_pCapture = nullptr;
     CSomWnd *m_pHover = nullptr;
+    CSomKeyboardFocus m_focus{*this};
+    CSomAccessible *m_pAccessible = nullptr;  // made at the first WM_GETOBJECT; one reference
 };

@@ -3,8 +3,77 @@
 #include "som/bitmap.h"
 #include "vigil/viridel.h"
 
+#include <emmintrin.h>
+
 #include <new>
-#include <vector>
+
+namespace {
+
+// Each weight's truncated product for every byte value, worked out once with the double
+// products themselves; a pixel then costs three look-ups and two additions.
+struct GreyWeights {
+    BYTE red[256], green[256], blue[256];
+};
+
+constexpr GreyWeights MakeGreyWeights()
+{
+    GreyWeights w = {};
+    for (int v = 0; v < 256; ++v) {
+        w.red[v] = static_cast<BYTE>(static_cast<int>(0.299 * v));
+        w.green[v] = static_cast<BYTE>(static_cast<int>(0.587 * v));
+        w.blue[v] = static_cast<BYTE>(static_cast<int>(0.114 * v));
+    }
+    return w;
+}
+
+constexpr GreyWeights kGreyWeights = MakeGreyWeights();
+
+// Four pixels at a time. For every byte value v, (v * m) >> 16 with these multipliers is
+// exactly the truncated double product of its weight (0.114, 0.587, 0.299); the test over
+// all colours holds the two ways to the same results.
+__attribute__((target("sse2"))) size_t MakeGreyPixelsSse2(BYTE *pixels, size_t count)
+{
+    const __m128i weights = _mm_setr_epi16(7471, 38469, 19595, 0, 7471, 38469, 19595, 0);
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // Times 0x0101 in the low word and 1 in the high one: grey in the three colour bytes.
+    const __m128i spread = _mm_setr_epi16(0x0101, 1, 0x0101, 1, 0x0101, 1, 0x0101, 1);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i *at = reinterpret_cast<__m128i *>(pixels + i * 4);
+        const __m128i bgra = _mm_loadu_si128(at);
+        // Sixteen-bit products, then per pixel blue + green and red + 0, then their sum.
+        const __m128i low = _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(bgra, zero), weights), ones);
+        const __m128i high = _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(bgra, zero), weights), ones);
+        __m128i grey = _mm_madd_epi16(_mm_packs_epi32(low, high), ones);
+        grey = _mm_mullo_epi16(_mm_or_si128(grey, _mm_slli_epi32(grey, 16)), spread);
+        _mm_storeu_si128(at, _mm_or_si128(grey, opaque));
+    }
+    return i;
+}
+
+} // namespace
+
+void MakeGreyPixelsWithTables(BYTE *pixels, size_t count)
+{
+    DWORD *p = reinterpret_cast<DWORD *>(pixels);
+    for (size_t i = 0; i < count; ++i) {
+        const DWORD bgra = p[i];
+        // Truncating each product on its own makes white 254, not 255.
+        const DWORD grey = kGreyWeights.blue[bgra & 0xFF] +
+                           kGreyWeights.green[(bgra >> 8) & 0xFF] +
+                           kGreyWeights.red[(bgra >> 16) & 0xFF];
+        p[i] = 0xFF000000u | grey * 0x010101u;
+    }
+}
+
+void MakeGreyPixels(BYTE *pixels, size_t count)
+{
+    static const bool sse2 = IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != 0;
+    const size_t done = sse2 ? MakeGreyPixelsSse2(pixels, count) : 0;
+    MakeGreyPixelsWithTables(pixels + done * 4, count - done);
+}
 
 HBITMAP MakeGreyBitmap(HBITMAP colour)
 {
@@ -30,19 +99,11 @@ HBITMAP MakeGreyBitmap(HBITMAP colour)
         DeleteDC(mem);
         return nullptr;
     }
-    // The platform converts from the screen's own format into the grey bitmap's.
-    std::vector<BYTE> source(static_cast<size_t>(w) * h * 4);
-    GetDIBits(mem, colour, 0, h, source.data(), &bi, DIB_RGB_COLORS);
-    BYTE *target = static_cast<BYTE *>(bits);
-    for (size_t i = 0; i < source.size(); i += 4) {
-        const BYTE b = source[i], g = source[i + 1], r = source[i + 2];
-        // Truncating each product on its own makes white 254, not 255.
-        const BYTE value = static_cast<BYTE>(static_cast<int>(0.299 * r) +
-                                             static_cast<int>(0.587 * g) +
-                                             static_cast<int>(0.114 * b));
-        target[i] = target[i + 1] = target[i + 2] = value;
-        target[i + 3] = 255;
-    }
+    // The platform converts the colour pixels from the screen's own format straight into
+    // the grey bitmap's memory, where they are then turned grey: no buffer of the screen's
+    // size is needed besides the two bitmaps, so a large screen cannot fail for want of one.
+    GetDIBits(mem, colour, 0, h, bits, &bi, DIB_RGB_COLORS);
+    MakeGreyPixels(static_cast<BYTE *>(bits), static_cast<size_t>(w) * h);
     DeleteDC(mem);
     return grey;
 }

@@ -12,5 +12,13 @@ int CaptureGreyDesktop(CViridel &worker, CSomBitmap **snapshot);
 
 // A new 32-bit bottom-up DIB section of the bitmap's size in which blue, green and red
 // are each pixel's grey (BT.601 weights, each product truncated on its own) and the fourth
-// byte is 255; null when it cannot be made.
+// byte is 255; null when it cannot be made. It needs no memory beyond the new bitmap.
 HBITMAP MakeGreyBitmap(HBITMAP colour);
+
+// The per-pixel work of MakeGreyBitmap, in place over `count` 32-bit pixels (blue, green,
+// red, fourth byte): grey = trunc(0.299 R) + trunc(0.587 G) + trunc(0.114 B), each product
+// in double precision, written to all three colour bytes, and 255 to the fourth.
+// Four pixels at a time where the processor has SSE2 (every one that runs the daemon today).
+void MakeGreyPixels(BYTE *pixels, size_t count);
+// The same one pixel at a time with tables, on any processor.
+void MakeGreyPixelsWithTables(BYTE *pixels, size_t count);

@@ -1,17 +1,23 @@
 #include "vigil/full_screen_dialog.h"
 
+#include "framework/foreground.h"
 #include "settings/setting_dlg.h"
 #include "som/bitmap.h"
 #include "som/fonts.h"
 #include "som/som_resources.h"
+#include "vigil/dialog_timing.h"
 #include "vigil/image_table.h"
 
 #include <wtsapi32.h>
 
+#include <climits>
 #include <cwchar>
+#include <new>
 
 CFullScreenDialog::CFullScreenDialog(CSomBitmap *snapshot, int restMinutes)
-    : m_pSnapshot(snapshot), m_nSecondsLeft(restMinutes * 60)
+    // Saturated: a rest of 35,791,395 minutes or more has more seconds than an int holds.
+    : m_pSnapshot(snapshot),
+      m_nSecondsLeft(restMinutes > INT_MAX / 60 ? INT_MAX : restMinutes * 60)
 {
 }
 
@@ -19,9 +25,10 @@ CFullScreenDialog::~CFullScreenDialog() = default;
 
 void CFullScreenDialog::DoInitTemplate()
 {
-    // Without a snapshot the window keeps this size; with one it covers the screen.
-    m_Template.Create(nullptr, 0, 0, 187, 98, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
-                      L"MS Shell Dlg", 8);
+    // Without a snapshot the window keeps this size; with one it covers the screen. Not a
+    // tool window: under an X window manager a tool window is never given the keyboard
+    // focus. Its task-bar button is covered by the window itself.
+    m_Template.Create(nullptr, 0, 0, 187, 98, WS_POPUP, WS_EX_TOPMOST, L"MS Shell Dlg", 8);
 }
 
 void CFullScreenDialog::ComputePanelOrigin()
@@ -52,6 +59,9 @@ LRESULT CFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
     m_txtSettings.SetText(text);
     m_btnStop.Create(this, hidden, ID_STOP);
     m_btnStop.SetImage(&VigilImage(146));
+    // What a screen reader says of the two buttons; the texts are named by their own words
+    // (the countdown's name follows it every second), the bars are decoration.
+    m_btnStop.SetAccName(L"关闭眼保健操");
     m_imgExerciseOn.Create(this, hidden);
     m_imgExerciseOn.SetImage(&VigilImage(145));
     m_imgExerciseOff.Create(this, hidden);
@@ -62,6 +72,7 @@ LRESULT CFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
     m_imgHeader.SetImage(&VigilImage(149));
     m_btnStart.Create(this, shown, ID_START);
     m_btnStart.SetImage(&VigilImage(131));
+    m_btnStart.SetAccName(L"开启眼保健操");
     m_txtCaption.Create(this, shown);
     m_txtCaption.SetText(L"{&#color=0x2a9131}离休息结束还有{&#/color}");
     m_txtCountdown.Create(this, shown);
@@ -76,9 +87,21 @@ LRESULT CFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
     m_bLayoutReady = true;
 
     CountdownTick();
-    SetTimer(ID_COUNTDOWN_TIMER, 1000);
+    SetTimer(ID_COUNTDOWN_TIMER, DialogSecondMs());
     WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_ALL_SESSIONS);
+    // Shown here rather than by the dialog loop, so that the first attempt to take the
+    // foreground finds the window on screen.
+    ShowWindow(SW_SHOW);
+    ForegroundTick();
     return 0;
+}
+
+void CFullScreenDialog::ForegroundTick()
+{
+    if (TakeForeground(m_hWnd) || ++m_nForegroundTries >= FOREGROUND_TRIES)
+        KillTimer(ID_FOREGROUND_TIMER);
+    else
+        SetTimer(ID_FOREGROUND_TIMER, FOREGROUND_RETRY_MS);
 }
 
 void CFullScreenDialog::PlaceElements()
@@ -154,6 +177,8 @@ LRESULT CFullScreenDialog::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL &bHandled)
         CountdownTick();
     else if (wParam == ID_FADE_TIMER)
         FadeTick();
+    else if (wParam == ID_FOREGROUND_TIMER)
+        ForegroundTick();
     else
         bHandled = FALSE;
     return 0;
@@ -169,7 +194,11 @@ LRESULT CFullScreenDialog::OnSize(UINT, WPARAM wParam, LPARAM, BOOL &)
 LRESULT CFullScreenDialog::OnActivate(UINT, WPARAM wParam, LPARAM, BOOL &bHandled)
 {
     bHandled = FALSE;  // the dialog manager still sets the focus
-    if (LOWORD(wParam) == WA_INACTIVE && !m_bSettingsOpen)
+    if (LOWORD(wParam) != WA_INACTIVE)
+        m_bActivated = true;
+    // Before it ever was active, the user has not left it: the activation is still on its
+    // way, and some other window losing it is no reason to end the rest.
+    else if (m_bActivated && !m_bSettingsOpen)
         End(0);
     return 0;
 }
@@ -225,7 +254,11 @@ LRESULT CFullScreenDialog::OnSettings(WORD, WORD, HWND, BOOL &)
     CloseSettingDlg();
     const SettingDlgProgram daemon = {&VigilImage(137), &VigilImage(138), &VigilImage(139),
                                       SettingDlgProgram::NOTIFY_MAIN_WINDOW_BY_CLASS};
-    m_pSettingDlg.reset(new CSettingDlg(daemon, &m_bSettingsOpen));
+    // Without memory for it the settings window does not open, and the flag stays set until
+    // the rest ends.
+    m_pSettingDlg.reset(new (std::nothrow) CSettingDlg(daemon, &m_bSettingsOpen));
+    if (!m_pSettingDlg)
+        return 0;
     POINT cursor = {};
     GetCursorPos(&cursor);
     m_pSettingDlg->m_ptPos = {cursor.x + 10, cursor.y + 15};

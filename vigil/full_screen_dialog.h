@@ -4,7 +4,8 @@
 // and seconds, can fade in four eye-exercise pictures, and links to the settings window.
 // It closes when the rest time is over, when it loses activation (unless the settings
 // window is open), on any session change (the screen was locked, for instance) and on
-// Escape. The snapshot is not owned: the scheduler releases it after the run.
+// Escape. It takes the foreground and the keyboard when it appears, also from another
+// program the user is typing in; until it has been active, losing activation ends nothing. The snapshot is not owned: the scheduler releases it after the run.
 #include "framework/indirect_dialog_impl.h"
 #include "framework/message_map.h"
 #include "som/button.h"
@@ -34,6 +35,9 @@ public:
         ID_STOP = 10027,
         ID_COUNTDOWN_TIMER = 1001,
         ID_FADE_TIMER = 1002,
+        ID_FOREGROUND_TIMER = 1003,
+        FOREGROUND_TRIES = 20,        // one every FOREGROUND_RETRY_MS
+        FOREGROUND_RETRY_MS = 100,
         PANEL_CX = 322,  // the panel picture
         PANEL_CY = 202,
         PICTURE_GAP = 45,
@@ -90,6 +94,9 @@ private:
     void ShowExerciseView();
     void CountdownTick();
     void FadeTick();
+    // One attempt to take the foreground and the keyboard; retried on a timer until the
+    // window is active or the tries are used up.
+    void ForegroundTick();
     // Closes an open settings window and releases its object.
     void CloseSettingDlg();
     // Every way out goes through here, so that an open settings window goes first.
@@ -101,6 +108,8 @@ private:
     bool m_bLayoutReady = false;
     bool m_bEnding = false;
     bool m_bSettingsOpen = false;  // cleared by the settings window when it closes
+    bool m_bActivated = false;     // it has been the active window
+    int m_nForegroundTries = 0;
     std::unique_ptr<CSettingDlg> m_pSettingDlg;
     std::vector<CExercisePicture> m_pictures;  // the back is the top of the stack
 

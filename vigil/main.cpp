@@ -1,6 +1,7 @@
 // OrvaneVigil: the rest-reminder daemon. One copy per log-on session; it works only when
 // the eye-care program started it (the marker argument), and then waits for its worker.
 #include "framework/command_line.h"
+#include "vigil/dialog_timing.h"
 #include "vigil/rest_environment.h"
 #include "vigil/viridel.h"
 
@@ -12,14 +13,16 @@
 
 namespace {
 
-DWORD StepMilliseconds()
+// A length in milliseconds: 1000 in the product. The test build takes it from its
+// environment, so that tests run hours in seconds.
+DWORD Milliseconds(const wchar_t *variable, DWORD minimum)
 {
 #ifdef ORVANE_VIGIL_TEST_BUILD
-    // The test build's step comes from its environment, so that tests run hours in seconds.
     wchar_t text[32] = {};
-    if (GetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", text, 32) > 0) {
-        long value = std::wcstol(text, nullptr, 10);
-        if (value > 0)
+    if (GetEnvironmentVariableW(variable, text, 32) > 0) {
+        wchar_t *end = nullptr;
+        long value = std::wcstol(text, &end, 10);
+        if (end != text && value >= static_cast<long>(minimum))
             return static_cast<DWORD>(value);
     }
 #endif
@@ -35,7 +38,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR arguments, int)
     if (single && GetLastError() == ERROR_ALREADY_EXISTS)
         return 0;
 
-    static CDesktopRestEnvironment environment(StepMilliseconds());
+    SetDialogSecondMs(Milliseconds(L"ORVANE_VIGIL_DIALOG_SECOND_MS", 1));
+    static CDesktopRestEnvironment environment(Milliseconds(L"ORVANE_VIGIL_STEP_MS", 0));
     std::vector<HANDLE> threads;
     if (CommandLineHasWord(arguments, L"orvaneviridel")) {
         CViridel *worker = new (std::nothrow) CViridel(environment);

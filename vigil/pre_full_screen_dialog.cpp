@@ -1,16 +1,21 @@
 #include "vigil/pre_full_screen_dialog.h"
 
+#include "framework/foreground.h"
 #include "som/bitmap.h"
 #include "som/window_shape.h"
+#include "vigil/dialog_timing.h"
 #include "vigil/image_table.h"
 
 #include <cwchar>
 
 void CPreFullScreenDialog::DoInitTemplate()
 {
-    // Size and place are replaced in WM_INITDIALOG, once the work area is known.
-    m_Template.Create(nullptr, 0, 0, 187, 98, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
-                      L"MS Shell Dlg", 8);
+    // Size and place are replaced in WM_INITDIALOG, once the work area is known. It never
+    // takes the activation (nor a click's): the user may be typing, and keys must go on
+    // reaching the program they are typing in; Enter must not start a rest by accident.
+    // Clicks on it work all the same.
+    m_Template.Create(nullptr, 0, 0, 187, 98, WS_POPUP,
+                      WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"MS Shell Dlg", 8);
 }
 
 BOOL CPreFullScreenDialog::DrawBackground(HDC hdc, const RECT *)
@@ -24,6 +29,8 @@ LRESULT CPreFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
     const DWORD flags = SOMWS_VISIBLE | SOMWS_AUTOSIZE;
     m_btnClose.Create(this, flags, ID_CLOSE);
     m_btnClose.SetImage(&VigilImage(136));
+    // What a screen reader says; the other elements are named by their own words.
+    m_btnClose.SetAccName(L"关闭");
     m_btnRestNow.Create(this, flags, ID_REST_NOW);
     m_btnRestNow.SetImage(&VigilImage(135));
     m_btnRestNow.SetText(L"立即休息");
@@ -45,6 +52,10 @@ LRESULT CPreFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
     m_txtNotNow.SetText(text);
     m_bLayoutReady = true;
 
+    // Whoever had the activation keeps it, and gets it back should a window manager hand
+    // it to the prompt when the user drags it (some activate a window they move).
+    m_hWndUser = ::GetForegroundWindow();
+
     // Moving sends WM_SIZE, which cuts the window's shape and places the elements.
     RECT work = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -53,7 +64,7 @@ LRESULT CPreFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
     AnimateWindow(1000, AW_BLEND);
 
     ShowSecondsLeft();
-    SetTimer(ID_COUNTDOWN_TIMER, 1000);
+    SetTimer(ID_COUNTDOWN_TIMER, DialogSecondMs());
     return 0;
 }
 
@@ -108,10 +119,37 @@ void CPreFullScreenDialog::PlaceElements()
 
 LRESULT CPreFullScreenDialog::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &bHandled)
 {
+    HWND before = ::GetForegroundWindow();
+    if (before != m_hWnd)
+        m_hWndUser = before;
     // No element took the press: drag the window as if by its caption. When the move
     // ends the press goes on to the default handling.
+    m_bMoving = true;
     SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION);
+    m_bMoving = false;
+    // A window manager that carries out the move may activate the window it moved, at
+    // once or a moment later; the user's window gets the activation back.
+    m_dwGiveBackUntil = ::GetTickCount() + GIVE_BACK_MS;
+    if (::GetForegroundWindow() == m_hWnd)
+        PostMessage(WM_GIVE_BACK_ACTIVATION);
     bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CPreFullScreenDialog::OnActivate(UINT, WPARAM wParam, LPARAM, BOOL &bHandled)
+{
+    bHandled = FALSE;
+    const bool justMoved = static_cast<LONG>(m_dwGiveBackUntil - ::GetTickCount()) > 0;
+    if (LOWORD(wParam) != WA_INACTIVE && !m_bMoving && justMoved)
+        PostMessage(WM_GIVE_BACK_ACTIVATION);
+    return 0;
+}
+
+LRESULT CPreFullScreenDialog::OnGiveBackActivation(UINT, WPARAM, LPARAM, BOOL &)
+{
+    // The user may have moved on in the meantime; only what the prompt holds goes back.
+    if (::GetForegroundWindow() == m_hWnd && m_hWndUser && ::IsWindow(m_hWndUser))
+        TakeForeground(m_hWndUser);
     return 0;
 }
 

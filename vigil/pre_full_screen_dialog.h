@@ -1,7 +1,8 @@
 #pragma once
 // CPreFullScreenDialog: the small prompt that fades in at the bottom-right corner of the
 // work area when a rest is due. It says how long the user has been working, counts ten
-// seconds down and then lets the rest begin; the user may start it at once or skip it.
+// seconds down and then lets the rest begin; the user may start it at once or skip it. It
+// appears without taking the activation, so a typing user keeps the keyboard.
 // DoModal returns 0 to start the rest now and 1 to skip it.
 #include "framework/indirect_dialog_impl.h"
 #include "framework/message_map.h"
@@ -17,6 +18,8 @@ public:
         ID_REST_NOW = 10024,
         ID_NOT_NOW = 10025,
         ID_COUNTDOWN_TIMER = 1001,
+        WM_GIVE_BACK_ACTIVATION = WM_APP + 1,
+        GIVE_BACK_MS = 1000,  // after a drag, activation is given back for this long
         PROMPT_CX = 322,  // the size of the background picture
         PROMPT_CY = 202,
     };
@@ -29,6 +32,9 @@ public:
         MESSAGE_HANDLER(WM_TIMER, OnTimer)
         MESSAGE_HANDLER(WM_SIZE, OnSize)
         MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
+        MESSAGE_HANDLER(WM_MOUSEACTIVATE, OnMouseActivate)
+        MESSAGE_HANDLER(WM_ACTIVATE, OnActivate)
+        MESSAGE_HANDLER(WM_GIVE_BACK_ACTIVATION, OnGiveBackActivation)
         COMMAND_HANDLER(IDOK, 0, OnRestNow)
         COMMAND_HANDLER(ID_REST_NOW, 0, OnRestNow)
         COMMAND_HANDLER(ID_CLOSE, 0, OnSkip)
@@ -51,6 +57,10 @@ private:
     LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &);
+    // A click works without taking the activation from the program the user types in.
+    LRESULT OnMouseActivate(UINT, WPARAM, LPARAM, BOOL &) { return MA_NOACTIVATE; }
+    LRESULT OnActivate(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnGiveBackActivation(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnRestNow(WORD, WORD, HWND, BOOL &);
     LRESULT OnSkip(WORD, WORD, HWND, BOOL &);
 
@@ -59,6 +69,9 @@ private:
 
     int m_nHours;
     int m_nSecondsLeft = 10;
+    HWND m_hWndUser = nullptr;  // the window the user was in (when it appeared, or pressed)
+    bool m_bMoving = false;     // inside the move loop of a drag
+    DWORD m_dwGiveBackUntil = 0;
     bool m_bLayoutReady = false;
     CSomButton3 m_btnClose;
     CSomButton4 m_btnRestNow;

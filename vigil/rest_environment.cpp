@@ -13,6 +13,11 @@ void CDesktopRestEnvironment::Sleep(DWORD milliseconds)
                                          : MulDiv(milliseconds, m_dwStepMilliseconds, 1000));
 }
 
+bool CDesktopRestEnvironment::SettingsMayHaveChanged()
+{
+    return m_settingsWatch.HasChanged();
+}
+
 bool CDesktopRestEnvironment::IsFullScreenAppInFront()
 {
     return ::IsFullScreenAppInFront();

@@ -1,7 +1,10 @@
 #pragma once
 // Everything the rest scheduler needs from outside its own counting: the one-second sleep,
-// the full-screen test and the two dialogs. The daemon uses CDesktopRestEnvironment; tests
-// hand the scheduler their own, which runs thousands of steps in milliseconds.
+// the full-screen test, the two dialogs and word of changes to the settings file. The daemon
+// uses CDesktopRestEnvironment; tests hand the scheduler their own, which runs thousands of
+// steps in milliseconds.
+#include "vigil/settings_change_watch.h"
+
 #include <windows.h>
 
 class CViridel;
@@ -16,6 +19,10 @@ public:
     virtual INT_PTR RunPrompt(int intervalHours) = 0;
     // Captures the grey desktop into the worker's snapshot slot and runs the rest window.
     virtual void RunRest(CViridel &worker, int restMinutes) = 0;
+    // Whether the settings file may have changed since the last call; the scheduler reads
+    // "run" only then (and at least once a minute all the same). The first call, made before
+    // the scheduler's first read, starts watching. By default every step reads the file.
+    virtual bool SettingsMayHaveChanged() { return true; }
 };
 
 // The real desktop. stepMilliseconds is 1000 in the product; the daemon's test build
@@ -29,7 +36,10 @@ public:
     bool IsFullScreenAppInFront() override;
     INT_PTR RunPrompt(int intervalHours) override;
     void RunRest(CViridel &worker, int restMinutes) override;
+    // A change notification on the "Brumelo" folder.
+    bool SettingsMayHaveChanged() override;
 
 private:
     DWORD m_dwStepMilliseconds;
+    CSettingsChangeWatch m_settingsWatch;
 };

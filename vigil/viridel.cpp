@@ -22,7 +22,7 @@ CViridel::~CViridel()
         DeleteObject(m_hSnapshot);
 }
 
-bool CViridel::IsSwitchOn()
+bool ReadRunSwitch()
 {
     std::wstring run;
     ReadSetting(L"run", run);
@@ -51,9 +51,12 @@ void CViridel::HandleDueEvent(const RestTimes &times)
 int CViridel::Run()
 {
     CoInitialize(nullptr);
+    // Watching starts before the first read, so that no change after it goes unseen.
+    m_environment.SettingsMayHaveChanged();
     RestTimes times;
-    if (IsSwitchOn() && ReadRestTimes(times)) {
+    if (ReadRunSwitch() && ReadRestTimes(times)) {
         int steps = 0;
+        int stepsSinceRead = 0;
         for (;;) {
             if (steps >= StepsPerInterval(times.intervalHours)) {
                 // The next interval starts when the dialogs have closed, whatever the
@@ -62,11 +65,18 @@ int CViridel::Run()
                 steps = 0;
                 if (!ReadRestTimes(times))
                     break;
+                stepsSinceRead = STEPS_BETWEEN_SWITCH_READS;  // and the switch at once
             }
-            if (!IsSwitchOn())
-                break;
+            // Asked first, so that the watch is armed again before the read.
+            const bool changed = m_environment.SettingsMayHaveChanged();
+            if (changed || stepsSinceRead >= STEPS_BETWEEN_SWITCH_READS) {
+                if (!ReadRunSwitch())
+                    break;
+                stepsSinceRead = 0;
+            }
             m_environment.Sleep(1000);
             ++steps;
+            ++stepsSinceRead;
         }
     }
     CoUninitialize();

@@ -1,7 +1,10 @@
 #pragma once
-// The daemon's worker: its Run is the rest scheduler. It counts one-second steps, polls the
+// The daemon's worker: its Run is the rest scheduler. It counts one-second steps, checks the
 // "run" switch at every step, and when the interval has passed shows the pre-rest prompt and
-// then the rest window. It lives on the heap and deletes itself at the end of Run.
+// then the rest window. The switch is read from the file when the settings folder has changed
+// since the last read, after every rest and at least once a minute; a change is thus still
+// seen within one step, while a quiet folder costs one non-blocking wait per step. It lives
+// on the heap and deletes itself at the end of Run.
 #include "vigil/thread_base.h"
 
 #include <string>
@@ -18,8 +21,15 @@ struct RestTimes {
 // other character, clamped at the 64-bit limits), of which the low 32 bits count, signed.
 int ParseSettingNumber(const std::wstring &text);
 
+// The switch as the daemon reads it: on only when "run" is exactly "true".
+bool ReadRunSwitch();
+
 // The due threshold in steps for an interval in hours.
 inline int StepsPerInterval(int intervalHours) { return intervalHours * 3600; }
+
+// The longest run of steps without a read of "run", however quiet the settings folder is: a
+// change that its notification missed is still seen within a minute.
+const int STEPS_BETWEEN_SWITCH_READS = 60;
 
 class CViridel : public CThreadBase {
 public:
@@ -34,8 +44,6 @@ public:
     HBITMAP &SnapshotSlot() { return m_hSnapshot; }
 
 private:
-    // "run" is exactly "true".
-    static bool IsSwitchOn();
     // Reads "interval" and "resttime"; false when they are not acceptable.
     static bool ReadRestTimes(RestTimes &times);
     void HandleDueEvent(const RestTimes &times);

@@ -40,14 +40,19 @@ void RememberColor(COLORREF colour)
     WriteSetting(L"orirgb", text);
 }
 
-// The colour "orirgb" holds, or white when none is stored.
+// The colour "orirgb" holds, or white when none is stored. A text without digits, or a
+// number that is no colour reference (negative, or above 0x00FFFFFF), counts as none:
+// restoring it would make the window colour black or worse, for the session and for good.
 COLORREF RememberedColor()
 {
     std::wstring text;
     ReadSetting(L"orirgb", text);
-    if (text.empty())
+    const wchar_t *start = text.c_str();
+    wchar_t *end = nullptr;
+    const long long value = std::wcstoll(start, &end, 10);
+    if (end == start || value < 0 || value > 0x00FFFFFF)
         return VIRIDEL_WHITE;
-    return static_cast<COLORREF>(std::wcstol(text.c_str(), nullptr, 10));
+    return static_cast<COLORREF>(value);
 }
 
 } // namespace

@@ -123,35 +123,50 @@ void CMainWnd::CreateElements()
 {
     const DWORD shown = SOMWS_VISIBLE | SOMWS_AUTOSIZE;
     const DWORD hidden = SOMWS_AUTOSIZE;
+    // The names are what a screen reader says. Each switch plate shows one state, so its
+    // name carries the subject and that state; RefreshView shows the plate that is true.
     const struct {
         CSomButton3 *button;
         DWORD flags, id;
         UINT image;
+        const wchar_t *name;
     } buttons[] = {
-        {&m_btnMin, shown, ID_MINIMIZE, 133},         {&m_btnClose, shown, ID_CLOSE, 132},
-        {&m_btnColorOn, hidden, ID_COLOR_ON, 144},    {&m_btnColorOff, hidden, ID_COLOR_OFF, 145},
-        {&m_btnReminderOn, hidden, ID_REMINDER_ON, 144},
-        {&m_btnReminderOff, hidden, ID_REMINDER_OFF, 145},
-        {&m_btnMore, shown, ID_MORE, 149},
+        {&m_btnMin, shown, ID_MINIMIZE, 133, L"最小化"},
+        {&m_btnClose, shown, ID_CLOSE, 132, L"关闭"},
+        {&m_btnColorOn, hidden, ID_COLOR_ON, 144, L"视力保护色：已关闭"},
+        {&m_btnColorOff, hidden, ID_COLOR_OFF, 145, L"视力保护色：已开启"},
+        {&m_btnReminderOn, hidden, ID_REMINDER_ON, 144, L"休息提醒：已关闭"},
+        {&m_btnReminderOff, hidden, ID_REMINDER_OFF, 145, L"休息提醒：已开启"},
+        {&m_btnMore, shown, ID_MORE, 149, L"更多护眼知识"},
     };
     for (const auto &b : buttons) {
         b.button->Create(this, b.flags, b.id);
         b.button->SetImage(&ViridelImage(b.image));
+        b.button->SetAccName(b.name);
     }
+    // Captions drawn as pictures are named by their words; the pictures of the room only
+    // repeat what the switches say, and stay nameless.
     const struct {
         CSomImageWnd *image;
         DWORD flags;
         UINT id;
+        const wchar_t *name;
     } images[] = {
-        {&m_imgReminderLabelOn, hidden, 138}, {&m_imgReminderLabelOff, hidden, 139},
-        {&m_imgColorLabelOn, hidden, 140},    {&m_imgColorLabelOff, hidden, 141},
-        {&m_imgWindowOpen, hidden, 136},      {&m_imgWindowClosed, hidden, 137},
-        {&m_imgMonitorGreen, hidden, 134},    {&m_imgMonitorWhite, hidden, 135},
-        {&m_imgLogo, shown, 142},             {&m_imgClock, hidden, 148},
+        {&m_imgReminderLabelOn, hidden, 138, L"休息提醒"},
+        {&m_imgReminderLabelOff, hidden, 139, L"休息提醒"},
+        {&m_imgColorLabelOn, hidden, 140, L"视力保护色"},
+        {&m_imgColorLabelOff, hidden, 141, L"视力保护色"},
+        {&m_imgWindowOpen, hidden, 136, nullptr},
+        {&m_imgWindowClosed, hidden, 137, nullptr},
+        {&m_imgMonitorGreen, hidden, 134, nullptr},
+        {&m_imgMonitorWhite, hidden, 135, nullptr},
+        {&m_imgLogo, shown, 142, L"OrvaneViridel"},
+        {&m_imgClock, hidden, 148, nullptr},
     };
     for (const auto &i : images) {
         i.image->Create(this, i.flags, 0);
         i.image->SetImage(&ViridelImage(i.id));
+        i.image->SetAccName(i.name);
     }
     wchar_t link[64];
     std::swprintf(link, 64, L"{&#a=button:%d}设置", static_cast<int>(ID_SETTINGS));

@@ -7,4 +7,15 @@ orvane_add_test(daemon_windows_test
           ${CMAKE_SOURCE_DIR}/tests/vigil/snapshot_test_screen.cpp
   LIBS orvane_settings user32 gdi32
   DEPENDS OrvaneVigilTestBuild
-  TIMEOUT 180)
+  TIMEOUT 180 DESKTOP)
+
+# The daemon's windows and a typing user's keyboard, on the desktop display.
+orvane_add_test(daemon_focus_test
+  SOURCES daemon_focus_test.cpp ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/viridel_program.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/x_input.cpp
+  LIBS orvane_settings user32 gdi32 advapi32
+  DEPENDS OrvaneVigilTestBuild
+  TIMEOUT 180 DESKTOP)

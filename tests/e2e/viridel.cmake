@@ -15,25 +15,26 @@ set(VIRIDEL_E2E_FIXTURES
   ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
   ${CMAKE_SOURCE_DIR}/tests/fixtures/real_keyboard.cpp
   ${CMAKE_SOURCE_DIR}/tests/fixtures/viridel_program.cpp
-  ${CMAKE_SOURCE_DIR}/tests/fixtures/browser_recorder.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/browser_recorder.cpp
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/x_input.cpp)
 
 orvane_add_test(viridel_window_test
   SOURCES viridel_window_test.cpp ${VIRIDEL_E2E_FIXTURES}
           ${CMAKE_SOURCE_DIR}/tests/fixtures/main_window_reference.cpp
   LIBS viridel_core viridel_images orvane_framework orvane_som user32 gdi32 advapi32
   DEPENDS OrvaneViridel OrvaneVigil url_recorder sys_colour_probe
-  TIMEOUT 300)
+  TIMEOUT 300 DESKTOP)
 
 orvane_add_test(viridel_reminder_test
   SOURCES viridel_reminder_test.cpp ${VIRIDEL_E2E_FIXTURES}
           ${CMAKE_SOURCE_DIR}/tests/fixtures/main_window_reference.cpp
   LIBS viridel_core viridel_images orvane_framework orvane_som user32 gdi32 advapi32
   DEPENDS OrvaneViridel OrvaneVigil OrvaneVigilTestBuild url_recorder sys_colour_probe
-  TIMEOUT 300)
+  TIMEOUT 300 DESKTOP)
 
 orvane_add_test(viridel_stats_test
   SOURCES viridel_stats_test.cpp ${VIRIDEL_E2E_FIXTURES}
           ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
   LIBS viridel_core user32 advapi32
   DEPENDS OrvaneViridel OrvaneVigil standin_suite sys_colour_probe
-  TIMEOUT 300)
+  TIMEOUT 300 DESKTOP)

@@ -8,6 +8,7 @@
 #include "tests/fixtures/real_keyboard.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/viridel_program.h"
+#include "tests/fixtures/x_input.h"
 #include "viridel/build_settings.h"
 
 #include <gtest/gtest.h>
@@ -240,18 +241,18 @@ TEST_F(ViridelWindow, APressOnTheBackgroundDragsTheWindowAPressOnAButtonDoesNot)
         const RECT before = WindowRect(window);
         POINT pt = c.press;
         ClientToScreen(window, &pt);
-        MovePointerTo(pt.x, pt.y);
-        PumpMessages(150);
-        PressLeftButton();
-        for (int step = 1; step <= 5; ++step) {
-            MovePointerTo(pt.x + 8 * step, pt.y + 6 * step);
-            PumpMessages(40);
-        }
-        ReleaseLeftButton();
-        PumpMessages(300);
-        const RECT after = WindowRect(window);
-        EXPECT_EQ(after.left - before.left, c.moves ? 40 : 0) << c.what;
-        EXPECT_EQ(after.top - before.top, c.moves ? 30 : 0) << c.what;
+        // Through the X server: under a window manager the manager carries out the move.
+        ASSERT_TRUE(DragWithXPointer(pt, 40, 30));
+        // A managed window's new place arrives with the manager's answer, a moment later.
+        const LONG dx = c.moves ? 40 : 0, dy = c.moves ? 30 : 0;
+        auto moved = [&] {
+            const RECT now = WindowRect(window);
+            return now.left - before.left == dx && now.top - before.top == dy;
+        };
+        if (c.moves)
+            EXPECT_TRUE(WaitUntil(moved, 3000)) << c.what;
+        else
+            EXPECT_FALSE(WaitUntil([&] { return !moved(); }, 1500)) << c.what << " moved";
     }
     MovePointerTo(0, 0);
     EXPECT_EQ(Setting(L"viridelmode"), L"") << "a press dragged off the switch is no click";

@@ -127,6 +127,19 @@ TEST_F(AppDataFromEnvironment, PathWithoutTrailingBackslashGetsOne)
     }
 }
 
+TEST_F(AppDataFromEnvironment, UnsetVariableMeansNoFolder)
+{
+    // Unset, the variable expands to its own name, which must not pass for a folder.
+    ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", nullptr));
+    std::wstring folder = L"stale";
+    EXPECT_FALSE(GetAppDataFolder(folder));
+    EXPECT_EQ(folder, L"");
+    std::wstring value = L"stale";
+    EXPECT_EQ(ReadSetting(L"run", value), -1);
+    EXPECT_EQ(value, L"");
+    EXPECT_EQ(WriteSetting(L"run", L"true"), -1);
+}
+
 TEST_F(AppDataFromEnvironment, SettingsAreReadThroughTheFallbackFolder)
 {
     std::wstring real;

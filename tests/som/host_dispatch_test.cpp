@@ -288,12 +288,28 @@ TEST_F(HostDispatch, DestroyTearsDownHoverCaptureThenEveryElement)
         EXPECT_TRUE(IsRectEmpty(&wnd->Rect()));
     }
     EXPECT_TRUE(m_host.m_bUnboundAtDestroy);
+    EXPECT_EQ(m_host.HostWindow(), nullptr) << "the host bound itself to the dying window again";
 
     // Detached, an element only flips its bit.
     m_log.Clear();
     m_a.ShowWnd(TRUE);
     EXPECT_EQ(m_a.Flags(), DWORD(SOMWS_VISIBLE));
     EXPECT_SEQUENCE(m_log, CallSequence{}, "ShowWnd after destroy");
+}
+
+TEST_F(HostDispatch, HostTornDownServesTheNextWindowOfItsObject)
+{
+    const HWND first = Hwnd();
+    m_host.Destroy();
+    ASSERT_EQ(m_host.HostWindow(), nullptr);
+    ASSERT_TRUE(m_host.Create(HOST_X, HOST_Y, HOST_CX, HOST_CY));
+    EXPECT_NE(Hwnd(), first);
+    EXPECT_EQ(m_host.HostWindow(), Hwnd());
+    Place(m_a, {10, 10, 110, 110});
+    m_log.Clear();
+    Send(WM_MOUSEMOVE, 50, 50);
+    EXPECT_SEQUENCE(m_log, (CallSequence{{"A.OnMouseEnter(40,40)"}, {"A.OnMouseMove(40,40)"}}),
+                    "a move in the second window");
 }
 
 TEST_F(HostDispatch, GeometryChangesCallOnlyWhatChangedAndRepaint)

@@ -34,24 +34,27 @@ std::vector<BYTE> ReadWholeFile(const std::wstring &path)
     return bytes;
 }
 
-std::vector<Sample> ArtworkSamples()
+std::wstring ArtworkFolder(const wchar_t *program)
+{
+    return std::wstring(L"" ORVANE_RESOURCES_DIR) + L"\\" + program + L"\\images\\";
+}
+
+// Every PNG file of one program's image folder.
+std::vector<Sample> ArtworkSamples(const wchar_t *program)
 {
     std::vector<Sample> samples;
-    for (const wchar_t *program : {L"vigil", L"viridel"}) {
-        const std::wstring folder = std::wstring(L"" ORVANE_RESOURCES_DIR) + L"\\" + program +
-                                    L"\\images\\";
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((folder + L"*.png").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            continue;
-        do {
-            std::vector<BYTE> bytes = ReadWholeFile(folder + found.cFileName);
-            std::wstring wide = std::wstring(program) + L"/" + found.cFileName;
-            if (!bytes.empty())
-                samples.push_back({std::string(wide.begin(), wide.end()), bytes});
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
+    const std::wstring folder = ArtworkFolder(program);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*.png").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return samples;
+    do {
+        std::vector<BYTE> bytes = ReadWholeFile(folder + found.cFileName);
+        std::wstring wide = std::wstring(program) + L"/" + found.cFileName;
+        if (!bytes.empty())
+            samples.push_back({std::string(wide.begin(), wide.end()), bytes});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
     return samples;
 }
 
@@ -182,14 +185,21 @@ SIZE_T PagefileUsage()
 
 TEST(SomDecodePngRobustness, DamagedArtworkDecodesToNullOrASoundBitmapAndLeaksNothing)
 {
-    std::vector<Sample> samples = ArtworkSamples();
-    if (samples.empty()) {
-        std::cout << "[   NOTE   ] no artwork in resources/*/images yet: mutating generated "
-                     "fixtures instead\n";
-        samples = GeneratedSamples();
-    } else {
-        std::cout << "[   NOTE   ] mutating " << samples.size() << " artwork images\n";
+    // The programs' own artwork is what the decoder meets; a run that finds none of it
+    // proves nothing about it. The generated images add the interlaced palette case.
+    std::vector<Sample> samples;
+    for (const wchar_t *program : {L"vigil", L"viridel"}) {
+        std::vector<Sample> artwork = ArtworkSamples(program);
+        ASSERT_FALSE(artwork.empty())
+            << "no artwork found in " << ArtworkFolder(program)
+            << " (ORVANE_RESOURCES_DIR is wrong)";
+        samples.insert(samples.end(), artwork.begin(), artwork.end());
     }
+    const size_t artworkCount = samples.size();
+    for (Sample &generated : GeneratedSamples())
+        samples.push_back(generated);
+    std::cout << "[   NOTE   ] mutating " << artworkCount << " artwork images and "
+              << samples.size() - artworkCount << " generated ones\n";
     const int total = 3000;
     const int perSample = std::max(60, total / static_cast<int>(samples.size()));
     std::mt19937 random(20240611);

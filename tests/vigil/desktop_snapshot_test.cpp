@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // The worker is only a holder of its snapshot slot here; its scheduler never runs.
@@ -60,6 +62,42 @@ TEST(MakeGreyBitmap, WeighsEachChannelAndTruncatesEachProduct)
     }
     DeleteObject(grey);
     DeleteObject(colour);
+}
+
+TEST(MakeGreyPixels, BothWaysEqualTheDoubleFormulaForEveryColour)
+{
+    const struct {
+        const char *name;
+        void (*convert)(BYTE *, size_t);
+    } ways[] = {{"MakeGreyPixels", MakeGreyPixels}, {"with tables", MakeGreyPixelsWithTables}};
+    // All 2^24 colours, 65536 at a time: one block per red, every green and blue in it, with
+    // a fourth byte that varies and must not matter. 65537 pixels, so that the four-at-a-time
+    // path also leaves one over.
+    std::vector<DWORD> block(256 * 256 + 1);
+    for (const auto &way : ways) {
+        int mismatches = 0;
+        for (int red = 0; red < 256; ++red) {
+            for (size_t i = 0; i < block.size(); ++i) {
+                const DWORD blue = i & 0xFF, green = (i >> 8) & 0xFF;
+                block[i] = blue | green << 8 | DWORD(red) << 16 | DWORD((i * 7) & 0xFF) << 24;
+            }
+            way.convert(reinterpret_cast<BYTE *>(block.data()), block.size());
+            for (size_t i = 0; i < block.size(); ++i) {
+                const int blue = i & 0xFF, green = (i >> 8) & 0xFF;
+                // Stored through volatile doubles, so that each product is rounded to double
+                // precision before it is truncated, whatever the compiler keeps in registers.
+                volatile double r = 0.299 * red, g = 0.587 * green, b = 0.114 * blue;
+                const DWORD grey = static_cast<DWORD>(static_cast<int>(r) + static_cast<int>(g) +
+                                                      static_cast<int>(b));
+                const DWORD expected = 0xFF000000u | grey * 0x010101u;
+                if (block[i] != expected && ++mismatches <= 10)
+                    ADD_FAILURE() << way.name << ": R " << red << " G " << green << " B " << blue
+                                  << " gives 0x" << std::hex << block[i] << " instead of 0x"
+                                  << expected;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << way.name;
+    }
 }
 
 TEST(MakeGreyBitmap, GivesNullForWhatIsNoBitmap)

@@ -15,6 +15,7 @@
 
 #include <wtsapi32.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,7 +120,8 @@ TEST_F(FullScreenDialog, CoversTheScreenWithTheGreySnapshotAndCountsDown)
     EXPECT_EQ(window.top, 0);
     EXPECT_EQ(window.right, ScreenWidth());
     EXPECT_EQ(window.bottom, ScreenHeight());
-    EXPECT_EQ(exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), DWORD(WS_EX_TOPMOST | WS_EX_TOOLWINDOW));
+    // Topmost, and not a tool window, which a window manager would never give the keyboard.
+    EXPECT_EQ(exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), DWORD(WS_EX_TOPMOST));
     EXPECT_EQ(panel.x, ScreenWidth() / 2 - 161);
     EXPECT_EQ(panel.y, ScreenHeight() / 2 - 101);
     EXPECT_EQ(countdown.left, panel.x + 130);
@@ -211,6 +213,10 @@ TEST_F(FullScreenDialog, TimeUpEndsItOnTheLastTick)
         {1, L"01 : 00", true},
         {5, L"05 : 00", true},
         {120, L"120 : 00", false},
+        {35791394, L"35791394 : 00", false},
+        // More seconds than an int holds: the rest is as long as it can be, never negative.
+        {35791395, L"35791394 : 07", false},
+        {INT_MAX, L"35791394 : 07", false},
     };
     for (const auto &c : cases) {
         CFullScreenDialog rest(s_snapshot.get(), c.minutes);

@@ -56,7 +56,8 @@ TEST(PreFullScreenDialog, SitsAtTheWorkAreasBottomRightInItsRoundedShape)
     EXPECT_TRUE(style & WS_POPUP);
     EXPECT_TRUE(style & WS_VISIBLE);
     EXPECT_FALSE(style & WS_CAPTION);
-    EXPECT_EQ(exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), DWORD(WS_EX_TOPMOST | WS_EX_TOOLWINDOW));
+    EXPECT_EQ(exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE),
+              DWORD(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE));
     EXPECT_NE(firstLine.find(L"{&#color=0x246ce3} 2 {&#/color}"), std::wstring::npos);
 
     ASSERT_EQ(regionKind, COMPLEXREGION);

@@ -145,6 +145,41 @@ TEST_F(RestScheduler, SwitchTurnedOffDuringTheRestEndsTheWorkerWhenTheRestIsOver
     EXPECT_EQ(env.steps, 3600);
 }
 
+// An environment whose settings folder reports a change only at the chosen step, as if its
+// notification had missed every write: otherwise only the scheduler's own once-a-minute
+// read can see the switch.
+class CQuietFolderEnvironment : public CFakeRestEnvironment {
+public:
+    bool SettingsMayHaveChanged() override { return changeAtStep > 0 && steps == changeAtStep; }
+    int changeAtStep = 0;
+};
+
+TEST_F(RestScheduler, SwitchIsReadOnAChangeAtLeastOnceAMinuteAndAfterEveryDueEvent)
+{
+    const int kDuringPrompt = -1;
+    struct Case { int offAtStep, changeAtStep, endStep; } cases[] = {
+        {10, 0, 60},    // the first minute's read
+        {60, 0, 60},    // written in the step that reaches the minute
+        {61, 0, 120},
+        {10, 30, 30},   // a reported change is read at once
+        {40, 30, 90},   // and the minute counts from that read
+        {kDuringPrompt, 3590, 3600},  // read right after the rest, whenever the last read was
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "off at step " << c.offAtStep << ", change at step "
+                                        << c.changeAtStep);
+        CQuietFolderEnvironment quiet;
+        quiet.changeAtStep = c.changeAtStep;
+        Settings(L"true", L"1", L"5");
+        if (c.offAtStep == kDuringPrompt)
+            quiet.duringPrompt = SwitchOff;
+        else
+            quiet.atStep[c.offAtStep] = SwitchOff;
+        (new CViridel(quiet))->Run();
+        EXPECT_EQ(quiet.steps, c.endStep);
+    }
+}
+
 TEST(SettingNumber, ParsesLikeA64BitConversionAndKeepsTheLow32Bits)
 {
     struct Case { const wchar_t *text; int value; } cases[] = {

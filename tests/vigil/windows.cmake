@@ -16,3 +16,10 @@ orvane_add_test(full_screen_dialog_test
   SOURCES full_screen_dialog_test.cpp dialog_test_script.cpp snapshot_test_screen.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
   LIBS ${VIGIL_WINDOW_TEST_LIBS})
+
+# The capture and the rest window when memory runs out; the program replaces the global
+# allocation functions.
+orvane_add_test(vigil_allocation_failure_test
+  SOURCES allocation_failure_test.cpp dialog_test_script.cpp snapshot_test_screen.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+  LIBS ${VIGIL_WINDOW_TEST_LIBS})

@@ -98,8 +98,17 @@ TEST_F(ColorMode, SwitchingOffRestoresTheRememberedColourOrWhite)
         {L"", RGB(255, 255, 255), L"255 255 255"},
         {L"1193046", RGB(0x56, 0x34, 0x12), L"86 52 18"},
         {L" 1971210 trailing", RGB(10, 20, 30), L"10 20 30"},
+        {L"0", RGB(0, 0, 0), L"0 0 0"},  // black is a colour like any other
+        // No colour reference: white, never black or a colour made of the wrong bytes.
+        {L"abc", RGB(255, 255, 255), L"255 255 255"},
+        {L"-", RGB(255, 255, 255), L"255 255 255"},
+        {L"-1", RGB(255, 255, 255), L"255 255 255"},
+        {L"16777216", RGB(255, 255, 255), L"255 255 255"},
+        {L"4294967295", RGB(255, 255, 255), L"255 255 255"},
+        {L"99999999999999999999", RGB(255, 255, 255), L"255 255 255"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
         view.log.clear();
         SetWindowColour(VIRIDEL_GREEN);
         WriteSetting(L"viridelmode", L"true");

@@ -1,0 +1,265 @@
+// The eye-care program's figures: a full paint of its main window against one blit of the
+// window's background, a hover repaint of one switch against a blit of the switch's
+// rectangle, its start-up against a minimal program that opens one window, and the decoding
+// of every image of both programs against inflating their image data with zlib alone.
+//   bench_viridel BIN_FOLDER BENCH_FOLDER
+#include "bench/bench_table.h"
+#include "som/bitmap.h"
+#include "viridel/image_table.h"
+#include "viridel/main_wnd.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kRepetitions = 9;
+const int MAIN_CX = 582, MAIN_CY = 382;
+
+// A memory DC with a 32-bit DIB of its own.
+class CMemorySurface {
+public:
+    CMemorySurface(int cx, int cy)
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB};
+        void *bits = nullptr;
+        m_hdc = CreateCompatibleDC(nullptr);
+        m_bitmap = CreateDIBSection(m_hdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_previous = SelectObject(m_hdc, m_bitmap);
+    }
+    ~CMemorySurface()
+    {
+        SelectObject(m_hdc, m_previous);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_hdc);
+    }
+    HDC Dc() const { return m_hdc; }
+
+private:
+    HDC m_hdc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_previous;
+};
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void Painting()
+{
+    CMainWnd window;
+    if (!window.Create(nullptr)) {
+        std::printf("main window: could not be created\n");
+        return;
+    }
+    window.ShowWindow(SW_SHOWNOACTIVATE);
+    window.UpdateWindow();
+    Pump();
+
+    CMemorySurface target(MAIN_CX, MAIN_CY), background(MAIN_CX, MAIN_CY);
+    ViridelImage(130).DrawFrame(background.Dc(), 0, 0, 0);
+    const int rounds = 50;
+    const double paint = MedianSeconds(kRepetitions, [&] {
+        for (int i = 0; i < rounds; ++i)
+            window.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(target.Dc()),
+                               PRF_CLIENT);
+    }) / rounds;
+    // The background as the window draws it, its picture at its own size, and as a plain
+    // copy of the same pixels.
+    const double blit = MedianSeconds(kRepetitions, [&] {
+        for (int i = 0; i < rounds; ++i)
+            ViridelImage(130).DrawFrame(target.Dc(), 0, 0, 0);
+        GdiFlush();
+    }) / rounds;
+    const double copy = MedianSeconds(kRepetitions, [&] {
+        for (int i = 0; i < rounds; ++i)
+            BitBlt(target.Dc(), 0, 0, MAIN_CX, MAIN_CY, background.Dc(), 0, 0, SRCCOPY);
+        GdiFlush();
+    }) / rounds;
+    PrintRow("main window, full paint (WM_PRINTCLIENT)", Milliseconds(paint),
+             "one blit of its background picture", Milliseconds(blit), paint / blit,
+             Target("<= 5x", paint / blit, 5));
+    PrintRow("", "", "  a plain copy of its pixels", Milliseconds(copy), paint / copy, "");
+
+    // The colour switch as the window shows it while the mode is off, and a point of the
+    // window that no element covers.
+    CSomBitmap &switchImage = ViridelImage(144);
+    const int sx = 136, sy = 45, scx = switchImage.FrameWidth(), scy = switchImage.Height();
+    const LPARAM onSwitch = MAKELPARAM(sx + scx / 2, sy + scy / 2);
+    const LPARAM offSwitch = MAKELPARAM(MAIN_CX - 4, MAIN_CY - 30);
+    const double hover = MedianSeconds(kRepetitions, [&] {
+        for (int i = 0; i < rounds; ++i) {
+            window.SendMessage(WM_MOUSEMOVE, 0, onSwitch);
+            window.SendMessage(WM_MOUSEMOVE, 0, offSwitch);
+        }
+        GdiFlush();
+    }) / (2 * rounds);
+    const double elementBlit = MedianSeconds(kRepetitions, [&] {
+        for (int i = 0; i < 2 * rounds; ++i) {
+            HDC hdc = GetDC(window.m_hWnd);
+            BitBlt(hdc, sx, sy, scx, scy, background.Dc(), sx, sy, SRCCOPY);
+            ReleaseDC(window.m_hWnd, hdc);
+        }
+        GdiFlush();
+    }) / (2 * rounds);
+    window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    char figure[64];
+    std::snprintf(figure, sizeof figure, "  hover repaint of one switch (%d x %d)", scx, scy);
+    PrintRow(figure, Milliseconds(hover), "a blit of its rectangle", Milliseconds(elementBlit),
+             hover / elementBlit, "(reported)");
+    window.DestroyWindow();
+    Pump();
+}
+
+struct WindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND hWnd, LPARAM param)
+{
+    auto *search = reinterpret_cast<WindowSearch *>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hWnd, &owner);
+    if (owner == search->processId && IsWindowVisible(hWnd)) {
+        search->found = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The first visible top-level window of a process.
+HWND WindowOf(DWORD processId)
+{
+    WindowSearch search = {processId, nullptr};
+    EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Seconds from the process's start to the end of its first paint: the moment its thread
+// first waits for input with nothing, not even a paint, left to do.
+double StartUp(const std::wstring &exe, const std::wstring &arguments)
+{
+    CBenchProcess process;
+    const double start = Now();
+    if (!process.Start(exe, arguments))
+        return 0;
+    if (WaitForInputIdle(process.Handle(), 15000) != 0)
+        return 0;
+    const double seconds = Now() - start;
+    if (HWND window = WindowOf(process.Id()))
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.Handle(), 5000) != WAIT_OBJECT_0)
+        process.Terminate();
+    return seconds;
+}
+
+void StartUps(const BenchFolders &folders)
+{
+    std::vector<double> ours, minimal;
+    for (int i = 0; i < 9; ++i) {
+        ours.push_back(StartUp(folders.bin + L"\\OrvaneViridel.exe", L""));
+        minimal.push_back(StartUp(folders.bench + L"\\bench_reference.exe", L"window"));
+    }
+    const double o = Median(ours), m = Median(minimal);
+    PrintRow("start-up to the end of the first paint", Milliseconds(o),
+             "minimal program with one window", Milliseconds(m), m > 0 ? o / m : 0,
+             Target("<= 1.5x", m > 0 ? o / m : 0, 1.5));
+}
+
+BOOL CALLBACK CollectImage(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param)
+{
+    auto *images = reinterpret_cast<std::vector<std::vector<BYTE>> *>(param);
+    HRSRC found = FindResourceW(module, name, type);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const BYTE *data = loaded ? static_cast<const BYTE *>(LockResource(loaded)) : nullptr;
+    if (data)
+        images->emplace_back(data, data + SizeofResource(module, found));
+    return TRUE;
+}
+
+// The "PNG" resources of one program file.
+void CollectImages(const std::wstring &exe, std::vector<std::vector<BYTE>> &images)
+{
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
+    if (!module)
+        return;
+    EnumResourceNamesW(module, L"PNG", CollectImage, reinterpret_cast<LONG_PTR>(&images));
+    FreeLibrary(module);
+}
+
+// The concatenated IDAT data of a PNG file.
+std::vector<BYTE> ImageData(const std::vector<BYTE> &png)
+{
+    std::vector<BYTE> data;
+    size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const size_t length = size_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        if (length > png.size() - at - 12)
+            break;
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+            data.insert(data.end(), png.begin() + at + 8, png.begin() + at + 8 + length);
+        at += 12 + length;
+    }
+    return data;
+}
+
+void InflateAll(const std::vector<std::vector<BYTE>> &streams)
+{
+    static BYTE out[1 << 16];
+    for (const std::vector<BYTE> &stream : streams) {
+        z_stream z = {};
+        inflateInit(&z);
+        z.next_in = const_cast<BYTE *>(stream.data());
+        z.avail_in = static_cast<uInt>(stream.size());
+        int status = Z_OK;
+        while (status == Z_OK) {
+            z.next_out = out;
+            z.avail_out = sizeof out;
+            status = inflate(&z, Z_NO_FLUSH);
+        }
+        inflateEnd(&z);
+    }
+}
+
+void Decoding(const BenchFolders &folders)
+{
+    std::vector<std::vector<BYTE>> images;
+    CollectImages(folders.bin + L"\\OrvaneViridel.exe", images);
+    CollectImages(folders.bin + L"\\OrvaneVigil.exe", images);
+    std::vector<std::vector<BYTE>> streams;
+    for (const auto &png : images)
+        streams.push_back(ImageData(png));
+    const double decode = MedianSeconds(kRepetitions, [&] {
+        for (const auto &png : images)
+            DeleteObject(SomDecodePng(png.data(), png.size()));
+    });
+    const double inflate = MedianSeconds(kRepetitions, [&] { InflateAll(streams); });
+    char figure[64];
+    std::snprintf(figure, sizeof figure, "decoding every image of both tables (%u)",
+                  unsigned(images.size()));
+    PrintRow(figure, Milliseconds(decode), "zlib inflating their image data",
+             Milliseconds(inflate), inflate > 0 ? decode / inflate : 0, "(reported)");
+}
+
+} // namespace
+
+int main()
+{
+    const BenchFolders folders = FoldersFromCommandLine();
+    StartUps(folders);
+    Painting();
+    Decoding(folders);
+    return 0;
+}

@@ -1,0 +1,296 @@
+// install_probe.exe COMMAND ARGS...: reads what an installation left in the Wine prefix for
+// installer_test.sh, and drives the uninstaller's dialog. Prints its answer on standard
+// output (UTF-8); exits 0, 1 when the thing asked for is not there (in time), 2 on a bad
+// command line.
+//
+//   colour                  the window colour a program started now sees, as "R G B"
+//   processes NAME          "PID START PATH" for each process of that executable name (of
+//                           every process for *), START in milliseconds since 1970
+//   window CLASS SECONDS    waits for a visible top-level window of CLASS and prints the
+//                           path of the program that shows it
+//   shortcut LINK           the target path of a shell link
+//   resources FILE          "version A.B.C.D" (the product version) and "icon W W ..."
+//                           (the widths of the first icon group, 256 for 0)
+//   checkbox TITLE          "checked" or "unchecked": the one check box of the dialog whose
+//                           title begins with TITLE (waits up to 30 s for it)
+//   tick TITLE              clicks that check box
+//   press TITLE             waits up to 60 s until the dialog's default button (id 1) is
+//                           enabled, then clicks it
+#include <windows.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Print(const std::wstring &line)
+{
+    std::wstring text = line + L"\n";
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0,
+                                nullptr, nullptr);
+    std::string bytes(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &bytes[0], n, nullptr,
+                        nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), stdout);
+    fflush(stdout);
+}
+
+std::wstring ProcessPath(HANDLE process)
+{
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!QueryFullProcessImageNameW(process, 0, path, &size))
+        return L"?";
+    return path;
+}
+
+// Repeats `found` every 100 ms until it answers true or the time is up.
+template <class F> bool WaitFor(DWORD milliseconds, F found)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (found())
+            return true;
+        if (GetTickCount() - start >= milliseconds)
+            return false;
+        Sleep(100);
+    }
+}
+
+int Colour(int, wchar_t **)
+{
+    COLORREF c = GetSysColor(COLOR_WINDOW);
+    wchar_t text[32];
+    swprintf(text, 32, L"%u %u %u", GetRValue(c), GetGValue(c), GetBValue(c));
+    Print(text);
+    return 0;
+}
+
+int Processes(int, wchar_t **args)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 1;
+    PROCESSENTRY32W entry = {sizeof entry};
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (wcscmp(args[0], L"*") != 0 && _wcsicmp(entry.szExeFile, args[0]) != 0)
+            continue;
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                     entry.th32ProcessID);
+        if (!process)
+            continue;
+        FILETIME created, exited, kernel, user;
+        unsigned long long start = 0;
+        if (GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+            ULARGE_INTEGER t;
+            t.LowPart = created.dwLowDateTime;
+            t.HighPart = created.dwHighDateTime;
+            // FILETIME counts 100 ns steps from 1601.
+            start = (t.QuadPart - 116444736000000000ULL) / 10000;
+        }
+        wchar_t head[64];
+        swprintf(head, 64, L"%lu %llu ", entry.th32ProcessID, start);
+        Print(head + ProcessPath(process));
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    return 0;
+}
+
+int Window(int, wchar_t **args)
+{
+    HWND window = nullptr;
+    DWORD seconds = wcstoul(args[1], nullptr, 10);
+    if (!WaitFor(seconds * 1000, [&] {
+            window = FindWindowW(args[0], nullptr);
+            return window && IsWindowVisible(window);
+        }))
+        return 1;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    Print(process ? ProcessPath(process) : L"?");
+    if (process)
+        CloseHandle(process);
+    return 0;
+}
+
+int Shortcut(int, wchar_t **args)
+{
+    CoInitialize(nullptr);
+    IShellLinkW *link = nullptr;
+    IPersistFile *file = nullptr;
+    wchar_t target[MAX_PATH] = {};
+    bool read = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IShellLinkW, (void **)&link)) &&
+                SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void **)&file)) &&
+                SUCCEEDED(file->Load(args[0], STGM_READ)) &&
+                SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0));
+    if (file)
+        file->Release();
+    if (link)
+        link->Release();
+    CoUninitialize();
+    if (!read)
+        return 1;
+    Print(target);
+    return 0;
+}
+
+BOOL CALLBACK FirstIconGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found)
+{
+    *(LPWSTR *)found = IS_INTRESOURCE(name) ? name : _wcsdup(name);
+    return FALSE;
+}
+
+int Resources(int, wchar_t **args)
+{
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeW(args[0], &ignored);
+    std::vector<BYTE> block(size);
+    VS_FIXEDFILEINFO *info = nullptr;
+    UINT length = 0;
+    if (!size || !GetFileVersionInfoW(args[0], 0, size, block.data()) ||
+        !VerQueryValueW(block.data(), L"\\", (void **)&info, &length))
+        return 1;
+    wchar_t text[64];
+    swprintf(text, 64, L"version %u.%u.%u.%u", HIWORD(info->dwProductVersionMS),
+             LOWORD(info->dwProductVersionMS), HIWORD(info->dwProductVersionLS),
+             LOWORD(info->dwProductVersionLS));
+    Print(text);
+
+    HMODULE module = LoadLibraryExW(args[0], nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    LPWSTR group = nullptr;
+    if (!module)
+        return 1;
+    EnumResourceNamesW(module, RT_GROUP_ICON, FirstIconGroup, (LONG_PTR)&group);
+    HRSRC resource = group ? FindResourceW(module, group, RT_GROUP_ICON) : nullptr;
+    const BYTE *dir = resource ? (const BYTE *)LockResource(LoadResource(module, resource))
+                               : nullptr;
+    if (!dir)
+        return 1;
+    // A group is a 6-byte header (its third word the count), then 14-byte entries that
+    // begin with the width.
+    std::wstring widths = L"icon";
+    WORD count = *(const WORD *)(dir + 4);
+    for (WORD i = 0; i < count; ++i) {
+        BYTE width = dir[6 + 14 * i];
+        widths += L" " + std::to_wstring(width ? width : 256);
+    }
+    Print(widths);
+    return 0;
+}
+
+struct DialogSearch {
+    const wchar_t *title;
+    HWND dialog;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM param)
+{
+    DialogSearch *search = (DialogSearch *)param;
+    wchar_t className[64] = {}, title[256] = {};
+    GetClassNameW(window, className, 64);
+    GetWindowTextW(window, title, 256);
+    if (IsWindowVisible(window) && wcscmp(className, L"#32770") == 0 &&
+        wcsncmp(title, search->title, wcslen(search->title)) == 0) {
+        search->dialog = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK MatchCheckBox(HWND window, LPARAM found)
+{
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    LONG type = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+    if (IsWindowVisible(window) && wcscmp(className, L"Button") == 0 &&
+        (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX)) {
+        *(HWND *)found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindDialog(const wchar_t *title, DWORD milliseconds)
+{
+    DialogSearch search = {title, nullptr};
+    WaitFor(milliseconds, [&] {
+        EnumWindows(MatchDialog, (LPARAM)&search);
+        return search.dialog != nullptr;
+    });
+    return search.dialog;
+}
+
+HWND FindCheckBox(const wchar_t *title)
+{
+    HWND box = nullptr;
+    WaitFor(30000, [&] {
+        HWND dialog = FindDialog(title, 0);
+        if (dialog)
+            EnumChildWindows(dialog, MatchCheckBox, (LPARAM)&box);
+        return box != nullptr;
+    });
+    return box;
+}
+
+int CheckBox(int, wchar_t **args)
+{
+    HWND box = FindCheckBox(args[0]);
+    if (!box)
+        return 1;
+    Print(SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? L"checked" : L"unchecked");
+    return 0;
+}
+
+int Tick(int, wchar_t **args)
+{
+    HWND box = FindCheckBox(args[0]);
+    if (!box)
+        return 1;
+    SendMessageW(box, BM_CLICK, 0, 0);
+    return 0;
+}
+
+int Press(int, wchar_t **args)
+{
+    HWND button = nullptr;
+    if (!WaitFor(60000, [&] {
+            HWND dialog = FindDialog(args[0], 0);
+            button = dialog ? GetDlgItem(dialog, IDOK) : nullptr;
+            return button && IsWindowVisible(button) && IsWindowEnabled(button);
+        }))
+        return 1;
+    SendMessageW(button, BM_CLICK, 0, 0);
+    return 0;
+}
+
+struct Command {
+    const wchar_t *name;
+    int arguments;
+    int (*run)(int, wchar_t **);
+};
+
+const Command COMMANDS[] = {
+    {L"colour", 0, Colour},       {L"processes", 1, Processes}, {L"window", 2, Window},
+    {L"shortcut", 1, Shortcut},   {L"resources", 1, Resources}, {L"checkbox", 1, CheckBox},
+    {L"tick", 1, Tick},           {L"press", 1, Press},
+};
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    for (const Command &command : COMMANDS) {
+        if (argc == command.arguments + 2 && wcscmp(argv[1], command.name) == 0)
+            return command.run(command.arguments, argv + 2);
+    }
+    fwprintf(stderr, L"install_probe: unknown command\n");
+    return 2;
+}
