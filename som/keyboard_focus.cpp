@@ -296,18 +296,56 @@ void CSomKeyboardFocus::RaiseFocusEvent()
     NotifyWinEvent(EVENT_OBJECT_FOCUS, hWnd, OBJID_CLIENT, child);
 }
 
+namespace {
+
+// The window-subclass calls of the common controls, found when a child control first needs
+// them. A static import would load the library into every program at start, also into the
+// daemon that spends its day counting; a child control has loaded it already.
+struct CSubclassCalls {
+    using SetFn = BOOL(WINAPI *)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR);
+    using RemoveFn = BOOL(WINAPI *)(HWND, SUBCLASSPROC, UINT_PTR);
+    using DefFn = LRESULT(WINAPI *)(HWND, UINT, WPARAM, LPARAM);
+    SetFn set = nullptr;
+    RemoveFn remove = nullptr;
+    DefFn def = nullptr;
+
+    static const CSubclassCalls &Get()
+    {
+        static CSubclassCalls calls;
+        if (!calls.set) {
+            if (HMODULE library = LoadLibraryW(L"comctl32.dll")) {
+                // Through void *: GCC warns on a direct cast between function types.
+                calls.set = reinterpret_cast<SetFn>(
+                    reinterpret_cast<void *>(GetProcAddress(library, "SetWindowSubclass")));
+                calls.remove = reinterpret_cast<RemoveFn>(
+                    reinterpret_cast<void *>(GetProcAddress(library, "RemoveWindowSubclass")));
+                calls.def = reinterpret_cast<DefFn>(
+                    reinterpret_cast<void *>(GetProcAddress(library, "DefSubclassProc")));
+                if (!calls.remove || !calls.def)
+                    calls.set = nullptr;
+            }
+        }
+        return calls;
+    }
+};
+
+} // namespace
+
 void CSomKeyboardFocus::AdoptChild(HWND child)
 {
     if (!child || GetParent(child) != m_host.HostWindow())
         return;
-    if (SetWindowSubclass(child, ChildProc, CHILD_SUBCLASS_ID, reinterpret_cast<DWORD_PTR>(this)))
+    // Without the calls the child keeps its own keys and the cycle passes it by.
+    const CSubclassCalls &calls = CSubclassCalls::Get();
+    if (calls.set &&
+        calls.set(child, ChildProc, CHILD_SUBCLASS_ID, reinterpret_cast<DWORD_PTR>(this)))
         m_children.push_back(child);
 }
 
 void CSomKeyboardFocus::ReleaseChildren()
 {
     for (HWND child : m_children)
-        RemoveWindowSubclass(child, ChildProc, CHILD_SUBCLASS_ID);
+        CSubclassCalls::Get().remove(child, ChildProc, CHILD_SUBCLASS_ID);
     m_children.clear();
 }
 
@@ -329,11 +367,11 @@ LRESULT CALLBACK CSomKeyboardFocus::ChildProc(HWND hWnd, UINT msg, WPARAM wParam
     case WM_NCDESTROY: {
         auto &children = self->m_children;
         children.erase(std::remove(children.begin(), children.end(), hWnd), children.end());
-        RemoveWindowSubclass(hWnd, ChildProc, id);
+        CSubclassCalls::Get().remove(hWnd, ChildProc, id);
         break;
     }
     default:
         break;
     }
-    return DefSubclassProc(hWnd, msg, wParam, lParam);
+    return CSubclassCalls::Get().def(hWnd, msg, wParam, lParam);
 }
