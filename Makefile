@@ -27,9 +27,10 @@ run: build
 test: build
 	@bash scripts/run-tests.sh $(BUILD) $(ARGS)
 
-# The cost figures under Wine, each beside its reference, and the sizes of what ships.
+# The cost figures under Wine, each beside its reference, and the sizes of what ships (so the
+# release and the setup program are built first).
 .PHONY: bench
-bench: configure
+bench: configure installer
 	@bash bench/run.sh $(BUILD)
 
 art: setup
