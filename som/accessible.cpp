@@ -293,13 +293,9 @@ HRESULT CSomAccessible::get_accValue(VARIANT child, BSTR *value)
     if (!value)
         return E_POINTER;
     *value = nullptr;
-    CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(child, &wnd);
-    if (FAILED(hr))
-        return hr;
-    if (!wnd && m_pStdClient)
-        return m_pStdClient->get_accValue(child, value);
-    return DISP_E_MEMBERNOTFOUND;
+    return AskForClientAreaOnly(child, [&](IAccessible *client) {
+        return client->get_accValue(child, value);
+    });
 }
 
 HRESULT CSomAccessible::get_accDescription(VARIANT child, BSTR *description)
@@ -307,13 +303,9 @@ HRESULT CSomAccessible::get_accDescription(VARIANT child, BSTR *description)
     if (!description)
         return E_POINTER;
     *description = nullptr;
-    CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(child, &wnd);
-    if (FAILED(hr))
-        return hr;
-    if (!wnd && m_pStdClient)
-        return m_pStdClient->get_accDescription(child, description);
-    return DISP_E_MEMBERNOTFOUND;
+    return AskForClientAreaOnly(child, [&](IAccessible *client) {
+        return client->get_accDescription(child, description);
+    });
 }
 
 HRESULT CSomAccessible::get_accRole(VARIANT child, VARIANT *role)
@@ -376,13 +368,9 @@ HRESULT CSomAccessible::get_accHelp(VARIANT child, BSTR *help)
     if (!help)
         return E_POINTER;
     *help = nullptr;
-    CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(child, &wnd);
-    if (FAILED(hr))
-        return hr;
-    if (!wnd && m_pStdClient)
-        return m_pStdClient->get_accHelp(child, help);
-    return DISP_E_MEMBERNOTFOUND;
+    return AskForClientAreaOnly(child, [&](IAccessible *client) {
+        return client->get_accHelp(child, help);
+    });
 }
 
 HRESULT CSomAccessible::get_accHelpTopic(BSTR *file, VARIANT child, LONG *topic)
@@ -391,13 +379,9 @@ HRESULT CSomAccessible::get_accHelpTopic(BSTR *file, VARIANT child, LONG *topic)
         return E_POINTER;
     *file = nullptr;
     *topic = 0;
-    CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(child, &wnd);
-    if (FAILED(hr))
-        return hr;
-    if (!wnd && m_pStdClient)
-        return m_pStdClient->get_accHelpTopic(file, child, topic);
-    return DISP_E_MEMBERNOTFOUND;
+    return AskForClientAreaOnly(child, [&](IAccessible *client) {
+        return client->get_accHelpTopic(file, child, topic);
+    });
 }
 
 HRESULT CSomAccessible::get_accKeyboardShortcut(VARIANT child, BSTR *shortcut)
@@ -405,13 +389,9 @@ HRESULT CSomAccessible::get_accKeyboardShortcut(VARIANT child, BSTR *shortcut)
     if (!shortcut)
         return E_POINTER;
     *shortcut = nullptr;
-    CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(child, &wnd);
-    if (FAILED(hr))
-        return hr;
-    if (!wnd && m_pStdClient)
-        return m_pStdClient->get_accKeyboardShortcut(child, shortcut);
-    return DISP_E_MEMBERNOTFOUND;
+    return AskForClientAreaOnly(child, [&](IAccessible *client) {
+        return client->get_accKeyboardShortcut(child, shortcut);
+    });
 }
 
 HRESULT CSomAccessible::get_accDefaultAction(VARIANT child, BSTR *action)

@@ -73,6 +73,19 @@ private:
     // The next element a user meets from list index `from` on, stepping by `step`; 0 when
     // none. Hidden elements and pictures without a name are passed over.
     LONG NavigableFrom(LONG from, LONG step) const;
+    // The properties elements do not have (value, description, help, shortcut): the client
+    // area's own come from the system's object, an element has none.
+    template <class Ask>
+    HRESULT AskForClientAreaOnly(const VARIANT &child, Ask ask) const
+    {
+        CSomWnd *wnd = nullptr;
+        const HRESULT hr = Resolve(child, &wnd);
+        if (FAILED(hr))
+            return hr;
+        if (!wnd && m_pStdClient)
+            return ask(m_pStdClient);
+        return DISP_E_MEMBERNOTFOUND;
+    }
 
     LONG m_nRefs = 1;
     CSomWndManager *m_pHost;         // null once disconnected
