@@ -13,23 +13,28 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 orvane_xvfb_pid=
 orvane_wm_pid=
+# Xvfb chooses a free display number itself (-displayfd) and takes its lock atomically, so two
+# runs on one machine can never pick, and then adopt, the same server.
 orvane_start_xvfb() {
-  local n
-  for n in $(seq 91 160); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -ac >/dev/null 2>&1 &
-    orvane_xvfb_pid=$!
-    local i
-    for i in $(seq 1 50); do
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      kill -0 "$orvane_xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$orvane_xvfb_pid" 2>/dev/null || true
+  local geometry=${1:-1280x800x24}
+  local numfile
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -ac -noreset 3>"$numfile" >/dev/null 2>&1 &
+  orvane_xvfb_pid=$!
+  local i n
+  for i in $(seq 1 100); do
+    n=$(tr -dc 0-9 <"$numfile")
+    if [ -n "$n" ]; then
+      rm -f "$numfile"
+      export DISPLAY=":$n"
+      return 0
+    fi
+    kill -0 "$orvane_xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$numfile"
+  kill "$orvane_xvfb_pid" 2>/dev/null || true
+  orvane_xvfb_pid=
   echo "could not start Xvfb" >&2
   return 1
 }
