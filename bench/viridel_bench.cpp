@@ -4,6 +4,7 @@
 // of every image of both programs against inflating their image data with zlib alone.
 //   bench_viridel BIN_FOLDER BENCH_FOLDER
 #include "bench/bench_table.h"
+#include "settings/settings_store.h"
 #include "som/bitmap.h"
 #include "viridel/image_table.h"
 #include "viridel/main_wnd.h"
@@ -166,6 +167,11 @@ double StartUp(const std::wstring &exe, const std::wstring &arguments)
 
 void StartUps(const BenchFolders &folders)
 {
+    // As a user who set the reminder's times once and never switched anything on has it:
+    // start-up reads "viridelmode" and "run", which the file lacks, and must not wait for
+    // them.
+    WriteSetting(L"interval", L"2");
+    WriteSetting(L"resttime", L"5");
     std::vector<double> ours, minimal;
     for (int i = 0; i < 9; ++i) {
         ours.push_back(StartUp(folders.bin + L"\\OrvaneViridel.exe", L""));

@@ -2,15 +2,21 @@
 
 #include <shlobj.h>
 
+#include <cwchar>
 #include <vector>
 
 AppDataFolderQuery g_pfnQueryAppDataFolder = SHGetFolderPathW;
+SettingsPause g_pfnSettingsPause = Sleep;
 
 namespace {
 
 const wchar_t kSection[] = L"eye";
 const wchar_t kFileInFolder[] = L"Brumelo\\OrvaneViridel.ini";
 const DWORD kValueChars = 1024;
+// The most a section listing can hold.
+const DWORD kSectionChars = 32767;
+// A rewrite lasts far less than this; a short pause spares the writer a busy reader.
+const DWORD kRewritePauseMs = 2;
 
 const wchar_t kAppDataVariable[] = L"%appdata%";
 
@@ -51,6 +57,45 @@ bool SettingsFilePath(std::wstring &path)
     return true;
 }
 
+int ReadFromFile(const std::wstring &path, const wchar_t *key, std::wstring &value)
+{
+    wchar_t buffer[kValueChars] = {};
+    GetPrivateProfileStringW(kSection, key, L"", buffer, kValueChars, path.c_str());
+    value = buffer;
+    return value.empty() ? -2 : 0;
+}
+
+// Whether a key that a read found empty may be hidden by another process's write, rather
+// than absent. A write rewrites the whole file: the file is emptied in place and then
+// written one section at a time. A reader inside that window finds an empty file (a Unicode
+// file: its byte-order mark alone) or only the sections before ours, but never part of a
+// section and never no file. So one listing of the section tells the cases apart: listed
+// entries mean that the file was complete when it was read, and the key is then either
+// among them with a value (the read before landed in a write that has ended since) or
+// absent for real. No file means absent. No entries while the file exists means a rewrite
+// is under way; a file that really holds no entry of the section looks the same, and costs
+// a wait that ends in "missing", never a wrong answer.
+bool MayBeHiddenByAWrite(const std::wstring &path, const wchar_t *key)
+{
+    std::wstring listing(kSectionChars, L'\0');
+    if (GetPrivateProfileSectionW(kSection, &listing[0], kSectionChars, path.c_str()) == 0) {
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return true;
+        const DWORD error = GetLastError();
+        return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    }
+    const size_t keyLength = wcslen(key);
+    for (const wchar_t *entry = listing.c_str(); *entry; entry += wcslen(entry) + 1) {
+        // Entries come as "key=value", without the blanks around the equals sign.
+        const size_t entryLength = wcslen(entry);
+        if (entryLength > keyLength + 1 && entry[keyLength] == L'=' &&
+            CompareStringOrdinal(entry, static_cast<int>(keyLength), key,
+                                 static_cast<int>(keyLength), TRUE) == CSTR_EQUAL)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool GetAppDataFolder(std::wstring &folder)
@@ -76,10 +121,28 @@ int ReadSetting(const wchar_t *key, std::wstring &value)
         return -1;
     if (!key)
         return -1;
-    wchar_t buffer[kValueChars] = {};
-    GetPrivateProfileStringW(kSection, key, L"", buffer, kValueChars, path.c_str());
-    value = buffer;
-    return value.empty() ? -2 : 0;
+    return ReadFromFile(path, key, value);
+}
+
+int ReadSettingThroughWrites(const wchar_t *key, std::wstring &value)
+{
+    value.clear();
+    std::wstring path;
+    if (!SettingsFilePath(path) || !key)
+        return -1;
+    const DWORD start = GetTickCount();
+    DWORD paused = 0;
+    for (;;) {
+        const int result = ReadFromFile(path, key, value);
+        if (result != -2 || !MayBeHiddenByAWrite(path, key))
+            return result;
+        // Counted both ways: the pauses alone when a test replaces them, the clock when
+        // the reads themselves are slow.
+        if (paused >= SETTINGS_REWRITE_WAIT_MS || GetTickCount() - start >= SETTINGS_REWRITE_WAIT_MS)
+            return result;
+        g_pfnSettingsPause(kRewritePauseMs);
+        paused += kRewritePauseMs;
+    }
 }
 
 int WriteSetting(const wchar_t *key, const wchar_t *value)

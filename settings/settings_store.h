@@ -19,6 +19,23 @@ bool GetAppDataFolder(std::wstring &folder);
 // The value is cleared first and stays empty on every failure.
 int ReadSetting(const wchar_t *key, std::wstring &value);
 
+// The pause between two reads of a value that a write in another process hid (Sleep). A
+// test replaces it to count the pauses and to act while one lasts.
+using SettingsPause = void(WINAPI *)(DWORD);
+extern SettingsPause g_pfnSettingsPause;
+
+// The longest time a read waits for a value that another process's write hides.
+const DWORD SETTINGS_REWRITE_WAIT_MS = 200;
+
+// ReadSetting for a value whose empty answer changes what the program does: the daemon's
+// switch and timing values, the eye-care program's recorded switches and saved colour.
+// Another process's write rewrites the whole file, and a read that lands inside it finds
+// nothing. An empty answer is therefore checked against the file itself: while the file is
+// being rewritten, or already holds the value again, the read is repeated, for at most
+// SETTINGS_REWRITE_WAIT_MS; a key that is really absent (no file, or a complete file without
+// it) answers at once. Results as ReadSetting; any non-empty text is taken at once.
+int ReadSettingThroughWrites(const wchar_t *key, std::wstring &value);
+
 // 0: written; -2: the platform refused (no "Brumelo" folder, say); -1: no folder, or key null.
 // An empty value is written as "key=".
 int WriteSetting(const wchar_t *key, const wchar_t *value);

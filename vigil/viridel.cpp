@@ -25,15 +25,15 @@ CViridel::~CViridel()
 bool ReadRunSwitch()
 {
     std::wstring run;
-    ReadSetting(L"run", run);
+    ReadSettingThroughWrites(L"run", run);
     return run == L"true";
 }
 
 bool CViridel::ReadRestTimes(RestTimes &times)
 {
     std::wstring interval, rest;
-    ReadSetting(L"interval", interval);
-    ReadSetting(L"resttime", rest);
+    ReadSettingThroughWrites(L"interval", interval);
+    ReadSettingThroughWrites(L"resttime", rest);
     times.intervalHours = ParseSettingNumber(interval);
     times.restMinutes = ParseSettingNumber(rest);
     return !interval.empty() && !rest.empty() && times.intervalHours >= 1 &&

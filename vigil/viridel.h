@@ -21,7 +21,9 @@ struct RestTimes {
 // other character, clamped at the 64-bit limits), of which the low 32 bits count, signed.
 int ParseSettingNumber(const std::wstring &text);
 
-// The switch as the daemon reads it: on only when "run" is exactly "true".
+// The switch as the daemon reads it: on only when "run" is exactly "true". Like the timing
+// values, it is read through the eye-care program's writes: one landing in the read would
+// otherwise end the daemon by mistake.
 bool ReadRunSwitch();
 
 // The due threshold in steps for an interval in hours.

@@ -15,7 +15,7 @@ const wchar_t kWindowValue[] = L"Window";
 bool IsModeRecordedOn()
 {
     std::wstring mode;
-    ReadSetting(L"viridelmode", mode);
+    ReadSettingThroughWrites(L"viridelmode", mode);
     return mode == L"true";
 }
 
@@ -46,7 +46,7 @@ void RememberColor(COLORREF colour)
 COLORREF RememberedColor()
 {
     std::wstring text;
-    ReadSetting(L"orirgb", text);
+    ReadSettingThroughWrites(L"orirgb", text);
     const wchar_t *start = text.c_str();
     wchar_t *end = nullptr;
     const long long value = std::wcstoll(start, &end, 10);

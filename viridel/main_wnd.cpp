@@ -35,10 +35,12 @@ int ReadNumber(const wchar_t *key, int fallback)
     return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
 }
 
+// "run" or "viridelmode": read through another process's write, since a switch shown off
+// by mistake would also leave the daemon unstarted.
 bool IsRecordedOn(const wchar_t *key)
 {
     std::wstring text;
-    ReadSetting(key, text);
+    ReadSettingThroughWrites(key, text);
     return text == L"true";
 }
 

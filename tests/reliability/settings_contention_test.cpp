@@ -1,11 +1,10 @@
 // The settings file under contention: another process rewrites "interval", "resttime" and
-// "orirgb" thousands of times while this one reads "run", which stays "true" throughout, as
-// the daemon reads it while the eye-care program writes. The profile-file calls rewrite the
-// whole file for every write, and a read can land in the middle: a "run" that then does not
-// read as on would end a running daemon by mistake. Under Wine such reads happen (an empty
-// file is seen); the test counts them and prints the count, and holds that every reading that
-// is not "true" is a missing value, never another text. Making the daemon read an empty
-// "run" again before it ends is a mend waiting for a decision; with it, the count must be 0.
+// "orirgb" thousands of times while this one reads, as the daemon reads while the eye-care
+// program writes. The profile-file calls rewrite the whole file for every write, and a read
+// that lands in the middle finds no value at all: a "run" that then does not read as on
+// would end a running daemon by mistake. The store's plain read must show that (or this
+// fixture proves nothing); the reads the programs act on must never come back empty, and
+// the real daemon must keep counting beside a writer and still end on the switch.
 #include "settings/settings_store.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/settings_file.h"
@@ -23,15 +22,19 @@ struct Contention {
     DWORD failedWrites = 99;
 };
 
+std::wstring WriterPath()
+{
+    const std::wstring tests = TestProgramsDir();
+    return tests.substr(0, tests.find_last_of(L'\\')) + L"\\tests-bin\\settings_writer.exe";
+}
+
 // Runs `read` over and over while the writer process rewrites the other keys; a miss is a
-// read that did not find the switch on.
+// read that did not find what the file holds.
 Contention ReadWhileAnotherProcessWrites(const std::function<bool()> &read)
 {
     Contention result;
     CLaunchedProgram writer;
-    const std::wstring tests = TestProgramsDir();
-    if (!writer.Start(tests.substr(0, tests.find_last_of(L'\\')) + L"\\tests-bin\\settings_writer.exe",
-                      L"2000"))
+    if (!writer.Start(WriterPath(), L"2000"))
         return result;
     while (writer.IsRunning()) {
         ++result.reads;
@@ -42,22 +45,38 @@ Contention ReadWhileAnotherProcessWrites(const std::function<bool()> &read)
     return result;
 }
 
+// Polls until `condition` holds; false when the deadline passed first.
+bool WaitUntil(const std::function<bool()> &condition, DWORD deadlineMs)
+{
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start >= deadlineMs)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
 class SettingsContention : public SettingsFileTest {
 protected:
     void SetUp() override
     {
         SettingsFileTest::SetUp();
         ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
+        ASSERT_EQ(WriteSetting(L"viridelmode", L"true"), 0);
         ASSERT_EQ(WriteSetting(L"interval", L"2"), 0);
         ASSERT_EQ(WriteSetting(L"resttime", L"5"), 0);
         ASSERT_EQ(WriteSetting(L"orirgb", L"16777215"), 0);
     }
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
+        SettingsFileTest::TearDown();
+    }
 };
 
-TEST_F(SettingsContention, ReadsOfTheSwitchWhileOtherKeysAreRewrittenFindItOnOrMissing)
+TEST_F(SettingsContention, PlainReadsLandInRewritesAndTheReadsActedOnNever)
 {
-    // The store's own reads first, for the record: how often a read meets a file that is
-    // being rewritten.
     int otherTexts = 0;
     const Contention raw = ReadWhileAnotherProcessWrites([&otherTexts] {
         std::wstring value;
@@ -66,17 +85,58 @@ TEST_F(SettingsContention, ReadsOfTheSwitchWhileOtherKeysAreRewrittenFindItOnOrM
             ++otherTexts;
         return value == L"true";
     });
-    std::cout << "[   NOTE   ] store: " << raw.reads << " reads of \"run\" during 6000 writes, "
-              << raw.misses << " did not give \"true\"\n";
-
-    const Contention daemon = ReadWhileAnotherProcessWrites(ReadRunSwitch);
-    std::cout << "[   NOTE   ] daemon: " << daemon.reads << " readings of the switch, "
-              << daemon.misses << " found it off\n";
-    EXPECT_EQ(daemon.failedWrites, 0u) << "writes that failed";
-    EXPECT_GE(daemon.reads, 100) << "too few reads overlapped the writes to prove anything";
+    std::cout << "[   NOTE   ] plain reads: " << raw.reads << " of \"run\" during 6000 writes, "
+              << raw.misses << " found it missing\n";
+    EXPECT_EQ(raw.failedWrites, 0u) << "writes that failed";
     EXPECT_EQ(otherTexts, 0) << "a read gave a text that was never written";
-    RecordProperty("store_misses", raw.misses);
-    RecordProperty("daemon_misses", daemon.misses);
+    ASSERT_GE(raw.misses, 1) << "no read landed in a write: the fixture no longer shows the fault";
+
+    // The daemon's switch, the eye-care program's recorded mode, and a key that is being
+    // rewritten all along: each holds a value throughout, so none may ever read empty.
+    const Contention mended = ReadWhileAnotherProcessWrites([] {
+        std::wstring mode, interval;
+        ReadSettingThroughWrites(L"viridelmode", mode);
+        ReadSettingThroughWrites(L"interval", interval);
+        return ReadRunSwitch() && mode == L"true" && !interval.empty();
+    });
+    std::cout << "[   NOTE   ] reads through writes: " << mended.reads << " rounds, "
+              << mended.misses << " found a value missing\n";
+    EXPECT_EQ(mended.failedWrites, 0u) << "writes that failed";
+    EXPECT_GE(mended.reads, 100) << "too few reads overlapped the writes to prove anything";
+    EXPECT_EQ(mended.misses, 0);
+    RecordProperty("plain_misses", raw.misses);
+    RecordProperty("mended_misses", mended.misses);
+}
+
+TEST_F(SettingsContention, DaemonBesideAWriterKeepsCountingAndStillEndsOnTheSwitch)
+{
+    // Steps of a millisecond: the daemon polls "run" hundreds of times a second, each time
+    // the folder changed. The longest interval keeps every prompt away meanwhile.
+    ASSERT_EQ(WriteSetting(L"interval", L"23"), 0);
+    SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", L"1");
+    CLaunchedProgram vigil;
+    ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            HANDLE single = OpenMutexW(SYNCHRONIZE, FALSE, L"OrvaneVigil-Single");
+            if (single)
+                CloseHandle(single);
+            return single != nullptr;
+        },
+        10000))
+        << "the daemon never took its single-instance lock";
+
+    CLaunchedProgram writer;
+    ASSERT_TRUE(writer.Start(WriterPath(), L"3000"));
+    DWORD failedWrites = 99;
+    ASSERT_TRUE(writer.WaitForExit(120000, &failedWrites)) << "the writer did not finish";
+    ASSERT_TRUE(vigil.IsRunning()) << "the daemon ended while the writer ran";
+    EXPECT_EQ(failedWrites, 0u);
+
+    ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
+    DWORD code = 99;
+    EXPECT_TRUE(vigil.WaitForExit(5000, &code)) << "the switch did not end it within 5 s";
+    EXPECT_EQ(code, 0u);
 }
 
 } // namespace

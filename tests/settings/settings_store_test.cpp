@@ -89,6 +89,105 @@ TEST_F(SettingsStore, MissingBrumeloFolderFailsTheWriteAndLeavesNothingBehind)
     EXPECT_FALSE(FileExists());
 }
 
+// A UTF-16 file as the profile-file calls keep one that began with a byte-order mark.
+std::string Utf16File(const std::string &ascii)
+{
+    std::string bytes = "\xff\xfe";
+    for (char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+// How the file may look when a read of "run" finds nothing: complete, or caught in another
+// process's rewrite (which empties it and writes it again section by section).
+struct FileCase {
+    const char *what;
+    bool fileExists;
+    std::string bytes;
+};
+
+TEST_F(SettingsStore, ReadThroughWritesAnswersAbsentKeysOfACompleteFileAtOnce)
+{
+    const FileCase cases[] = {
+        {"no file", false, ""},
+        {"the section without the key", true, "[eye]\r\ninterval=2\r\nresttime=5\r\n"},
+        {"the key with nothing after the equals sign", true, "[eye]\r\nrun=\r\n"},
+        {"the key without an equals sign", true, "[eye]\r\nrun\r\ninterval=2\r\n"},
+        {"a similar key", true, "[eye]\r\nrunning=true\r\n"},
+        {"another section first", true, "[other]\r\nrun=true\r\n[eye]\r\ninterval=2\r\n"},
+        {"a UTF-16 file", true, Utf16File("[eye]\r\ninterval=2\r\n")},
+    };
+    CSettingsPauseRecorder pauses;
+    for (const FileCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        pauses.Reset();
+        DeleteFileW(m_file.c_str());
+        if (c.fileExists)
+            SetFileBytes(c.bytes);
+        std::wstring value = L"stale";
+        EXPECT_EQ(ReadSettingThroughWrites(L"run", value), -2);
+        EXPECT_EQ(value, L"");
+        EXPECT_EQ(pauses.Pauses(), 0) << "an absent key waited";
+    }
+    // No folder at all: absent as well.
+    std::wstring moved = m_folder + L".away";
+    ASSERT_TRUE(MoveFileW(m_folder.c_str(), moved.c_str()));
+    std::wstring value = L"stale";
+    const int result = ReadSettingThroughWrites(L"run", value);
+    ASSERT_TRUE(MoveFileW(moved.c_str(), m_folder.c_str()));
+    EXPECT_EQ(result, -2);
+    EXPECT_EQ(pauses.Pauses(), 0);
+}
+
+TEST_F(SettingsStore, ReadThroughWritesWaitsOutAFileCaughtInARewrite)
+{
+    const FileCase cases[] = {
+        {"emptied", true, ""},
+        {"its byte-order mark alone", true, "\xff\xfe"},
+        {"only the section before ours", true, "[other]\r\nx=1\r\n"},
+    };
+    CSettingsPauseRecorder pauses;
+    for (const FileCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The write ends during the first pause: the value is there at the next read.
+        pauses.Reset();
+        SetFileBytes(c.bytes);
+        pauses.duringPause = [this] { SetFileBytes("[eye]\r\nrun=true\r\n"); };
+        std::wstring value;
+        EXPECT_EQ(ReadSettingThroughWrites(L"run", value), 0);
+        EXPECT_EQ(value, L"true");
+        EXPECT_EQ(pauses.Pauses(), 1);
+
+        // A file that stays that way: the read gives up as missing within the limit.
+        pauses.Reset();
+        SetFileBytes(c.bytes);
+        value = L"stale";
+        EXPECT_EQ(ReadSettingThroughWrites(L"run", value), -2);
+        EXPECT_EQ(value, L"");
+        EXPECT_GT(pauses.Pauses(), 1);
+        EXPECT_LE(pauses.PausedMs(), SETTINGS_REWRITE_WAIT_MS);
+
+        // The store's plain read answers what it finds, at once.
+        pauses.Reset();
+        EXPECT_EQ(ReadSetting(L"run", value), -2);
+        EXPECT_EQ(pauses.Pauses(), 0);
+    }
+}
+
+TEST_F(SettingsStore, ReadThroughWritesTakesAnyTextAtOnce)
+{
+    CSettingsPauseRecorder pauses;
+    ASSERT_EQ(WriteSetting(L"run", L"TRUE"), 0);
+    std::wstring value;
+    EXPECT_EQ(ReadSettingThroughWrites(L"run", value), 0);
+    EXPECT_EQ(value, L"TRUE");
+    EXPECT_EQ(ReadSettingThroughWrites(nullptr, value), -1);
+    EXPECT_EQ(value, L"");
+    EXPECT_EQ(pauses.Pauses(), 0);
+}
+
 // Makes the shell's folder query fail for one test, so the environment is asked instead.
 class AppDataFromEnvironment : public ::testing::Test {
 protected:

@@ -145,6 +145,44 @@ TEST_F(RestScheduler, SwitchTurnedOffDuringTheRestEndsTheWorkerWhenTheRestIsOver
     EXPECT_EQ(env.steps, 3600);
 }
 
+TEST_F(RestScheduler, ValuesHiddenByAnotherProcesssRewriteDoNotEndTheWorker)
+{
+    // Another process's write empties the file before writing it again; here it ends
+    // while the scheduler's read waits.
+    const std::string whole = "[eye]\r\nrun=true\r\ninterval=1\r\nresttime=5\r\n";
+    CSettingsPauseRecorder pauses;
+    const auto caughtInARewrite = [this, &pauses, whole] {
+        SetFileBytes("");
+        pauses.duringPause = [this, whole] { SetFileBytes(whole); };
+    };
+
+    // The switch, polled while counting.
+    Settings(L"true", L"1", L"5");
+    env.atStep[10] = caughtInARewrite;
+    env.atStep[20] = SwitchOff;
+    RunScheduler();
+    EXPECT_EQ(env.steps, 20);
+    EXPECT_EQ(pauses.Pauses(), 1);
+
+    // The timing values, read again after a due event.
+    env = CFakeRestEnvironment();
+    pauses.Reset();
+    Settings(L"true", L"1", L"5");
+    int prompts = 0;
+    env.duringPrompt = [&] {
+        if (++prompts == 1)
+            caughtInARewrite();
+        else
+            SwitchOff();
+    };
+    RunScheduler();
+    std::vector<Event> expected = {
+        {"fullscreen", 3600, 0}, {"prompt", 3600, 1}, {"fullscreen", 7200, 0}, {"prompt", 7200, 1},
+    };
+    EXPECT_EQ(env.events, expected) << Describe(env.events);
+    EXPECT_EQ(pauses.Pauses(), 1);
+}
+
 // An environment whose settings folder reports a change only at the chosen step, as if its
 // notification had missed every write: otherwise only the scheduler's own once-a-minute
 // read can see the switch.

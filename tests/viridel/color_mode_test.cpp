@@ -169,6 +169,28 @@ TEST_F(ColorMode, UninstallMakesTheWindowWhiteOnlyWhileTheModeIsRecordedOn)
     }
 }
 
+TEST_F(ColorMode, ModeHiddenByAnotherProcesssRewriteIsStillSeenOn)
+{
+    // Another process's write has emptied the file, and ends while the read waits.
+    struct Case { const char *what; void (*act)(); const wchar_t *registryAfter; COLORREF colourAfter; } cases[] = {
+        {"start-up", ReapplyColorMode, L"204 232 207", VIRIDEL_GREEN},
+        {"uninstall", RestoreColorForUninstall, L"255 255 255", RGB(255, 255, 255)},
+    };
+    CSettingsPauseRecorder pauses;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pauses.Reset();
+        WriteUserRegString(kColors, L"Window", L"1 2 3");
+        SetWindowColour(c.act == ReapplyColorMode ? RGB(10, 20, 30) : VIRIDEL_GREEN);
+        SetFileBytes("");
+        pauses.duringPause = [this] { SetFileBytes("[eye]\r\nviridelmode=true\r\norirgb=123\r\n"); };
+        c.act();
+        EXPECT_EQ(pauses.Pauses(), 1);
+        EXPECT_EQ(RegistryText(kColors, L"Window"), c.registryAfter);
+        EXPECT_EQ(GetSysColor(COLOR_WINDOW), c.colourAfter);
+    }
+}
+
 TEST(UserRegistry, WriterCreatesAMissingKeyAndStoresTheTextWithItsNull)
 {
     const wchar_t key[] = L"Software\\OrvaneTest\\Missing";
