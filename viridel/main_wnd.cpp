@@ -35,8 +35,8 @@ int ReadNumber(const wchar_t *key, int fallback)
     return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
 }
 
-// "run" or "viridelmode": read through another process's write, since a switch shown off
-// by mistake would also leave the daemon unstarted.
+// "run" or "viridelmode", read through another process's write: a switch shown off by
+// mistake misleads the user, and an unseen "run" would leave the daemon unstarted.
 bool IsRecordedOn(const wchar_t *key)
 {
     std::wstring text;

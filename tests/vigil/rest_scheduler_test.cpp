@@ -145,7 +145,7 @@ TEST_F(RestScheduler, SwitchTurnedOffDuringTheRestEndsTheWorkerWhenTheRestIsOver
     EXPECT_EQ(env.steps, 3600);
 }
 
-TEST_F(RestScheduler, ValuesHiddenByAnotherProcesssRewriteDoNotEndTheWorker)
+TEST_F(RestScheduler, ValuesHiddenByARewriteInAnotherProcessDoNotEndTheWorker)
 {
     // Another process's write empties the file before writing it again; here it ends
     // while the scheduler's read waits.

@@ -169,19 +169,24 @@ TEST_F(ColorMode, UninstallMakesTheWindowWhiteOnlyWhileTheModeIsRecordedOn)
     }
 }
 
-TEST_F(ColorMode, ModeHiddenByAnotherProcesssRewriteIsStillSeenOn)
+TEST_F(ColorMode, ModeHiddenByARewriteInAnotherProcessIsStillSeenOn)
 {
     // Another process's write has emptied the file, and ends while the read waits.
-    struct Case { const char *what; void (*act)(); const wchar_t *registryAfter; COLORREF colourAfter; } cases[] = {
-        {"start-up", ReapplyColorMode, L"204 232 207", VIRIDEL_GREEN},
-        {"uninstall", RestoreColorForUninstall, L"255 255 255", RGB(255, 255, 255)},
+    struct Case {
+        const char *what;
+        void (*act)();
+        COLORREF before, colourAfter;
+        const wchar_t *registryAfter;
+    } cases[] = {
+        {"start-up", ReapplyColorMode, RGB(10, 20, 30), VIRIDEL_GREEN, L"204 232 207"},
+        {"uninstall", RestoreColorForUninstall, VIRIDEL_GREEN, RGB(255, 255, 255), L"255 255 255"},
     };
     CSettingsPauseRecorder pauses;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         pauses.Reset();
         WriteUserRegString(kColors, L"Window", L"1 2 3");
-        SetWindowColour(c.act == ReapplyColorMode ? RGB(10, 20, 30) : VIRIDEL_GREEN);
+        SetWindowColour(c.before);
         SetFileBytes("");
         pauses.duringPause = [this] { SetFileBytes("[eye]\r\nviridelmode=true\r\norirgb=123\r\n"); };
         c.act();
