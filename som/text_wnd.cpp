@@ -226,6 +226,11 @@ BOOL CSomTextWnd::OnMouseMove(const POINT *pt)
     return FALSE;
 }
 
+void CSomTextWnd::OnMouseEnter(const POINT *pt)
+{
+    OnMouseMove(pt);
+}
+
 void CSomTextWnd::OnMouseLeave()
 {
     if (m_nHoverRun == -1)

@@ -33,6 +33,9 @@ public:
     BOOL OnLButtonUp(const POINT *pt) override;
     BOOL OnLButtonDblClk(const POINT *pt) override;
     BOOL OnMouseMove(const POINT *pt) override;
+    // Tracks the link at the point as a move does: the host enters an element without a move
+    // when it appears under a still pointer or is pressed before any move reached it.
+    void OnMouseEnter(const POINT *pt) override;
     void OnMouseLeave() override;
 
     // What a click on the first link does.

@@ -199,6 +199,31 @@ CSomWnd *CSomWndManager::HitTest(POINT client, POINT *relative) const
     return nullptr;
 }
 
+void CSomWndManager::TrackHover(CSomWnd *hit, const POINT &relative)
+{
+    if (hit == m_pHover)
+        return;
+    if (CSomWnd *left = m_pHover) {
+        m_pHover = nullptr;
+        left->OnMouseLeave();
+    }
+    m_pHover = hit;
+    if (hit)
+        hit->OnMouseEnter(&relative);
+}
+
+void CSomWndManager::TrackHolderHover(CSomWnd *holder, POINT client, const POINT &relative)
+{
+    const bool inside = PtInRect(&holder->Rect(), client) != FALSE;
+    if (inside && !m_pHover) {
+        m_pHover = holder;
+        holder->OnMouseEnter(&relative);
+    } else if (!inside && m_pHover == holder) {
+        m_pHover = nullptr;
+        holder->OnMouseLeave();
+    }
+}
+
 BOOL CSomWndManager::OnMouseMessage(UINT msg, LPARAM lParam, LRESULT &result)
 {
     // Signed: while an element holds the capture the pointer may be left of or above the
@@ -213,42 +238,28 @@ BOOL CSomWndManager::OnMouseMessage(UINT msg, LPARAM lParam, LRESULT &result)
     default: break;
     }
 
+    // Hover is brought up to date for the point before a button message too, exactly as a
+    // move there would: a press often carries no move with it (an element shown under a
+    // still pointer, a second click on a switch that swapped its elements), and a button
+    // sends its command on the release only while it is hover.
     if (CSomWnd *holder = m_pCapture) {
         // The holder gets every move and button message, wherever the pointer is.
         const POINT pt = RelativeTo(holder, client);
-        if (!button) {
-            const bool inside = PtInRect(&holder->Rect(), client) != FALSE;
-            if (inside && !m_pHover) {
-                m_pHover = holder;
-                holder->OnMouseEnter(&pt);
-            } else if (!inside && m_pHover == holder) {
-                m_pHover = nullptr;
-                holder->OnMouseLeave();
-            }
-            result = holder->OnMouseMove(&pt);
-        } else {
-            // A release ends in a click whose handler may destroy the window; nothing below
-            // touches the manager.
-            result = (holder->*button)(&pt);
-        }
+        TrackHolderHover(holder, client, pt);
+        // A release ends in a click whose handler may destroy the window; nothing below
+        // touches the manager.
+        result = button ? (holder->*button)(&pt) : holder->OnMouseMove(&pt);
         return TRUE;
     }
 
     POINT pt = {};
     CSomWnd *hit = HitTest(client, &pt);
+    TrackHover(hit, pt);
     result = 0;
+    // A press no element takes goes on to the window's own handler (a drag by an empty
+    // spot).
     if (button)
         return hit ? (hit->*button)(&pt) : FALSE;
-
-    if (hit != m_pHover) {
-        if (CSomWnd *left = m_pHover) {
-            m_pHover = nullptr;
-            left->OnMouseLeave();
-        }
-        m_pHover = hit;
-        if (hit)
-            hit->OnMouseEnter(&pt);
-    }
     if (hit)
         hit->OnMouseMove(&pt);
     // Moves stay unhandled so that the window's own handlers see them as well.
@@ -278,20 +289,24 @@ BOOL CSomWndManager::OnSetCursorMessage(LRESULT &result)
 
 void CSomWndManager::OnHostTimer()
 {
-    // Stands in for mouse-leave tracking: a pointer that jumps out of the window, or onto a
-    // child control, sends the host no move, so hover is checked on every tick. A capture
-    // holder is told about leaving by the moves it receives instead.
-    if (m_pHover && !m_pCapture) {
+    // Stands in for mouse-leave tracking and for the move a still pointer never sends: the
+    // pointer may jump out of the window or onto a child control, and an element may be
+    // shown, hidden or disabled under a pointer that does not move. Hover follows what the
+    // pointer is over now. A capture holder is told about leaving by the moves it receives
+    // instead.
+    if (!m_pCapture) {
         POINT cursor = {};
         GetCursorPos(&cursor);
         RECT client = {};
         GetClientRect(m_hWndHost, &client);
         MapWindowPoints(m_hWndHost, nullptr, reinterpret_cast<POINT *>(&client), 2);
-        if (!PtInRect(&client, cursor) || WindowFromPoint(cursor) != m_hWndHost) {
-            CSomWnd *left = m_pHover;
-            m_pHover = nullptr;
-            left->OnMouseLeave();
+        CSomWnd *hit = nullptr;
+        POINT pt = {};
+        if (PtInRect(&client, cursor) && WindowFromPoint(cursor) == m_hWndHost) {
+            ScreenToClient(m_hWndHost, &cursor);
+            hit = HitTest(cursor, &pt);
         }
+        TrackHover(hit, pt);
     }
     // By index: an element's tick may add or remove elements.
     for (size_t i = 0; i < m_wnds.size(); ++i)

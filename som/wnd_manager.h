@@ -94,6 +94,12 @@ private:
     // The first visible, enabled element containing the client point, and the point
     // relative to it; null when none.
     CSomWnd *HitTest(POINT client, POINT *relative) const;
+    // Hover becomes `hit` (null for none): the old hover element is told that it was left,
+    // then the new one that it was entered at `relative`.
+    void TrackHover(CSomWnd *hit, const POINT &relative);
+    // While an element holds the capture only it can be hover: it is entered when the client
+    // point comes back into its rectangle and left when the point is outside.
+    void TrackHolderHover(CSomWnd *holder, POINT client, const POINT &relative);
     BOOL OnMouseMessage(UINT msg, LPARAM lParam, LRESULT &result);
     BOOL OnSetCursorMessage(LRESULT &result);
     void OnHostTimer();

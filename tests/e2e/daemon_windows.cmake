@@ -1,11 +1,14 @@
 # The daemon's prompt and rest window, shown by the time-scaled daemon build and clicked
-# with the real pointer.
+# with the real pointer, the rest window's state read as a screen reader reads it.
 orvane_add_test(daemon_windows_test
   SOURCES daemon_windows_test.cpp ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/viridel_program.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/x_input.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/accessible_client.cpp
           ${CMAKE_SOURCE_DIR}/tests/vigil/snapshot_test_screen.cpp
-  LIBS orvane_settings user32 gdi32
+  LIBS orvane_settings user32 gdi32 advapi32 ole32 oleaut32 oleacc
   DEPENDS OrvaneVigilTestBuild
   TIMEOUT 180 DESKTOP)
 

@@ -4,15 +4,19 @@
 // ends the rest, and switching the reminder off ends the daemon. Set ORVANE_DEMO_PAUSE_MS
 // to hold each window on screen for a screenshot.
 #include "settings/settings_store.h"
+#include "tests/fixtures/accessible_client.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/viridel_program.h"
+#include "tests/fixtures/x_input.h"
 #include "tests/vigil/snapshot_test_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -74,6 +78,30 @@ void PressKey(WORD vk)
     PumpMessages(100);
 }
 
+const int kPromptCx = 322, kPromptCy = 202;
+
+HWND WaitForPrompt(DWORD processId)
+{
+    return WaitForDaemonDialog(processId, 60000, [](const RECT &rc) {
+        return rc.right - rc.left == kPromptCx && rc.bottom - rc.top == kPromptCy;
+    });
+}
+
+// Clicks "立即休息", the 80 x 29 button at (232, 166) of the prompt, with the real pointer
+// and waits for the rest window over the whole screen; null when none came.
+HWND ClickRestNow(DWORD processId, HWND prompt)
+{
+    RECT rc = {};
+    GetWindowRect(prompt, &rc);
+    MovePointerTo(rc.left + 232 + 40, rc.top + 166 + 14);
+    PumpMessages(150);
+    ClickLeftButton();
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    return WaitForDaemonDialog(processId, 10000, [cx, cy](const RECT &r) {
+        return r.left == 0 && r.top == 0 && r.right == cx && r.bottom == cy;
+    });
+}
+
 class DaemonWindows : public SettingsFileTest {
 protected:
     void SetUp() override
@@ -105,9 +133,7 @@ TEST_F(DaemonWindows, PromptThenRestWindowThenTheSwitchEndsTheDaemon)
 
     RECT work = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    HWND prompt = WaitForDaemonDialog(pid, 60000, [](const RECT &rc) {
-        return rc.right - rc.left == 322 && rc.bottom - rc.top == 202;
-    });
+    HWND prompt = WaitForPrompt(pid);
     ASSERT_NE(prompt, nullptr) << "no prompt within a minute";
     // 3600 steps of at least a millisecond each come first.
     EXPECT_GE(GetTickCount() - start, 3600u);
@@ -118,16 +144,9 @@ TEST_F(DaemonWindows, PromptThenRestWindowThenTheSwitchEndsTheDaemon)
     EXPECT_TRUE(GetWindowLongW(prompt, GWL_EXSTYLE) & WS_EX_TOPMOST);
     PauseForScreenshot();
 
-    // "立即休息": the 80 x 29 button at (232, 166) of the prompt.
-    MovePointerTo(rc.left + 232 + 40, rc.top + 166 + 14);
-    PumpMessages(150);
-    ClickLeftButton();
-
-    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    HWND rest = WaitForDaemonDialog(pid, 10000, [cx, cy](const RECT &r) {
-        return r.left == 0 && r.top == 0 && r.right == cx && r.bottom == cy;
-    });
+    HWND rest = ClickRestNow(pid, prompt);
     ASSERT_NE(rest, nullptr) << "no rest window after the click";
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     EXPECT_FALSE(IsWindow(prompt) && IsWindowVisible(prompt)) << "the prompt is still shown";
     PumpMessages(300);
     EXPECT_EQ(GetForegroundWindow(), rest);
@@ -153,6 +172,55 @@ TEST_F(DaemonWindows, PromptThenRestWindowThenTheSwitchEndsTheDaemon)
     DWORD code = 99;
     EXPECT_TRUE(vigil.WaitForExit(5000, &code));
     EXPECT_EQ(code, 0u);
+}
+
+// The exercise button gives way to its opposite in the same place ("开启眼保健操" shows the
+// exercise and "关闭眼保健操" in its place, which brings the countdown back), so a user who
+// clicks it twice without moving the mouse presses the second time on a button that no move
+// reached. The X server's button events, with the pointer already in place; the state read
+// as a screen reader reads it.
+TEST_F(DaemonWindows, TheExerciseButtonTakesEveryClickOfAStillPointer)
+{
+    ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
+    ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);
+    ASSERT_EQ(WriteSetting(L"resttime", L"1"), 0);
+    CLaunchedProgram vigil;
+    ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
+    const DWORD pid = GetProcessId(vigil.Process());
+    HWND prompt = WaitForPrompt(pid);
+    ASSERT_NE(prompt, nullptr) << "no prompt within a minute";
+    HWND rest = ClickRestNow(pid, prompt);
+    ASSERT_NE(rest, nullptr) << "no rest window after the click";
+
+    // Children of the rest window, in its list order.
+    const LONG stop = 2, start = 7;
+    CComApartment com;
+    CAccessibleClient client(rest);
+    ASSERT_TRUE(client);
+    // The one of the pair that is shown, and whether it is hover.
+    auto shows = [&](LONG child) {
+        const LONG other = child == stop ? start : stop;
+        const LONG state = client.State(child);
+        return !(state & STATE_SYSTEM_INVISIBLE) && (state & STATE_SYSTEM_HOTTRACKED) &&
+            (client.State(other) & STATE_SYSTEM_INVISIBLE);
+    };
+    const RECT place = client.Location(start);
+    const int x = (place.left + place.right) / 2, y = (place.top + place.bottom) / 2;
+    ASSERT_TRUE(RunXdotool(L"mousemove " + std::to_wstring(x) + L" " + std::to_wstring(y)));
+    ASSERT_TRUE(WaitUntil([&] { return shows(start); }, 3000)) << "no hover after the move";
+
+    for (LONG next : {stop, start, stop}) {
+        SCOPED_TRACE(next == stop ? "exercise started" : "exercise stopped");
+        ASSERT_TRUE(RunXdotool(L"click 1"));
+        EXPECT_TRUE(WaitUntil([&] { return shows(next); }, 3000)) << "not shown with hover";
+        EXPECT_EQ(client.Name(next), next == stop ? L"关闭眼保健操" : L"开启眼保健操");
+    }
+    EXPECT_TRUE(IsWindow(rest) && IsWindowVisible(rest)) << "the rest ended early";
+
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(rest) || !IsWindowVisible(rest); }, 3000));
+    ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
+    EXPECT_TRUE(vigil.WaitForExit(5000));
 }
 
 } // namespace

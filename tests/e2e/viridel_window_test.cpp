@@ -23,6 +23,7 @@ const COLORREF kWhite = RGB(255, 255, 255);
 
 // Where a user clicks: the middle of each element.
 const POINT kColourSwitch = {136 + 39, 45 + 11};
+const POINT kReminderSwitch = {400 + 39, 45 + 11};
 const POINT kMinimise = {502 + 19, 9};
 const POINT kMore = {331 + 54, 304 + 31};
 
@@ -38,6 +39,14 @@ RECT WindowRect(HWND window)
     RECT rc = {};
     GetWindowRect(window, &rc);
     return rc;
+}
+
+// The pointer moved through the X server to a point of the window's client area.
+bool MoveXPointerTo(HWND window, POINT client)
+{
+    ClientToScreen(window, &client);
+    return RunXdotool(L"mousemove " + std::to_wstring(client.x) + L" " +
+                      std::to_wstring(client.y));
 }
 
 std::vector<HWND> SettingsWindows(DWORD processId)
@@ -118,6 +127,58 @@ TEST_F(ViridelWindow, TheColourSwitchFlipsItsPairTheFileAndTheWindowColour)
     EXPECT_EQ(WindowColourOfANewProgram(), before);
     EXPECT_EQ(RegistryWindowColour(), L"250 240 230");
     EXPECT_TRUE(Shows(window, {false, false, 2, 5}));
+}
+
+// A user who clicks a switch again without moving the mouse: the X server's button events
+// with the pointer already in place and no motion between them. Each click swaps the pair,
+// so every press after the first lands on a button that no move ever reached, and the
+// button shown under the still pointer must show its hover frame.
+TEST_F(ViridelWindow, SwitchesTakeEveryClickOfAStillPointer)
+{
+    const INT index = COLOR_WINDOW;
+    const COLORREF before = RGB(250, 240, 230);
+    SetSysColors(1, &index, &before);
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+    const MainViewState::Hover colourHover = MainViewState::COLOUR_HOVER;
+    const MainViewState::Hover reminderHover = MainViewState::REMINDER_HOVER;
+
+    ASSERT_TRUE(MoveXPointerTo(window, kColourSwitch));
+    EXPECT_TRUE(ShowsWithin(window, {false, false, 2, 5, colourHover}, 3000)) << "moved onto it";
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "colour switched on" : "colour switched off");
+        ASSERT_TRUE(RunXdotool(L"click 1"));
+        EXPECT_TRUE(WaitUntil([&] { return Setting(L"viridelmode") == (on ? L"true" : L"false"); },
+                              3000));
+        EXPECT_TRUE(WaitUntil([&] { return WindowColourOfANewProgram() == (on ? kGreen : before); },
+                              3000));
+        EXPECT_TRUE(ShowsWithin(window, {on, false, 2, 5, colourHover}, 3000));
+    }
+
+    // A double click whose four button events come in one chain, all queued before the
+    // window handles the first: the second press reaches the button the first click has just
+    // shown, before any host tick. The mode is cleared first, so that "false" can only come
+    // from the second click.
+    ASSERT_EQ(WriteSetting(L"viridelmode", L""), 0);
+    ASSERT_TRUE(RunXdotool(L"mousedown 1 mouseup 1 mousedown 1 mouseup 1"));
+    EXPECT_TRUE(WaitUntil([&] { return Setting(L"viridelmode") == L"false"; }, 3000))
+        << "the second click of a double click was lost";
+    EXPECT_TRUE(WaitUntil([&] { return WindowColourOfANewProgram() == before; }, 3000));
+    EXPECT_TRUE(ShowsWithin(window, {false, false, 2, 5, colourHover}, 3000));
+
+    ASSERT_TRUE(MoveXPointerTo(window, kReminderSwitch));
+    EXPECT_TRUE(ShowsWithin(window, {false, false, 2, 5, reminderHover}, 3000));
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "reminder switched on" : "reminder switched off");
+        ASSERT_TRUE(RunXdotool(L"click 1"));
+        EXPECT_TRUE(
+            WaitUntil([&] { return Setting(L"run") == (on ? L"true" : L"false"); }, 5000));
+        EXPECT_TRUE(WaitUntil(
+            [&] { return ProcessesNamed(L"OrvaneVigil.exe").empty() != on; }, 5000))
+            << "the daemon follows the switch";
+        EXPECT_TRUE(ShowsWithin(window, {false, on, 2, 5, reminderHover}, 3000));
+    }
 }
 
 TEST_F(ViridelWindow, TheSummaryShowsTheFileAndZeroForAnIntervalWithoutDigits)

@@ -110,6 +110,53 @@ TYPED_TEST(ButtonClick, CommandFollowsTheRepaintOnlyWhenReleasedOverTheButton)
     }
 }
 
+TYPED_TEST(ButtonClick, PressesThatNoMoveReachedSendTheirCommands)
+{
+    // The other button of an on/off pair, in the same place: a click on either shows the
+    // other one instead, as the programs' switches do.
+    CLoggedButton<TypeParam> other(this->m_log);
+    other.Create(&this->m_host, SOMWS_AUTOSIZE, 0x1000A);
+    other.SetImage(this->m_strip.Get());
+    this->m_host.SetWndPos(&other, 20, 20);
+    this->m_host.m_onCommand = [&](WORD id) {
+        CSomWnd &clicked = id == 9 ? static_cast<CSomWnd &>(this->m_button) : other;
+        CSomWnd &next = id == 9 ? static_cast<CSomWnd &>(other) : this->m_button;
+        clicked.ShowWnd(FALSE);
+        next.ShowWnd(TRUE);
+    };
+    this->m_button.ShowWnd(FALSE);
+    MovePointerTo(HOST_X + 50, HOST_Y + 35);
+    PumpMessages(150);
+    this->m_log.Clear();
+
+    // The button appears under the still pointer and two clicks follow with no move. Both
+    // are queued before any is handled, so no host tick comes between the button's showing
+    // and the first press, or between the swap and the second press: each press itself
+    // brings hover. The last row is the tick that gives hover to the button shown by the
+    // second click.
+    this->m_button.ShowWnd(TRUE);
+    for (bool down : {true, false, true, false})
+        SendLeftButton(down);
+    const CallSequence expected = {
+        {"paint(0)"},                                                         // shown
+        {"paint(1)"}, {"paint(2)"}, {"paint(1)"}, {"host.WM_COMMAND(9,0)"},   // first click
+        {"paint(0)"},                                                         // the other shown
+        {"paint(1)"}, {"paint(2)"}, {"paint(1)"}, {"host.WM_COMMAND(10,0)"},  // second click
+        {"paint(0)"},                                                         // the first back
+        {"paint(1)"},                                                         // its hover
+    };
+    const DWORD start = GetTickCount();
+    while (this->m_log.Rows().size() < expected.size() && GetTickCount() - start < 3000)
+        PumpMessages(20);
+    EXPECT_SEQUENCE(this->m_log, expected, "shown under the pointer, then two clicks");
+    EXPECT_EQ(this->m_host.m_lastCommandSender, reinterpret_cast<LPARAM>(&other));
+
+    this->m_host.m_onCommand = nullptr;
+    this->m_host.RemoveWnd(&other);
+    // Let a double-click interval pass before the next test clicks here.
+    PumpMessages(600);
+}
+
 TYPED_TEST(ButtonClick, DisabledButtonDrawsFrame3AndIsNeverPressed)
 {
     CStripImage strip4(60, 30, {FRAME_COLORS[0], FRAME_COLORS[1], FRAME_COLORS[2],
@@ -241,12 +288,13 @@ TEST(Button4Caption, DrawnBlackOnePixelLowerWhilePressedAndGreyWhenDisabled)
     ASSERT_GE(normal.top, 0);
     EXPECT_EQ(normal.darkest, RGB(0, 0, 0));
 
-    // A press without hover: the caption moves down whether or not the pointer is over it.
+    // Pressed, the caption moves down one pixel. The press needs no move first: it brings
+    // hover with it, so the release clicks.
     SendMessageW(host.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     const Ink pressed = PaintAndFindInk(button);
     EXPECT_EQ(pressed.top, normal.top + 1);
     SendMessageW(host.Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    EXPECT_EQ(log.Count("host.WM_COMMAND(1,0)"), 0u) << "released without hover";
+    EXPECT_EQ(log.Count("host.WM_COMMAND(1,0)"), 1u) << "a press without a move before it";
 
     host.RemoveWnd(&button);
     button.Create(&host, SOMWS_VISIBLE | SOMWS_AUTOSIZE | SOMWS_DISABLED, 1);

@@ -19,6 +19,9 @@ class HostDispatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The host timer moves hover to what the real pointer is over: keep it off the host
+        // unless a test puts it there.
+        MovePointerTo(0, 0);
         ASSERT_TRUE(m_host.Create(HOST_X, HOST_Y, HOST_CX, HOST_CY));
     }
     void TearDown() override { m_host.Destroy(); }
@@ -58,10 +61,11 @@ TEST_F(HostDispatch, CreateJoinsTheHostThenSetsUpAtTheOrigin)
     m_host.SetWndSize(&m_a, 10, 10);
     m_log.Clear();
     Send(WM_LBUTTONDOWN, 5, 5);
-    EXPECT_SEQUENCE(m_log, (CallSequence{{"A.OnLButtonDown(5,5)"}}), "press after Create");
+    EXPECT_SEQUENCE(m_log, (CallSequence{{"A.OnMouseEnter(5,5)"}, {"A.OnLButtonDown(5,5)"}}),
+                    "press after Create");
 }
 
-TEST_F(HostDispatch, ButtonMessagesGoToTheFirstVisibleEnabledElementHit)
+TEST_F(HostDispatch, ButtonMessagesBringHoverToTheElementHitThenGoToIt)
 {
     Place(m_a, {10, 10, 110, 110});
     Place(m_b, {60, 60, 160, 160});                      // under A where they overlap
@@ -72,31 +76,67 @@ TEST_F(HostDispatch, ButtonMessagesGoToTheFirstVisibleEnabledElementHit)
     Place(m_g, {320, 10, 390, 110}, SOMWS_VISIBLE | SOMWS_DISABLED);
     m_f.m_bTakeInput = FALSE;
 
+    // In order, with no move between: each message first moves hover as a move to its point
+    // would (leave, enter, no OnMouseMove), then goes to the element hit or to the window.
     const struct Case {
         UINT msg;
         int x, y;
         CallSequence expected;
     } cases[] = {
-        {WM_LBUTTONDOWN, 80, 80, {{"A.OnLButtonDown(70,70)"}}},
+        {WM_LBUTTONDOWN, 80, 80, {{"A.OnMouseEnter(70,70)"}, {"A.OnLButtonDown(70,70)"}}},
         {WM_LBUTTONDOWN, 10, 10, {{"A.OnLButtonDown(0,0)"}}},
-        {WM_LBUTTONDOWN, 110, 110, {{"B.OnLButtonDown(50,50)"}}},  // right and bottom exclusive
-        {WM_LBUTTONUP, 80, 80, {{"A.OnLButtonUp(70,70)"}}},
-        {WM_LBUTTONDBLCLK, 150, 150, {{"B.OnLButtonDblClk(90,90)"}}},
-        {WM_LBUTTONDOWN, 250, 50, {{"D.OnLButtonDown(50,40)"}}},
-        {WM_LBUTTONDOWN, 50, 250, {{"host.WM_LBUTTONDOWN(50,250)"}}},
-        {WM_LBUTTONDOWN, 250, 250, {{"F.OnLButtonDown(50,50)"}, {"host.WM_LBUTTONDOWN(250,250)"}}},
+        {WM_LBUTTONDOWN, 110, 110,   // right and bottom exclusive
+         {{"A.OnMouseLeave"}, {"B.OnMouseEnter(50,50)"}, {"B.OnLButtonDown(50,50)"}}},
+        {WM_LBUTTONUP, 80, 80,
+         {{"B.OnMouseLeave"}, {"A.OnMouseEnter(70,70)"}, {"A.OnLButtonUp(70,70)"}}},
+        {WM_LBUTTONDBLCLK, 150, 150,
+         {{"A.OnMouseLeave"}, {"B.OnMouseEnter(90,90)"}, {"B.OnLButtonDblClk(90,90)"}}},
+        {WM_LBUTTONDOWN, 250, 50,
+         {{"B.OnMouseLeave"}, {"D.OnMouseEnter(50,40)"}, {"D.OnLButtonDown(50,40)"}}},
+        {WM_LBUTTONDOWN, 50, 250, {{"D.OnMouseLeave"}, {"host.WM_LBUTTONDOWN(50,250)"}}},
+        {WM_LBUTTONDOWN, 250, 250,
+         {{"F.OnMouseEnter(50,50)"}, {"F.OnLButtonDown(50,50)"}, {"host.WM_LBUTTONDOWN(250,250)"}}},
         {WM_LBUTTONUP, 250, 250, {{"F.OnLButtonUp(50,50)"}, {"host.WM_LBUTTONUP(250,250)"}}},
-        {WM_LBUTTONDOWN, 350, 50, {{"host.WM_LBUTTONDOWN(350,50)"}}},
+        {WM_LBUTTONDOWN, 350, 50, {{"F.OnMouseLeave"}, {"host.WM_LBUTTONDOWN(350,50)"}}},
         {WM_LBUTTONDBLCLK, 390, 290, {{"host.WM_LBUTTONDBLCLK(390,290)"}}},
     };
     for (const Case &c : cases) {
         m_log.Clear();
         Send(c.msg, c.x, c.y, MK_LBUTTON);
-        // Button messages never change hover, so no enter or leave shows up here.
         EXPECT_SEQUENCE(m_log, c.expected,
                         "message " + std::to_string(c.msg) + " at " + std::to_string(c.x) + "," +
                             std::to_string(c.y));
     }
+}
+
+TEST_F(HostDispatch, ButtonMessagesToTheHolderFollowTheHoverRulesOfItsMoves)
+{
+    Place(m_a, {10, 10, 110, 110});
+    Place(m_b, {150, 10, 250, 110});
+    m_a.m_bCaptureOnPress = true;
+
+    // A holds the capture from the first press on; the messages come without moves, so only
+    // the button messages themselves move hover. The holder alone can be hover: entered
+    // inside its rectangle, left outside it, B never entered.
+    const struct Case {
+        UINT msg;
+        int x, y;
+        CallSequence expected;
+    } cases[] = {
+        {WM_LBUTTONDOWN, 50, 50, {{"A.OnMouseEnter(40,40)"}, {"A.OnLButtonDown(40,40)"}}},
+        {WM_LBUTTONDBLCLK, 200, 50, {{"A.OnMouseLeave"}, {"A.OnLButtonDblClk(190,40)"}}},
+        {WM_LBUTTONDBLCLK, 60, 50, {{"A.OnMouseEnter(50,40)"}, {"A.OnLButtonDblClk(50,40)"}}},
+        {WM_LBUTTONUP, 200, 50,
+         {{"A.OnMouseLeave"}, {"A.OnLButtonUp(190,40)"}, {"A.OnCaptureChanged"}}},
+    };
+    for (const Case &c : cases) {
+        m_log.Clear();
+        Send(c.msg, c.x, c.y, MK_LBUTTON);
+        EXPECT_SEQUENCE(m_log, c.expected,
+                        "message " + std::to_string(c.msg) + " at " + std::to_string(c.x) + "," +
+                            std::to_string(c.y));
+    }
+    EXPECT_NE(GetCapture(), Hwnd());
 }
 
 TEST_F(HostDispatch, MovesEnterAndLeaveElementsAndStillReachTheWindow)
@@ -239,6 +279,37 @@ TEST_F(HostDispatch, TimerClearsHoverWhenThePointerJumpsAwayWithoutAMove)
         MovePointerTo(c.target.x, c.target.y);
         PumpMessages(250);
         EXPECT_SEQUENCE(m_log, (CallSequence{{"A.OnMouseLeave"}}), c.name);
+    }
+}
+
+TEST_F(HostDispatch, TimerMovesHoverToWhatIsShownOrHiddenUnderAStillPointer)
+{
+    Place(m_a, {10, 10, 110, 110}, 0);   // on top of B where both are shown
+    Place(m_b, {10, 10, 110, 110}, 0);
+    MovePointerTo(HOST_X + 50, HOST_Y + 50);
+    m_log.Clear();
+
+    // The pointer never moves again; each change is followed by host ticks only. The log runs
+    // on through the steps, so a call that comes late or twice shows up in the whole of it.
+    const struct Step {
+        const char *name;
+        CLoggingWnd *wnd;
+        BOOL show;
+        CallSequence expected;
+    } steps[] = {
+        {"B shown", &m_b, TRUE, {{"B.OnMouseEnter(40,40)"}}},
+        {"A shown over B", &m_a, TRUE, {{"B.OnMouseLeave"}, {"A.OnMouseEnter(40,40)"}}},
+        {"A hidden", &m_a, FALSE, {{"A.OnMouseLeave"}, {"B.OnMouseEnter(40,40)"}}},
+        {"B hidden", &m_b, FALSE, {{"B.OnMouseLeave"}}},
+    };
+    CallSequence expected;
+    for (const Step &s : steps) {
+        s.wnd->ShowWnd(s.show);
+        expected.insert(expected.end(), s.expected.begin(), s.expected.end());
+        const DWORD start = GetTickCount();
+        while (m_log.Rows().size() < expected.size() && GetTickCount() - start < 3000)
+            PumpMessages(20);
+        EXPECT_SEQUENCE(m_log, expected, std::string("after ") + s.name);
     }
 }
 

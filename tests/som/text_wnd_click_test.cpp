@@ -102,6 +102,40 @@ TEST_F(TextWndInHost, ClickOnALinkReachesTheWindowAsItsCommand)
     }
 }
 
+// Polls, pumping messages, until `done` holds or three seconds have passed.
+template <class Done>
+bool PumpUntil(Done done)
+{
+    const DWORD start = GetTickCount();
+    while (!done() && GetTickCount() - start < 3000)
+        PumpMessages(20);
+    return done();
+}
+
+TEST_F(TextWndInHost, ALinkShownUnderAStillPointerIsHoveredAndTakesAClickAtOnce)
+{
+    Do({Pointer::MoveTo, 0});
+    ASSERT_TRUE(PumpUntil([&] { return m_text.HoverRun() == 0; }));
+    m_text.ShowWnd(FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return m_text.HoverRun() == -1; })) << "hidden, still hovered";
+
+    // Shown again under the pointer, which never moves: the host's tick hovers the link.
+    m_text.ShowWnd(TRUE);
+    EXPECT_TRUE(PumpUntil([&] { return m_text.HoverRun() == 0; })) << "shown, not hovered";
+
+    // Hidden and shown again with a click queued at once, before any tick: the press itself
+    // brings the hover, so the release activates the link.
+    m_text.ShowWnd(FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return m_text.HoverRun() == -1; }));
+    m_log.Clear();
+    m_text.ShowWnd(TRUE);
+    SendLeftButton(true);
+    SendLeftButton(false);
+    PumpUntil([&] { return !m_log.Rows().empty(); });
+    EXPECT_SEQUENCE(m_log, (CallSequence{{"host.WM_COMMAND(1005,0)"}}), "click with no move");
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(TextWndInHost, PointerOverALinkShowsTheHandAndTheHoverRun)
 {
     HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
