@@ -109,7 +109,6 @@ bool EndProcessNamed(DWORD processId, const wchar_t *exe)
     if (!process)
         return false;
     const bool ours = WaitForSingleObject(process, 0) == WAIT_TIMEOUT &&
-                      GetProcessId(process) == processId &&
                       SessionOf(processId) == SessionOf(GetCurrentProcessId()) &&
                       RunsExecutable(process, exe);
     const bool ended = ours && TerminateProcess(process, 0);
