@@ -95,12 +95,59 @@ HRESULT CSomAccessible::Resolve(const VARIANT &child, CSomWnd **wnd) const
 
 LONG CSomAccessible::NavigableFrom(LONG from, LONG step) const
 {
-    const LONG count = static_cast<LONG>(m_pHost->WndCount());
+    const LONG elements = static_cast<LONG>(m_pHost->WndCount());
+    const LONG count = ChildCount();
     for (LONG i = from + step; i >= 0 && i < count; i += step) {
-        if (IsNavigable(*m_pHost->WndAt(static_cast<size_t>(i))))
+        const bool navigable = i < elements
+                                   ? IsNavigable(*m_pHost->WndAt(static_cast<size_t>(i)))
+                                   : IsWindowVisible(ChildWindowAt(i - elements)) != FALSE;
+        if (navigable)
             return i + 1;
     }
     return 0;
+}
+
+LONG CSomAccessible::ChildCount() const
+{
+    LONG windows = 0;
+    for (HWND child = GetWindow(m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        ++windows;
+    return static_cast<LONG>(m_pHost->WndCount()) + windows;
+}
+
+HWND CSomAccessible::ChildWindowAt(LONG index) const
+{
+    HWND child = GetWindow(m_hWnd, GW_CHILD);
+    for (LONG i = 0; child && i < index; ++i)
+        child = GetWindow(child, GW_HWNDNEXT);
+    return child;
+}
+
+IAccessible *CSomAccessible::ChildWindowObject(const VARIANT &child) const
+{
+    if (!m_pHost || child.vt != VT_I4)
+        return nullptr;
+    const LONG index = child.lVal - 1 - static_cast<LONG>(m_pHost->WndCount());
+    if (index < 0)
+        return nullptr;
+    HWND window = ChildWindowAt(index);
+    IAccessible *object = nullptr;
+    if (!window || FAILED(AccessibleObjectFromWindow(window, OBJID_WINDOW, IID_IAccessible,
+                                                     reinterpret_cast<void **>(&object))))
+        return nullptr;
+    return object;
+}
+
+void CSomAccessible::SetChildAnswer(VARIANT *answer, LONG id) const
+{
+    VARIANT asked;
+    SetChildId(&asked, id);
+    if (IAccessible *window = ChildWindowObject(asked)) {
+        answer->vt = VT_DISPATCH;
+        answer->pdispVal = window;
+        return;
+    }
+    SetChildId(answer, id);
 }
 
 // IUnknown
@@ -178,7 +225,7 @@ HRESULT CSomAccessible::get_accChildCount(LONG *count)
     *count = 0;
     if (!m_pHost)
         return RPC_E_DISCONNECTED;
-    *count = static_cast<LONG>(m_pHost->WndCount());
+    *count = ChildCount();
     return S_OK;
 }
 
@@ -187,6 +234,10 @@ HRESULT CSomAccessible::get_accChild(VARIANT child, IDispatch **object)
     if (!object)
         return E_POINTER;
     *object = nullptr;
+    if (IAccessible *window = ChildWindowObject(child)) {
+        *object = window;
+        return S_OK;
+    }
     CSomWnd *wnd = nullptr;
     HRESULT hr = Resolve(child, &wnd);
     if (FAILED(hr))
@@ -277,8 +328,13 @@ HRESULT CSomAccessible::get_accName(VARIANT child, BSTR *name)
     if (!name)
         return E_POINTER;
     *name = nullptr;
+    HRESULT hr = S_OK;
+    if (AskChildWindow(child, &hr, [&](IAccessible *window, VARIANT self) {
+            return window->get_accName(self, name);
+        }))
+        return hr;
     CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(child, &wnd);
+    hr = Resolve(child, &wnd);
     if (FAILED(hr))
         return hr;
     if (!wnd)
@@ -293,8 +349,8 @@ HRESULT CSomAccessible::get_accValue(VARIANT child, BSTR *value)
     if (!value)
         return E_POINTER;
     *value = nullptr;
-    return AskForClientAreaOnly(child, [&](IAccessible *client) {
-        return client->get_accValue(child, value);
+    return AskForClientAreaOnly(child, [&](IAccessible *object, VARIANT asked) {
+        return object->get_accValue(asked, value);
     });
 }
 
@@ -303,8 +359,8 @@ HRESULT CSomAccessible::get_accDescription(VARIANT child, BSTR *description)
     if (!description)
         return E_POINTER;
     *description = nullptr;
-    return AskForClientAreaOnly(child, [&](IAccessible *client) {
-        return client->get_accDescription(child, description);
+    return AskForClientAreaOnly(child, [&](IAccessible *object, VARIANT asked) {
+        return object->get_accDescription(asked, description);
     });
 }
 
@@ -313,8 +369,13 @@ HRESULT CSomAccessible::get_accRole(VARIANT child, VARIANT *role)
     if (!role)
         return E_POINTER;
     VariantInit(role);
+    HRESULT hr = S_OK;
+    if (AskChildWindow(child, &hr, [&](IAccessible *window, VARIANT self) {
+            return window->get_accRole(self, role);
+        }))
+        return hr;
     CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(child, &wnd);
+    hr = Resolve(child, &wnd);
     if (FAILED(hr))
         return hr;
     if (!wnd && m_pStdClient)
@@ -330,8 +391,13 @@ HRESULT CSomAccessible::get_accState(VARIANT child, VARIANT *state)
     if (!state)
         return E_POINTER;
     VariantInit(state);
+    HRESULT hr = S_OK;
+    if (AskChildWindow(child, &hr, [&](IAccessible *window, VARIANT self) {
+            return window->get_accState(self, state);
+        }))
+        return hr;
     CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(child, &wnd);
+    hr = Resolve(child, &wnd);
     if (FAILED(hr))
         return hr;
     if (!wnd) {
@@ -368,8 +434,8 @@ HRESULT CSomAccessible::get_accHelp(VARIANT child, BSTR *help)
     if (!help)
         return E_POINTER;
     *help = nullptr;
-    return AskForClientAreaOnly(child, [&](IAccessible *client) {
-        return client->get_accHelp(child, help);
+    return AskForClientAreaOnly(child, [&](IAccessible *object, VARIANT asked) {
+        return object->get_accHelp(asked, help);
     });
 }
 
@@ -379,8 +445,8 @@ HRESULT CSomAccessible::get_accHelpTopic(BSTR *file, VARIANT child, LONG *topic)
         return E_POINTER;
     *file = nullptr;
     *topic = 0;
-    return AskForClientAreaOnly(child, [&](IAccessible *client) {
-        return client->get_accHelpTopic(file, child, topic);
+    return AskForClientAreaOnly(child, [&](IAccessible *object, VARIANT asked) {
+        return object->get_accHelpTopic(file, asked, topic);
     });
 }
 
@@ -389,8 +455,8 @@ HRESULT CSomAccessible::get_accKeyboardShortcut(VARIANT child, BSTR *shortcut)
     if (!shortcut)
         return E_POINTER;
     *shortcut = nullptr;
-    return AskForClientAreaOnly(child, [&](IAccessible *client) {
-        return client->get_accKeyboardShortcut(child, shortcut);
+    return AskForClientAreaOnly(child, [&](IAccessible *object, VARIANT asked) {
+        return object->get_accKeyboardShortcut(asked, shortcut);
     });
 }
 
@@ -399,8 +465,13 @@ HRESULT CSomAccessible::get_accDefaultAction(VARIANT child, BSTR *action)
     if (!action)
         return E_POINTER;
     *action = nullptr;
+    HRESULT hr = S_OK;
+    if (AskChildWindow(child, &hr, [&](IAccessible *window, VARIANT self) {
+            return window->get_accDefaultAction(self, action);
+        }))
+        return hr;
     CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(child, &wnd);
+    hr = Resolve(child, &wnd);
     if (FAILED(hr))
         return hr;
     if (!wnd)
@@ -413,16 +484,22 @@ HRESULT CSomAccessible::get_accDefaultAction(VARIANT child, BSTR *action)
 
 HRESULT CSomAccessible::accSelect(LONG flags, VARIANT child)
 {
+    HRESULT hr = S_OK;
+    if (AskChildWindow(child, &hr, [&](IAccessible *window, VARIANT self) {
+            return window->accSelect(flags, self);
+        }))
+        return hr;
     CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(child, &wnd);
+    hr = Resolve(child, &wnd);
     if (FAILED(hr))
         return hr;
     if (!wnd)
         return m_pStdClient ? m_pStdClient->accSelect(flags, child) : DISP_E_MEMBERNOTFOUND;
-    // Only the focus can be given; nothing here is selectable.
+    // Only the focus can be given; nothing here is selectable. Success means the focus is
+    // there now.
     if (flags != SELFLAG_TAKEFOCUS)
         return DISP_E_MEMBERNOTFOUND;
-    return m_pHost->KeyboardFocus().Focus(wnd) ? S_OK : S_FALSE;
+    return m_pHost->KeyboardFocus().Focus(wnd) ? S_OK : E_FAIL;
 }
 
 HRESULT CSomAccessible::accLocation(LONG *left, LONG *top, LONG *width, LONG *height,
@@ -431,8 +508,13 @@ HRESULT CSomAccessible::accLocation(LONG *left, LONG *top, LONG *width, LONG *he
     if (!left || !top || !width || !height)
         return E_POINTER;
     *left = *top = *width = *height = 0;
+    HRESULT hr = S_OK;
+    if (AskChildWindow(child, &hr, [&](IAccessible *window, VARIANT self) {
+            return window->accLocation(left, top, width, height, self);
+        }))
+        return hr;
     CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(child, &wnd);
+    hr = Resolve(child, &wnd);
     if (FAILED(hr))
         return hr;
     if (!wnd) {
@@ -462,39 +544,53 @@ HRESULT CSomAccessible::accNavigate(LONG direction, VARIANT start, VARIANT *end)
     if (!end)
         return E_POINTER;
     VariantInit(end);
-    CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(start, &wnd);
-    if (FAILED(hr))
+    const bool sideways = direction == NAVDIR_NEXT || direction == NAVDIR_PREVIOUS;
+    HRESULT hr = S_OK;
+    // Between siblings this object's order holds; inside a child window, the window's own.
+    if (!sideways && AskChildWindow(start, &hr, [&](IAccessible *window, VARIANT self) {
+            return window->accNavigate(direction, self, end);
+        }))
         return hr;
     LONG found = 0;
-    if (!wnd) {
-        const LONG count = static_cast<LONG>(m_pHost->WndCount());
-        if (direction == NAVDIR_FIRSTCHILD)
-            found = NavigableFrom(-1, 1);
-        else if (direction == NAVDIR_LASTCHILD)
-            found = NavigableFrom(count, -1);
-        else
-            return m_pStdClient ? m_pStdClient->accNavigate(direction, start, end)
-                                : DISP_E_MEMBERNOTFOUND;
-    } else if (direction == NAVDIR_NEXT) {
-        found = NavigableFrom(start.lVal - 1, 1);
-    } else if (direction == NAVDIR_PREVIOUS) {
-        found = NavigableFrom(start.lVal - 1, -1);
-    } else if (direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD) {
-        return E_INVALIDARG;  // a simple child has no children
+    if (IAccessible *window = ChildWindowObject(start)) {
+        window->Release();
+        found = NavigableFrom(start.lVal - 1, direction == NAVDIR_NEXT ? 1 : -1);
     } else {
-        return DISP_E_MEMBERNOTFOUND;
+        CSomWnd *wnd = nullptr;
+        hr = Resolve(start, &wnd);
+        if (FAILED(hr))
+            return hr;
+        if (!wnd) {
+            if (direction == NAVDIR_FIRSTCHILD)
+                found = NavigableFrom(-1, 1);
+            else if (direction == NAVDIR_LASTCHILD)
+                found = NavigableFrom(ChildCount(), -1);
+            else
+                return m_pStdClient ? m_pStdClient->accNavigate(direction, start, end)
+                                    : DISP_E_MEMBERNOTFOUND;
+        } else if (sideways) {
+            found = NavigableFrom(start.lVal - 1, direction == NAVDIR_NEXT ? 1 : -1);
+        } else if (direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD) {
+            return E_INVALIDARG;  // a simple child has no children
+        } else {
+            return DISP_E_MEMBERNOTFOUND;
+        }
     }
     if (!found)
         return S_FALSE;
-    SetChildId(end, found);
+    SetChildAnswer(end, found);
     return S_OK;
 }
 
 HRESULT CSomAccessible::accDoDefaultAction(VARIANT child)
 {
+    HRESULT hr = S_OK;
+    if (AskChildWindow(child, &hr, [&](IAccessible *window, VARIANT self) {
+            return window->accDoDefaultAction(self);
+        }))
+        return hr;
     CSomWnd *wnd = nullptr;
-    HRESULT hr = Resolve(child, &wnd);
+    hr = Resolve(child, &wnd);
     if (FAILED(hr))
         return hr;
     if (!wnd)

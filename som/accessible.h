@@ -2,7 +2,11 @@
 // CSomAccessible: what a screen reader sees of a Som host's client area, the IAccessible
 // object the host hands out for WM_GETOBJECT with OBJID_CLIENT. Its children are the host's
 // elements in list order, each a simple child whose id is its place in the list plus one.
-// Hidden elements stay children, reported invisible, so the ids never shift. Per child: the
+// Hidden elements stay children, reported invisible, so the ids never shift. After them come
+// the host window's child windows (the settings window's number fields) in their z-order, as
+// the system's own object for a window lists them: each is an object of its own, the
+// system's object for that window, whose parent is this object; calls for its id are
+// answered by it. Per child: the
 // element's role and name, its place on the screen, its state (invisible, hot, pressed,
 // focused, focusable, unavailable) and, for buttons and links, a default action that clicks
 // it. Navigation goes through the children in list order, past hidden ones and pictures
@@ -70,20 +74,50 @@ private:
     // The element a child id names: S_OK with the element, or with null for the client area
     // itself; E_INVALIDARG for an id that names nothing; RPC_E_DISCONNECTED once cut off.
     HRESULT Resolve(const VARIANT &child, CSomWnd **wnd) const;
-    // The next element a user meets from list index `from` on, stepping by `step`; 0 when
-    // none. Hidden elements and pictures without a name are passed over.
+    // The next child a user meets from index `from` on (elements first, then child windows),
+    // stepping by `step`; 0 when none. Hidden elements and windows and pictures without a
+    // name are passed over.
     LONG NavigableFrom(LONG from, LONG step) const;
+    // Every child: the elements and the child windows.
+    LONG ChildCount() const;
+    // The child window at `index` (0 is the first after the elements) in z-order; null past
+    // the end.
+    HWND ChildWindowAt(LONG index) const;
+    // The system's object for the child window a child id names, with a reference for the
+    // caller; null for every other id.
+    IAccessible *ChildWindowObject(const VARIANT &child) const;
+    // `answer` names the child: its id, or for a child window its object.
+    void SetChildAnswer(VARIANT *answer, LONG id) const;
+    // A call for a child window's id goes to that window's object, for itself: true with
+    // its result in `hr`; false for every other id.
+    template <class Ask>
+    bool AskChildWindow(const VARIANT &child, HRESULT *hr, Ask ask) const
+    {
+        IAccessible *window = ChildWindowObject(child);
+        if (!window)
+            return false;
+        VARIANT self;
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        *hr = ask(window, self);
+        window->Release();
+        return true;
+    }
     // The properties elements do not have (value, description, help, shortcut): the client
-    // area's own come from the system's object, an element has none.
+    // area's own come from the system's object, a child window's from its own, an element
+    // has none.
     template <class Ask>
     HRESULT AskForClientAreaOnly(const VARIANT &child, Ask ask) const
     {
+        HRESULT hr = S_OK;
+        if (AskChildWindow(child, &hr, ask))
+            return hr;
         CSomWnd *wnd = nullptr;
-        const HRESULT hr = Resolve(child, &wnd);
+        hr = Resolve(child, &wnd);
         if (FAILED(hr))
             return hr;
         if (!wnd && m_pStdClient)
-            return ask(m_pStdClient);
+            return ask(m_pStdClient, child);
         return DISP_E_MEMBERNOTFOUND;
     }
 

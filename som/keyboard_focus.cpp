@@ -227,8 +227,14 @@ bool CSomKeyboardFocus::Focus(CSomWnd *wnd)
 {
     if (!wnd || !m_host.ChildIdOf(wnd) || !CanTakeFocus(*wnd))
         return false;
+    CSomWnd *previous = m_pFocus;
     SetFocusWnd(wnd, true);
-    return true;
+    if (IsFocused(wnd))
+        return true;
+    // The window could not take the keyboard focus (disabled, minimised, or refused by the
+    // system): nothing moved.
+    m_pFocus = previous;
+    return false;
 }
 
 void CSomKeyboardFocus::OnWndHidden(CSomWnd *wnd)

@@ -39,7 +39,7 @@ public:
     // The focus rectangle belongs on the element now.
     bool ShowsCueOn(const CSomWnd *wnd) const;
     // Gives the element the focus (a screen reader asked for it); false when it cannot
-    // take it.
+    // take it or the host window cannot take the keyboard focus, and then nothing changes.
     bool Focus(CSomWnd *wnd);
     // The element was hidden: once the current message is done, the focus goes from it to
     // the element that took its place (the other half of an on/off pair) or to the next one.

@@ -76,7 +76,7 @@ void CSomWndManager::OnHostAction(WPARAM wParam, LPARAM lParam)
 BOOL CSomWndManager::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT &result)
 {
     // The object id is a 32-bit value, negative for the standard objects.
-    if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT))
+    if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT) || !m_hWndHost)
         return FALSE;
     if (!m_pAccessible)
         m_pAccessible = CSomAccessible::Create(*this, m_hWndHost);
@@ -104,8 +104,12 @@ void CSomWndManager::DisconnectAccessible()
 BOOL CSomWndManager::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                           LRESULT &result)
 {
-    // A window's last messages come after the teardown at WM_DESTROY; they bind nothing.
-    if (!m_hWndHost && msg != WM_DESTROY && msg != WM_NCDESTROY) {
+    // A window's last messages come after the teardown at WM_DESTROY, up to WM_NCDESTROY
+    // (a screen reader's WM_GETOBJECT, the children's notifications); they bind nothing and
+    // find no host, so no object is made for the dying window.
+    if (msg == WM_NCDESTROY && hWnd == m_hWndGoing)
+        m_hWndGoing = nullptr;
+    if (!m_hWndHost && hWnd != m_hWndGoing && msg != WM_DESTROY && msg != WM_NCDESTROY) {
         m_hWndHost = hWnd;
         SetTimer(hWnd, SOM_HOST_TIMER_ID, SOM_HOST_TIMER_MS, nullptr);
     }
@@ -163,6 +167,7 @@ BOOL CSomWndManager::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
         result = 0;
         return FALSE;
     case WM_DESTROY:
+        m_hWndGoing = hWnd;
         Teardown();
         result = 0;
         return FALSE;

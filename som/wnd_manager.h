@@ -112,6 +112,7 @@ private:
     BOOL m_bRedrawEnabled = TRUE;
     BOOL m_bImmediateUpdate = TRUE;
     HWND m_hWndHost = nullptr;
+    HWND m_hWndGoing = nullptr;  // from WM_DESTROY to WM_NCDESTROY: binds no more
     std::vector<CSomWnd *> m_wnds;
     CSomWnd *m_pCapture = nullptr;
     CSomWnd *m_pHover = nullptr;

@@ -6,6 +6,7 @@
 #include "som/bitmap.h"
 #include "som/window_shape.h"
 #include "viridel/build_settings.h"
+#include "viridel/daemon_messages.h"
 #include "viridel/image_table.h"
 
 #include <shellapi.h>
@@ -97,6 +98,8 @@ LRESULT CMainWnd::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &)
 LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL &)
 {
     SetWindowText(kTitle);
+    // The daemon's settings window tells this window about saved values.
+    AllowDaemonMessages(m_hWnd);
     const HINSTANCE instance = ModuleInstance();
     SetIcon(LoadIconW(instance, MAKEINTRESOURCEW(kIconId)), TRUE);
     // The task bar and the window switcher show the small one.

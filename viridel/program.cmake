@@ -3,7 +3,8 @@
 # built with: the product build that of bin/OrvaneVigil.exe, the test build that of the
 # time-scaled daemon in test-programs/.
 add_library(viridel_program STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/main_wnd.cpp ${CMAKE_CURRENT_LIST_DIR}/reminder_switch.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/main_wnd.cpp ${CMAKE_CURRENT_LIST_DIR}/reminder_switch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/daemon_messages.cpp)
 target_link_libraries(viridel_program PUBLIC viridel_core orvane_setting_dlg
   orvane_framework orvane_som shell32 shlwapi comctl32 ole32)
 

@@ -28,13 +28,14 @@ DWORD SessionOf(DWORD processId)
 }
 
 // Holds the daemon file if it passes its check. Otherwise the installation is damaged: the
-// user is told, the download page opens and the program ends here, launching nothing.
+// user is told, the download page opens and the program ends here, launching nothing. A
+// path that could not be built whole (empty) fails the check as well.
 void CheckDaemonOrQuit(HWND owner, CCompanionFile &daemon, const std::wstring &path)
 {
-    if (daemon.Check(path.c_str(), DaemonFileRule(OrvaneDaemonSha256)))
+    if (!path.empty() && daemon.Check(path.c_str(), DaemonFileRule(OrvaneDaemonSha256)))
         return;
     MessageBoxW(owner, L"文件损坏，请重新下载", L"OrvaneViridel", MB_OK);
-    ShellExecuteW(nullptr, L"open", ORVANE_DOWNLOAD_URL, nullptr, nullptr, SW_SHOW);
+    OpenDownloadPage();
     TerminateProcess(GetCurrentProcess(), 0);
 }
 
@@ -44,14 +45,15 @@ void LaunchDaemon(const std::wstring &path)
     ShellExecuteW(nullptr, L"open", path.c_str(), L"-OrvaneViridel", nullptr, SW_HIDE);
 }
 
-void EndDaemon(DWORD processId)
+// The file name of the process's executable is `exe` (letter case ignored).
+bool RunsExecutable(HANDLE process, const wchar_t *exe)
 {
-    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
-    if (!process)
-        return;
-    if (TerminateProcess(process, 0))
-        WaitForSingleObject(process, kDaemonEndWaitMs);
-    CloseHandle(process);
+    std::wstring image(32768, L'\0');
+    DWORD size = static_cast<DWORD>(image.size());
+    if (!QueryFullProcessImageNameW(process, 0, &image[0], &size))
+        return false;
+    image.resize(size);
+    return lstrcmpiW(PathFindFileNameW(image.c_str()), exe) == 0;
 }
 
 std::wstring Decimal(int value)
@@ -63,14 +65,57 @@ std::wstring Decimal(int value)
 
 } // namespace
 
+ShellExecuteExCall g_pfnShellExecuteEx = ShellExecuteExW;
+
+std::wstring DaemonPathBeside(HMODULE module)
+{
+    // Anything short of the whole path is refused: an empty one would leave a relative
+    // "OrvaneVigil.exe", looked for in the current folder, and a cut one names another
+    // folder.
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH || PathIsRelativeW(path))
+        return L"";
+    if (!PathRemoveFileSpecW(path) || !PathAddBackslashW(path) || !PathAppendW(path, kDaemonFile))
+        return L"";
+    return path;
+}
+
 std::wstring DaemonPath()
 {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    PathRemoveFileSpecW(path);
-    PathAddBackslashW(path);
-    PathAppendW(path, kDaemonFile);
-    return path;
+    return DaemonPathBeside(nullptr);
+}
+
+bool OpenDownloadPage()
+{
+    // The program ends right after this; the shell may otherwise hand the page on from a
+    // thread of its own, which the end of the process would cut off.
+    SHELLEXECUTEINFOW info = {sizeof info};
+    info.fMask = SEE_MASK_NOASYNC;
+    info.lpVerb = L"open";
+    info.lpFile = ORVANE_DOWNLOAD_URL;
+    info.nShow = SW_SHOW;
+    return g_pfnShellExecuteEx(&info) != FALSE;
+}
+
+bool EndProcessNamed(DWORD processId, const wchar_t *exe)
+{
+    // Process ids are reused: the one found in the list may name another program by now.
+    // The open handle keeps this process and its id from going away, so what is checked
+    // through it is what is terminated.
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE |
+                                     PROCESS_QUERY_LIMITED_INFORMATION,
+                                 FALSE, processId);
+    if (!process)
+        return false;
+    const bool ours = WaitForSingleObject(process, 0) == WAIT_TIMEOUT &&
+                      SessionOf(processId) == SessionOf(GetCurrentProcessId()) &&
+                      RunsExecutable(process, exe);
+    const bool ended = ours && TerminateProcess(process, 0);
+    if (ended)
+        WaitForSingleObject(process, kDaemonEndWaitMs);
+    CloseHandle(process);
+    return ended;
 }
 
 DWORD FindProcessByName(const wchar_t *name)
@@ -120,8 +165,12 @@ void EnsureDaemonRunning(HWND owner)
 
 LRESULT TurnReminderOn(IReminderView &view)
 {
-    // Written before the daemon is replaced, so the fresh one reads the new values.
-    WriteSetting(L"run", L"true");
+    // Written before the daemon is replaced, so the fresh one reads the new values. Where
+    // "run" cannot be recorded (no settings folder), a daemon would read no "true" and end
+    // at once, and a log-on entry would start one that does the same: the switch stays off,
+    // as the file has it, and nothing is started or registered.
+    if (WriteSetting(L"run", L"true") != 0)
+        return 1;
     WriteSetting(L"interval", Decimal(view.Interval()).c_str());
     WriteSetting(L"resttime", Decimal(view.RestTime()).c_str());
 
@@ -129,7 +178,7 @@ LRESULT TurnReminderOn(IReminderView &view)
     CCompanionFile daemon;
     CheckDaemonOrQuit(view.OwnerWindow(), daemon, path);
     if (DWORD running = FindProcessByName(kDaemonFile))
-        EndDaemon(running);
+        EndProcessNamed(running, kDaemonFile);
     LaunchDaemon(path);
     daemon.Release();
 

@@ -5,6 +5,7 @@
 // log-on. Switching off records the choice and removes the log-on entry; the daemon reads
 // "run" once a second and ends by itself.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -31,5 +32,19 @@ void SetDaemonAutoRun(const wchar_t *path, bool add);
 // The id of a process of this log-on session whose executable has this file name (letter
 // case ignored), or 0. Other sessions' processes are not ours to count or to end.
 DWORD FindProcessByName(const wchar_t *name);
-// The daemon's full path: "OrvaneVigil.exe" in the program's own folder.
+// Ends the process with this id and waits a moment for its end, but only while the id still
+// names a process of this log-on session whose executable has the file name `exe`. True when
+// it was terminated.
+bool EndProcessNamed(DWORD processId, const wchar_t *exe);
+// The daemon's full path: "OrvaneVigil.exe" in the program's own folder. Empty when the
+// program's path cannot be had whole, or the daemon's is too long.
 std::wstring DaemonPath();
+// The same beside the file of `module` (null: the program).
+std::wstring DaemonPathBeside(HMODULE module);
+// Opens the maker's download page and returns once the shell has handed it on, so the
+// program may end right after.
+bool OpenDownloadPage();
+// The shell call that opens the page. A test replaces it to see how the page is asked for;
+// the program never touches it.
+using ShellExecuteExCall = BOOL(WINAPI *)(SHELLEXECUTEINFOW *);
+extern ShellExecuteExCall g_pfnShellExecuteEx;

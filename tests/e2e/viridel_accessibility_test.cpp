@@ -160,6 +160,21 @@ std::wstring Setting(const wchar_t *key)
     return value;
 }
 
+// The window a screen reader's object stands for; the object is released.
+HWND WindowOfObject(IDispatch *object)
+{
+    HWND hWnd = nullptr;
+    IAccessible *accessible = nullptr;
+    if (object && SUCCEEDED(object->QueryInterface(IID_IAccessible,
+                                                   reinterpret_cast<void **>(&accessible)))) {
+        WindowFromAccessibleObject(accessible, &hWnd);
+        accessible->Release();
+    }
+    if (object)
+        object->Release();
+    return hWnd;
+}
+
 class ViridelAccessibility : public MainWindowTest {
 protected:
     // Starts the program and waits until it has the keyboard, as it has when a user
@@ -308,9 +323,24 @@ TEST_F(ViridelAccessibility, TheSettingsWindowOpensTakesDigitsAndSavesWithTheKey
     PumpMessages(300);
     CAccessibleClient dialog(settings);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog.ChildCount(), 8);
+    // The eight elements, then the two number fields, which a screen reader reaches as the
+    // very objects the focus names.
+    EXPECT_EQ(dialog.ChildCount(), 10);
     EXPECT_EQ(dialog.Name(7), L"确定");
     EXPECT_EQ(dialog.Role(7), ROLE_SYSTEM_LINK);
+    HWND fields[2] = {};
+    for (LONG id : {9, 10}) {
+        IDispatch *object = nullptr;
+        ASSERT_EQ(dialog.Get()->get_accChild(ChildVariant(id), &object), S_OK) << id;
+        fields[id - 9] = WindowOfObject(object);
+        EXPECT_EQ(GetParent(fields[id - 9]), settings) << id;
+    }
+    EXPECT_NE(fields[0], fields[1]);
+    VARIANT focus;
+    VariantInit(&focus);
+    ASSERT_EQ(dialog.Get()->get_accFocus(&focus), S_OK);
+    ASSERT_EQ(focus.vt, VT_DISPATCH);
+    EXPECT_EQ(WindowOfObject(focus.pdispVal), fields[0]) << "the interval field has the focus";
 
     // The interval field has the focus and its text selected; digits go into the fields,
     // Tab goes from field to field and on to the links.

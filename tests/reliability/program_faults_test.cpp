@@ -3,19 +3,53 @@
 // killed right after it switched the colour mode on. Neither program may crash, show a
 // message or lose the user's colour.
 #include "settings/settings_store.h"
+#include "tests/fixtures/accessible_client.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/viridel_program.h"
 #include "viridel/color_mode.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 const UINT ID_COLOR_ON = 1007, ID_COLOR_OFF = 1008, ID_REMINDER_ON = 1009;
+// The reminder switch's two halves in the main window's accessible object.
+const LONG kReminderSwitchOff = 5, kReminderSwitchOn = 6;
+
+// Whether a process of this name ran at any moment while the watch lived: one that starts
+// and ends at once is missed by a single look at the process list.
+class CProcessWatch {
+public:
+    explicit CProcessWatch(const wchar_t *exe)
+        : m_thread([this, exe] {
+              while (!m_bStop && !m_bSeen) {
+                  if (!ProcessesNamed(exe).empty())
+                      m_bSeen = true;
+                  Sleep(1);
+              }
+          })
+    {
+    }
+    ~CProcessWatch() { Stop(); }
+    // Stops watching; true when one was seen.
+    bool Stop()
+    {
+        m_bStop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_bSeen;
+    }
+
+private:
+    std::atomic<bool> m_bStop{false}, m_bSeen{false};
+    std::thread m_thread;
+};
 
 // Every visible top-level window of the process, whatever its class.
 struct AnyWindowSearch {
@@ -205,10 +239,23 @@ TEST_F(ProgramFaults, WithoutTheBrumeloFolderBothProgramsRunSilently)
     HWND window = StartProgram(viridel);
     ASSERT_NE(window, nullptr);
     const DWORD viridelId = GetProcessId(viridel.Process());
-    // Switching the reminder on launches a daemon, which finds no switch and ends.
+    // "run" cannot be recorded, so switching the reminder on starts no daemon (it would find
+    // no switch and end at once) and registers none for the log-on; the switch stays off.
+    CProcessWatch daemons(L"OrvaneVigil.exe");
     for (UINT command : {ID_COLOR_ON, ID_COLOR_OFF, ID_REMINDER_ON}) {
         SendMessageTimeoutW(window, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
         EXPECT_TRUE(viridel.IsRunning()) << "after command " << command;
+    }
+    // Each command has run by the time its call returns; a launched daemon would be in the
+    // list by then.
+    EXPECT_FALSE(daemons.Stop()) << "a daemon was started";
+    EXPECT_EQ(AutorunValue(), L"(none)") << "the log-on entry was registered";
+    {
+        CComApartment com;
+        CAccessibleClient client(window);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(client.State(kReminderSwitchOff) & STATE_SYSTEM_INVISIBLE, 0) << "switch shows on";
+        EXPECT_NE(client.State(kReminderSwitchOn) & STATE_SYSTEM_INVISIBLE, 0) << "switch shows on";
     }
     WaitUntil([] { return ProcessesNamed(L"OrvaneVigil.exe").empty(); }, 5000);
     EXPECT_TRUE(ProcessesNamed(L"OrvaneVigil.exe").empty()) << "the daemon kept running";

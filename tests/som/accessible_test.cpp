@@ -3,7 +3,9 @@
 // names, states and places on the screen; hidden elements stay children, reported invisible;
 // navigation passes over what a user would not meet; the default action sends the command a
 // click sends; element changes raise win events; and a client that holds the object after
-// the window has gone gets errors instead of freed elements.
+// the window has gone gets errors instead of freed elements. The host's child windows follow
+// the elements as objects of their own, the same that focus and hit-testing hand out, and a
+// window being torn down hands out no object.
 #include "som/bitmap.h"
 #include "som/button.h"
 #include "som/image_wnd.h"
@@ -277,6 +279,113 @@ TEST_F(AccessibleHost, HoverAndPressAreReportedAsHotAndPressed)
     // Hot, pressed, released, cold for the button; hot and cold for the link.
     EXPECT_EQ(events.Count(m_host.Hwnd(), EVENT_OBJECT_STATECHANGE, 1), 4u);
     EXPECT_EQ(events.Count(m_host.Hwnd(), EVENT_OBJECT_STATECHANGE, 5), 2u);
+}
+
+// The window an object or child id answer names; null for none.
+HWND WindowOf(HRESULT hr, VARIANT &answer)
+{
+    HWND hWnd = nullptr;
+    IAccessible *object = nullptr;
+    if (hr == S_OK && answer.vt == VT_DISPATCH && answer.pdispVal &&
+        SUCCEEDED(answer.pdispVal->QueryInterface(IID_IAccessible,
+                                                  reinterpret_cast<void **>(&object)))) {
+        WindowFromAccessibleObject(object, &hWnd);
+        object->Release();
+    }
+    VariantClear(&answer);
+    return hWnd;
+}
+
+TEST_F(AccessibleHost, ChildWindowsFollowTheElementsAsTheObjectsFocusAndHitTestingHandOut)
+{
+    const struct {
+        const wchar_t *text;
+        int y;
+    } fields[] = {{L"4", 200}, {L"15", 240}};
+    HWND field[2] = {};
+    for (int i = 0; i < 2; ++i)
+        field[i] = CreateWindowExW(0, L"EDIT", fields[i].text, WS_CHILD | WS_VISIBLE, 300,
+                                   fields[i].y, 40, 16, m_host.Hwnd(), nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(field[0] && field[1]);
+    PumpMessages(100);
+    CAccessibleClient client(m_host.Hwnd());
+    ASSERT_TRUE(client);
+    ASSERT_EQ(client.ChildCount(), 10) << "the eight elements, then the two fields";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const LONG id = 9 + i;
+        VARIANT object;
+        VariantInit(&object);
+        IDispatch *dispatch = nullptr;
+        const HRESULT hr = client.Get()->get_accChild(ChildVariant(id), &dispatch);
+        object.vt = VT_DISPATCH;
+        object.pdispVal = dispatch;
+        EXPECT_EQ(WindowOf(hr, object), field[i]);
+        // Asked through the host's object, the field's own object answers (under Wine the
+        // system's object for a window answers little more than its window).
+        IAccessible *own = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(field[i], OBJID_WINDOW, IID_IAccessible,
+                                             reinterpret_cast<void **>(&own)),
+                  S_OK);
+        VARIANT role, ownRole;
+        VariantInit(&role);
+        VariantInit(&ownRole);
+        EXPECT_EQ(client.Get()->get_accRole(ChildVariant(id), &role),
+                  own->get_accRole(ChildVariant(CHILDID_SELF), &ownRole));
+        EXPECT_EQ(role.vt, ownRole.vt);
+        own->Release();
+    }
+    // Navigation goes on from the last element to the fields.
+    const struct {
+        LONG direction, start;
+        HWND end;
+    } moves[] = {{NAVDIR_NEXT, 8, field[0]}, {NAVDIR_NEXT, 9, field[1]},
+                 {NAVDIR_LASTCHILD, CHILDID_SELF, field[1]}};
+    for (const auto &m : moves) {
+        VARIANT end;
+        VariantInit(&end);
+        const HRESULT hr = client.Get()->accNavigate(m.direction, ChildVariant(m.start), &end);
+        EXPECT_EQ(WindowOf(hr, end), m.end) << m.direction << " from " << m.start;
+    }
+    EXPECT_EQ(client.Navigate(NAVDIR_PREVIOUS, 9), 8);
+    EXPECT_EQ(client.Navigate(NAVDIR_NEXT, 10), 0);
+    // What focus and hit-testing hand out is among the children.
+    SetFocus(field[1]);
+    VARIANT focus;
+    VariantInit(&focus);
+    EXPECT_EQ(WindowOf(client.Get()->get_accFocus(&focus), focus), field[1]);
+    VARIANT hit;
+    VariantInit(&hit);
+    EXPECT_EQ(WindowOf(client.Get()->accHitTest(HOST_X + 310, HOST_Y + 205, &hit), hit), field[0]);
+}
+
+// A child window that, while it is destroyed with its parent, asks the parent for its
+// accessible object as a screen reader may at that moment.
+WNDPROC g_editProc;
+LRESULT g_answerWhileTornDown = -1;
+LRESULT CALLBACK AskParentAtDestroy(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_DESTROY)
+        g_answerWhileTornDown =
+            SendMessageW(GetParent(hWnd), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    return CallWindowProcW(g_editProc, hWnd, msg, wParam, lParam);
+}
+
+TEST_F(AccessibleHost, AWindowBeingTornDownHandsOutNoObjectOfItsOwn)
+{
+    // Kept out of the host's Tab cycle, whose subclass would put the class procedure back
+    // when it lets the child go.
+    HWND child = CreateWindowExW(WS_EX_NOPARENTNOTIFY, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 300, 200, 40, 16,
+                                 m_host.Hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(child, nullptr);
+    g_editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AskParentAtDestroy)));
+    g_answerWhileTornDown = -1;
+    m_host.Destroy();
+    // The children go after the host's WM_DESTROY, when its elements have already left it.
+    EXPECT_EQ(g_answerWhileTornDown, 0) << "an object was made for the dying window";
+    EXPECT_EQ(m_host.HostWindow(), nullptr) << "the dying window was taken up again";
 }
 
 TEST_F(AccessibleHost, AClientHoldingTheObjectAfterTheWindowHasGoneGetsErrors)

@@ -230,6 +230,26 @@ TEST_F(KeyboardFocus, TheFocusRectangleShowsOnlyOnceTheKeyboardWasUsed)
     EXPECT_EQ(client.State(1), STATE_SYSTEM_FOCUSABLE);
 }
 
+TEST_F(KeyboardFocus, AScreenReaderIsToldTheFocusMovedOnlyWhenItDid)
+{
+    CAccessibleClient client(m_host.m_hWnd);
+    // A disabled window cannot take the keyboard focus.
+    ::SetFocus(nullptr);
+    ::EnableWindow(m_host.m_hWnd, FALSE);
+    EXPECT_TRUE(FAILED(client.Select(SELFLAG_TAKEFOCUS, 1)));
+    EXPECT_EQ(client.State(1) & STATE_SYSTEM_FOCUSED, 0);
+    ::EnableWindow(m_host.m_hWnd, TRUE);
+    m_host.SetFocus();
+    EXPECT_EQ(client.Focus(), CHILDID_SELF) << "the refused request left a focus behind";
+
+    EXPECT_EQ(client.Select(SELFLAG_TAKEFOCUS, 1), S_OK);
+    EXPECT_EQ(client.Focus(), 1);
+    // A picture and a hidden button take no focus; the focus stays where it was.
+    EXPECT_TRUE(FAILED(client.Select(SELFLAG_TAKEFOCUS, 2)));
+    EXPECT_TRUE(FAILED(client.Select(SELFLAG_TAKEFOCUS, 3)));
+    EXPECT_EQ(client.Focus(), 1);
+}
+
 TEST_F(KeyboardFocus, WithKeyboardCuesAlwaysOnTheRectangleShowsAtOnce)
 {
     CKeyboardCuesSetting always(TRUE);
