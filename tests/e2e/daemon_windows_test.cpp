@@ -146,7 +146,7 @@ TEST_F(DaemonWindows, PromptThenRestWindowThenTheSwitchEndsTheDaemon)
 
     HWND rest = ClickRestNow(pid, prompt);
     ASSERT_NE(rest, nullptr) << "no rest window after the click";
-    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    const int cy = GetSystemMetrics(SM_CYSCREEN);
     EXPECT_FALSE(IsWindow(prompt) && IsWindowVisible(prompt)) << "the prompt is still shown";
     PumpMessages(300);
     EXPECT_EQ(GetForegroundWindow(), rest);
