@@ -1,0 +1,53 @@
+// The suite's libraries in a build that names a trusted signer: this program's core trusts
+// only the test certificate "standin" (tests/viridel/usage_stats.cmake). Libraries signed by
+// another certificate or not signed at all are refused before they are loaded; the machine
+// identifier is a process-wide cache, so the one success comes last.
+#include "tests/fixtures/standin_suite/standin_suite.h"
+#include "viridel/usage_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+TEST(UsageStatsWithATrustedSigner, OnlyLibrariesSignedByItAreLoaded)
+{
+    CTempTree tree(L"pinned");
+    const std::wstring log = tree.Path() + L"standin.log";
+    CScopedEnvironment logVariable(STANDIN_LOG_VARIABLE, log.c_str());
+    CScopedEnvironment cidVariable(STANDIN_CID_VARIABLE, nullptr);
+    CScopedEnvironment failuresVariable(STANDIN_CID_FAILURES_VARIABLE, nullptr);
+    CSuiteRegistration registration;
+    const struct {
+        const char *what;
+        StandinSigning signing;
+        bool loaded;
+    } cases[] = {
+        {"signed by another certificate", StandinSigning::STRANGER, false},
+        {"unsigned", StandinSigning::UNSIGNED, false},
+        {"signed by the trusted certificate", StandinSigning::STANDIN, true},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring suite = tree.Path() + L"suite" + std::to_wstring(row++);
+        ASSERT_TRUE(InstallStandinSuite(suite, false, c.signing));
+        ASSERT_TRUE(registration.SetFolder(suite));
+        DeleteFileW(log.c_str());
+
+        EXPECT_EQ(LoadStatsFunction() != nullptr, c.loaded);
+        std::wstring id = L"stale";
+        GetMachineId(id);
+        EXPECT_EQ(ToUtf8(id), c.loaded ? STANDIN_DEFAULT_CID : "");
+        const Log loaded = {"Fennick attach", "Quillon attach", "GetCIDW 100", "Quillon detach"};
+        EXPECT_EQ(ReadStandinLog(log), c.loaded ? loaded : Log{});
+    }
+}
+
+} // namespace
