@@ -64,3 +64,7 @@ orvane_add_test(companion_file_check_test
   DEPENDS companion_fixtures companion_sample companion_sample_lib)
 target_include_directories(companion_file_check_test PRIVATE
   ${CMAKE_CURRENT_BINARY_DIR}/generated)
+
+# The configure-time check of the trusted-signer list, run by the host's cmake.
+add_test(NAME companion_trusted_signers_test
+  COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/trusted_signers_test.cmake)
