@@ -2,6 +2,7 @@
 // built beside the tests, a copy of the program signed at build time with a throw-away
 // certificate, and damaged or synthesised images written into a scratch folder here.
 #include "viridel/companion_file_check.h"
+#include "viridel/companion_rules.h"
 
 #include "companion_fixture.h"
 
@@ -482,6 +483,40 @@ TEST(CompanionFileCheck, PassesOnlyWellFormedUnalteredFilesByTrustedSigners)
         if (!row.passes && IsFile(path)) {
             EXPECT_EQ(OpenForWritingError(path), 0u);
         }
+    }
+}
+
+// The two rules the program uses, as this build makes them (it names no trusted signer).
+TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigest)
+{
+    const Fixtures f;
+    const std::string forged = CImageBytes(f.signedProgram).CorruptSignatureValue().Bytes();
+    const std::vector<BYTE> unsignedDigest = Sha256Of(f.program);
+    const std::vector<BYTE> signedDigest = Sha256Of(f.signedProgram);
+    const std::vector<BYTE> forgedDigest = Sha256Of(forged);
+    const struct {
+        const char *name;
+        const std::string &bytes;
+        CompanionFileRule rule;
+        bool passes;
+    } cases[] = {
+        {"unsigned library", f.library, SuiteLibraryRule(), false},
+        {"signed file as a library", f.signedProgram, SuiteLibraryRule(), true},
+        {"forged signature as a library", forged, SuiteLibraryRule(), false},
+        {"unsigned daemon with its digest", f.program, DaemonFileRule(unsignedDigest.data()), true},
+        {"signed daemon with its digest", f.signedProgram, DaemonFileRule(signedDigest.data()), true},
+        {"signed daemon, digest of the unsigned one", f.signedProgram,
+         DaemonFileRule(unsignedDigest.data()), false},
+        {"daemon with a forged signature and its digest", forged,
+         DaemonFileRule(forgedDigest.data()), false},
+    };
+    CScratchFolder scratch;
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = scratch.Write(L"rule" + std::to_wstring(index++) + L".exe", c.bytes);
+        CCompanionFile file;
+        EXPECT_EQ(file.Check(path.c_str(), c.rule), c.passes);
     }
 }
 
