@@ -39,3 +39,39 @@ function(orvane_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS desktop)
   endif()
 endfunction()
+
+# orvane_test_certificate(NAME): a throw-away self-signed code-signing certificate for the
+# tests, made with openssl in the build tree when the build is first configured and never
+# anywhere else. Sets ORVANE_TEST_CERT_<NAME> (PEM), ORVANE_TEST_KEY_<NAME> (unencrypted PEM
+# key) and ORVANE_TEST_SIGNER_<NAME> (the SHA-256 fingerprint of its DER encoding, in lower
+# case, as the trusted-signer setting names a certificate).
+function(orvane_test_certificate name)
+  set(dir ${CMAKE_BINARY_DIR}/test-signing)
+  set(cert ${dir}/${name}.pem)
+  set(key ${dir}/${name}.key)
+  if(NOT EXISTS ${cert} OR NOT EXISTS ${key})
+    file(MAKE_DIRECTORY ${dir})
+    execute_process(
+      COMMAND openssl req -x509 -newkey rsa:2048 -nodes -days 3650
+              -subj "/CN=Orvane test signer ${name}" -keyout ${key} -out ${cert}
+      RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+    if(failed)
+      file(REMOVE ${cert} ${key})
+      message(FATAL_ERROR "openssl could not make the test certificate ${name}")
+    endif()
+  endif()
+  execute_process(COMMAND openssl x509 -in ${cert} -outform DER OUTPUT_FILE ${dir}/${name}.der
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "openssl could not read the test certificate ${cert}")
+  endif()
+  file(SHA256 ${dir}/${name}.der fingerprint)
+  set(ORVANE_TEST_CERT_${name} ${cert} PARENT_SCOPE)
+  set(ORVANE_TEST_KEY_${name} ${key} PARENT_SCOPE)
+  set(ORVANE_TEST_SIGNER_${name} ${fingerprint} PARENT_SCOPE)
+endfunction()
+
+# The certificate the stand-in suite libraries are signed with, and another that signs
+# copies of them for a signer that is not trusted.
+orvane_test_certificate(standin)
+orvane_test_certificate(stranger)

@@ -7,7 +7,7 @@
 ; and the entry; the user's settings file stays unless the user ticks the box that removes it.
 ;
 ; scripts/build-installer.sh compiles it and defines VERSION, COPYRIGHT, PROGRAMS (the folder
-; of the release programs), ICON and OUTFILE.
+; of the release programs), ICON and OUTFILE, and SIGN when the release is signed.
 Unicode true
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
@@ -26,6 +26,12 @@ Unicode true
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
+; A signed release signs the uninstaller before it is packed and the setup program once it is
+; written: SIGN is a command line in which %1 stands for the file.
+!ifdef SIGN
+  !uninstfinalize '${SIGN}' = 0
+  !finalize '${SIGN}' = 0
+!endif
 InstallDir "$PROGRAMFILES\${PUBLISHER}\${PRODUCT}"
 ; Installing again offers the folder of the installation that is there.
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"

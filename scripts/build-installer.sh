@@ -2,7 +2,9 @@
 # Packs the release programs of BUILD-release (scripts/build-release.sh) into BUILD:
 #   OrvaneSetup-<version>.exe     the setup program (installer/OrvaneSetup.nsi, NSIS)
 #   OrvaneViridel-<version>.zip   both programs and a read-me, for use without installing
-# The version is the one the programs carry (resources/orvane_version.h).
+# The version is the one the programs carry (resources/orvane_version.h). With ORVANE_SIGN_CERT
+# and ORVANE_SIGN_KEY (and ORVANE_SIGN_PASS_FILE) set, as for scripts/build-release.sh, the
+# setup program and the uninstaller inside it are signed too.
 #   scripts/build-installer.sh [BUILD]     (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,10 +17,20 @@ define() {
 version=$(define ORVANE_VERSION_TEXT)
 setup=$build/OrvaneSetup-$version.exe
 zip=$build/OrvaneViridel-$version.zip
+mkdir -p "$build"
 
+# NSIS runs SIGN, with %1 standing for the file, on the uninstaller before it is packed into
+# the setup program and on the finished setup program.
+signing=()
+if [ -n "${ORVANE_SIGN_CERT:-}${ORVANE_SIGN_KEY:-}" ]; then
+  sign="bash \"$root/scripts/sign-file.sh\" \"%1\" \"$(realpath "$ORVANE_SIGN_CERT")\""
+  sign+=" \"$(realpath "$ORVANE_SIGN_KEY")\""
+  [ -z "${ORVANE_SIGN_PASS_FILE:-}" ] || sign+=" \"$(realpath "$ORVANE_SIGN_PASS_FILE")\""
+  signing=(-DSIGN="$sign")
+fi
 makensis -V2 -INPUTCHARSET UTF8 \
   -DVERSION="$version" -DCOPYRIGHT="$(define ORVANE_COPYRIGHT)" -DPROGRAMS="$programs" \
-  -DICON="$root/resources/viridel/OrvaneViridel.ico" -DOUTFILE="$setup" \
+  -DICON="$root/resources/viridel/OrvaneViridel.ico" -DOUTFILE="$setup" "${signing[@]}" \
   "$root/installer/OrvaneSetup.nsi"
 
 # The read-me goes out with Windows line ends and a byte-order mark, so that every

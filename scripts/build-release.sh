@@ -3,12 +3,25 @@
 # optimised, without debug information and without the test programs, linked with the
 # libpng that scripts/build-libpng.sh cross-built into DEPS.
 #   scripts/build-release.sh [BUILD [DEPS]]     (defaults: build, BUILD/deps)
+# Settings from the environment (or make variables of `make release`), each empty by default:
+#   ORVANE_SIGN_CERT, ORVANE_SIGN_KEY   signing certificate (PEM) and its private key (PEM):
+#                                       both programs are signed, the daemon first, so that
+#                                       the eye-care program embeds the signed daemon's digest
+#   ORVANE_SIGN_PASS_FILE               file with the pass phrase of an encrypted key
+#   ORVANE_TRUSTED_SIGNERS              fingerprints of the suite's signers
+#                                       (viridel/build_settings.cmake)
+# Each run sets them all, so a setting left out is off, whatever an earlier run had.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build}")
 deps=$(realpath -m "${2:-$build/deps}")
 release=$build-release
 
+absolute() { [ -z "$1" ] || realpath -m "$1"; }
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DORVANE_DEPS_DIR="$deps" >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DORVANE_DEPS_DIR="$deps" \
+  -DORVANE_SIGN_CERT="$(absolute "${ORVANE_SIGN_CERT:-}")" \
+  -DORVANE_SIGN_KEY="$(absolute "${ORVANE_SIGN_KEY:-}")" \
+  -DORVANE_SIGN_PASS_FILE="$(absolute "${ORVANE_SIGN_PASS_FILE:-}")" \
+  -DORVANE_TRUSTED_SIGNERS="${ORVANE_TRUSTED_SIGNERS:-}" >/dev/null
 cmake --build "$release" --target OrvaneViridel OrvaneVigil -j "${JOBS:-$(nproc)}"

@@ -259,19 +259,20 @@ bool IsTrustedSigner(const std::wstring &trustedSigners, const Sha256Digest &sig
     return false;
 }
 
-// The signature step. A signed file must carry a signature the trust provider accepts. When
-// signers are named, the file must be signed, and by one of them: the provider alone does
-// not settle that, since under Wine it accepts a valid signature by any certificate.
+// The signature step. A file without a signature passes only where the rule waives the
+// signature and names no signer. A signed file must carry a signature the trust provider
+// accepts, whatever the rule; when signers are named, by one of them: the provider alone
+// does not settle that, since under Wine it accepts a valid signature by any certificate.
 bool SignatureAccepted(HANDLE file, const wchar_t *path, bool isSigned,
-                       const std::wstring &trustedSigners)
+                       const CompanionFileRule &rule)
 {
-    const bool signerRequired = NamesAnySigner(trustedSigners);
+    const bool signerRequired = NamesAnySigner(rule.trustedSigners);
     if (!isSigned)
-        return !signerRequired;
+        return !rule.signatureRequired && !signerRequired;
     Sha256Digest signer;
     if (!VerifySignature(file, path, signer))
         return false;
-    return !signerRequired || IsTrustedSigner(trustedSigners, signer);
+    return !signerRequired || IsTrustedSigner(rule.trustedSigners, signer);
 }
 
 // The digest step: the file is the very one the rule expects, byte for byte.
@@ -288,7 +289,7 @@ bool PassesRule(HANDLE file, const wchar_t *path, const CompanionFileRule &rule)
     bool isSigned = false;
     return IsRegularDiskFile(file) && ReadWholeFile(file, bytes) &&
            WalkPe32Image(bytes, isSigned) &&
-           SignatureAccepted(file, path, isSigned, rule.trustedSigners) &&
+           SignatureAccepted(file, path, isSigned, rule) &&
            (!rule.pSha256 || HasDigest(bytes, rule.pSha256));
 }
 

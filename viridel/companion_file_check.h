@@ -2,8 +2,9 @@
 // CCompanionFile: the check a file beside the program must pass before the program launches
 // it (the daemon) or loads it (the suite's libraries). The file passes when it is a regular,
 // readable file of sane size, a well-formed 32-bit x86 PE image, its Authenticode signature
-// (if any) is valid and by a trusted signer (when the build names any), and its SHA-256 is
-// the expected one (when the rule names one). A file that passed stays open, with writing,
+// is valid (a signature is required unless the rule waives it; one that is there must be
+// valid whatever the rule), by a trusted signer when the rule names any, and its SHA-256 is
+// the expected one when the rule names one. A file that passed stays open, with writing,
 // renaming and deleting by others refused, until Release: it cannot be swapped between the
 // check and the launch or load. Starting the held program (CreateProcessW, ShellExecuteW)
 // and loading the held library (LoadLibraryExW) still work, since the loader only reads.
@@ -15,9 +16,11 @@
 struct CompanionFileRule {
     // The SHA-256 the file must have (32 bytes), or null for any content.
     const BYTE *pSha256 = nullptr;
+    // False only where something else pins the file (a digest): it may then be unsigned.
+    bool signatureRequired = true;
     // SHA-256 fingerprints of the DER encoding of the trusted signer certificates, 64
-    // hexadecimal digits each, separated by semicolons, commas or blanks. Empty: the file
-    // may be unsigned, and any valid signature passes.
+    // hexadecimal digits each, separated by semicolons, commas or blanks. Empty: any valid
+    // signature passes. Naming any signer also requires a signature.
     std::wstring trustedSigners;
 };
 

@@ -1,6 +1,7 @@
 #include "viridel/companion_rules.h"
 
-#include "viridel/build_settings.h"
+// ORVANE_TRUSTED_SIGNERS comes from the build (orvane_viridel_core in viridel/core.cmake),
+// checked there: fingerprints of 64 hexadecimal digits, separated by commas, or nothing.
 
 CompanionFileRule SuiteLibraryRule()
 {
@@ -9,9 +10,12 @@ CompanionFileRule SuiteLibraryRule()
     return rule;
 }
 
+// The digest settles which file it is, signature and all; naming signers would add nothing
+// but a way for a release signed by another certificate to refuse its own daemon.
 CompanionFileRule DaemonFileRule(const BYTE *sha256)
 {
-    CompanionFileRule rule = SuiteLibraryRule();
+    CompanionFileRule rule;
     rule.pSha256 = sha256;
+    rule.signatureRequired = false;
     return rule;
 }

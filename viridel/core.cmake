@@ -1,11 +1,22 @@
 # The eye-care program's behaviour that needs no window of its own: the colour mode, the
 # per-user registry writer, the companion-file check and the usage statistics.
 include(${CMAKE_CURRENT_LIST_DIR}/build_settings.cmake)
-add_library(viridel_core STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/color_mode.cpp ${CMAKE_CURRENT_LIST_DIR}/user_registry.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/companion_file_check.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/companion_rules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/usage_stats.cpp)
-target_include_directories(viridel_core PUBLIC ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(viridel_core PUBLIC orvane_settings advapi32 user32 shlwapi version
-  wintrust crypt32 bcrypt)
+
+# orvane_viridel_core(NAME SIGNERS): the core as a static library that trusts SIGNERS on the
+# suite's libraries (the form of ORVANE_TRUSTED_SIGNERS, checked here). The product's is
+# viridel_core; a test may build one that names its own throw-away certificate.
+function(orvane_viridel_core name signers)
+  orvane_check_trusted_signers(checked "${signers}")
+  set(dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  add_library(${name} STATIC
+    ${dir}/color_mode.cpp ${dir}/user_registry.cpp
+    ${dir}/companion_file_check.cpp
+    ${dir}/companion_rules.cpp
+    ${dir}/usage_stats.cpp)
+  target_compile_definitions(${name} PRIVATE "ORVANE_TRUSTED_SIGNERS=L\"${checked}\"")
+  target_include_directories(${name} PUBLIC ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC orvane_settings advapi32 user32 shlwapi version
+    wintrust crypt32 bcrypt)
+endfunction()
+
+orvane_viridel_core(viridel_core "${ORVANE_TRUSTED_SIGNERS}")

@@ -1,7 +1,7 @@
 # The eye-care program: its main window and reminder switch over the core, and its entry.
 # Every executable that launches a daemon carries the SHA-256 of the very daemon it was
-# built with: the product build that of bin/OrvaneVigil.exe, the test build that of the
-# time-scaled daemon in test-programs/.
+# built with: the product build that of bin/OrvaneVigil.exe (signed first, when the build
+# signs), the test build that of the time-scaled daemon in test-programs/.
 add_library(viridel_program STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_wnd.cpp ${CMAKE_CURRENT_LIST_DIR}/reminder_switch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/daemon_messages.cpp)
@@ -24,6 +24,7 @@ add_executable(OrvaneViridel WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(OrvaneViridel PRIVATE viridel_program viridel_images viridel_resources)
 target_link_options(OrvaneViridel PRIVATE -municode)
 orvane_daemon_digest(OrvaneViridel OrvaneVigil)
+orvane_sign_after_link(OrvaneViridel)
 
 # The test build sits beside the time-scaled daemon, which it launches and checks.
 add_executable(OrvaneViridelTestBuild WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

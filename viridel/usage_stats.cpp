@@ -18,6 +18,7 @@ const wchar_t kIdentityLibrary[] = L"Quillon.dll";
 const wchar_t kStatsLibrary[] = L"Marrowby\\Fennick.dll";
 const int MACHINE_ID_CAPACITY = 100;
 const DWORD SUITE_PATH_BYTES = 1024;
+const DWORD SUITE_PATH_CHARS = SUITE_PATH_BYTES / sizeof(wchar_t);
 
 // Process-wide caches; only the UI thread touches them.
 std::wstring g_strAppVersion;
@@ -25,29 +26,50 @@ std::wstring g_strMachineId;
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
-// The suite's own record of where it is installed. Whatever is not a plain string that fits
-// the buffer with its null counts as no record, so a damaged value never becomes a folder.
+// A folder named from a drive's root ("C:\...") or a network share ("\\server\..."). A
+// relative one would depend on the current folder, and one rooted on the current drive
+// ("\Suite") on where the program was started from.
+bool IsAbsoluteFolder(const std::wstring &folder)
+{
+    if (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/'))
+        return (folder[0] >= L'A' && folder[0] <= L'Z') || (folder[0] >= L'a' && folder[0] <= L'z');
+    return folder.size() >= 3 && folder[0] == L'\\' && folder[1] == L'\\' && folder[2] != L'\\';
+}
+
+// The suite's own record of where it is installed. A string value that fits the buffer
+// counts, with or without its null (the registry keeps what the writer gave it); an
+// expandable one is expanded. Whatever else is there (another type, an odd byte count, a
+// text too long, a folder that is not absolute) counts as no record, so a damaged value
+// never becomes a folder.
 bool ReadRegisteredSuiteFolder(std::wstring &folder)
 {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSuiteAppPathsKey, 0, KEY_QUERY_VALUE, &key) !=
         ERROR_SUCCESS)
         return false;
-    wchar_t text[SUITE_PATH_BYTES / sizeof(wchar_t)];
+    wchar_t text[SUITE_PATH_CHARS];
     DWORD type = REG_NONE;
     DWORD bytes = SUITE_PATH_BYTES;
     const LONG result =
         RegQueryValueExW(key, L"Path", nullptr, &type, reinterpret_cast<BYTE *>(text), &bytes);
     RegCloseKey(key);
-    // An expandable string is taken as it stands: the suite writes a plain folder.
     if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ) ||
         bytes % sizeof(wchar_t) != 0 || bytes > SUITE_PATH_BYTES)
         return false;
     const size_t count = bytes / sizeof(wchar_t);
     const wchar_t *end = std::wmemchr(text, L'\0', count);
-    if (!end || end == text)
+    std::wstring value(text, end ? end - text : count);
+    if (type == REG_EXPAND_SZ) {
+        // The result may be as long as a value read; what does not fit counts as none.
+        wchar_t expanded[SUITE_PATH_CHARS + 1];
+        const DWORD needed = ExpandEnvironmentStringsW(value.c_str(), expanded, SUITE_PATH_CHARS + 1);
+        if (needed == 0 || needed > SUITE_PATH_CHARS + 1)
+            return false;
+        value = expanded;
+    }
+    if (!IsAbsoluteFolder(value))
         return false;
-    folder.assign(text, end - text);
+    folder = value;
     if (folder.back() != L'\\')
         folder += L'\\';
     return true;

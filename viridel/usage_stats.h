@@ -4,8 +4,10 @@
 // reminder was switched on ("reston"). A report is one URL, handed to the send function of
 // the parent suite's statistics library; the machine identifier in it comes from the suite's
 // identity library. Without the suite the URL is built and nothing is sent. Both libraries
-// pass the companion-file check before they are loaded. Everything here runs on the UI
-// thread; the version and the identifier are process-wide caches.
+// must pass the companion-file check, a valid signature included, before they are loaded:
+// the program runs elevated, and the suite may be looked for in folders others can write to.
+// Everything here runs on the UI thread; the version and the identifier are process-wide
+// caches.
 #include <windows.h>
 
 #include <string>

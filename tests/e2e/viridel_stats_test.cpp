@@ -131,4 +131,45 @@ TEST_F(ViridelStats, TheSuiteIsFoundInTheFolderAboveTheProgramAndNotWithoutItsMa
     }
 }
 
+// The release zip unpacked into a folder that others can write to: whoever plants the
+// suite's program and libraries beside the elevated program must not get them loaded. Only
+// a valid signature makes a library the suite's; the signed row shows that the signature
+// alone decides.
+TEST_F(ViridelStats, UnsignedLibrariesPlantedBesideTheProgramAreNotLoaded)
+{
+    const struct {
+        const char *what;
+        StandinSigning signing;
+        bool reported;
+    } cases[] = {
+        {"unsigned libraries", StandinSigning::UNSIGNED, false},
+        {"signed libraries", StandinSigning::STANDIN, true},
+    };
+    CSuiteRegistration registration;
+    registration.Remove();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(m_log.c_str());
+        CTempTree tree(L"orvane-stats-planted");
+        InstallPrograms(tree.Path());
+        ASSERT_TRUE(InstallStandinSuite(tree.Path(), true, c.signing));
+        CScopedEnvironment log(STANDIN_LOG_VARIABLE, m_log.c_str());
+
+        CLaunchedProgram program;
+        HWND window = StartProgram(program, tree.Path() + L"OrvaneViridel.exe");
+        ASSERT_NE(window, nullptr);
+        ClickClient(window, kColourSwitch.x, kColourSwitch.y);
+        ClickClient(window, kColourSwitch.x, kColourSwitch.y);
+        CloseProgram(program, window);
+
+        const std::vector<std::string> lines = ReadStandinLog(m_log);
+        if (c.reported) {
+            EXPECT_EQ(LinesStartingWith(lines, "ProcessStats "),
+                      (std::vector<std::string>{Report("load"), Report("eyeon"), Report("eyeoff")}));
+        } else {
+            EXPECT_TRUE(lines.empty()) << "nothing loaded, nothing sent";
+        }
+    }
+}
+
 } // namespace

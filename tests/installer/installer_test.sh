@@ -219,5 +219,32 @@ wait_until 30 uninstaller_gone || fail "the uninstaller did not end"
 reg_key_exists "$UNINSTALL_KEY" && fail "the uninstall entry is still there"
 end_case
 
+# --- A release signed with the tests' throw-away certificate (made when the build was
+# configured): every file it ships carries a signature osslsigncode accepts, and the
+# installed program starts the signed daemon, whose digest it embeds.
+begin_case "signed release" signed-release
+signed_build=$build/signed
+signed_programs=$signed_build-release/bin
+signed_setup=$signed_build/OrvaneSetup-$version.exe
+cert=$build/test-signing/standin.pem
+export ORVANE_SIGN_CERT=$cert ORVANE_SIGN_KEY=$build/test-signing/standin.key
+{ bash "$root/scripts/build-release.sh" "$signed_build" "$deps" &&
+  bash "$root/scripts/build-installer.sh" "$signed_build"; } >/dev/null || fail "the signed release was not built"
+unset ORVANE_SIGN_CERT ORVANE_SIGN_KEY
+signed_by_cert() { osslsigncode verify -CAfile "$cert" -in "$1" >/dev/null 2>&1; }
+for file in "$signed_programs/OrvaneVigil.exe" "$signed_programs/OrvaneViridel.exe" "$signed_setup"; do
+  signed_by_cert "$file" || fail "$(basename "$file") is not validly signed"
+done
+wine "$signed_setup" /S >/dev/null 2>&1 || fail "the signed setup program failed (exit $?)"
+for name in OrvaneViridel.exe OrvaneVigil.exe; do
+  cmp -s "$signed_programs/$name" "$(host_path "$INSTDIR\\$name")" || fail "$name is not the signed build's"
+done
+signed_by_cert "$(host_path "$INSTDIR\\Uninstall.exe")" || fail "the installed uninstaller is not validly signed"
+write_settings run=true interval=2 resttime=5
+open_program
+wait_until 20 daemon_running || fail "the signed program started no daemon"
+expect "daemon" "$(daemons | cut -d' ' -f3-)" "$INSTDIR\\OrvaneVigil.exe"
+end_case
+
 echo "installer cases: $failed_cases failed"
 [ "$failed_cases" -eq 0 ]

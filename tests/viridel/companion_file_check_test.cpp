@@ -2,6 +2,7 @@
 // built beside the tests, a copy of the program signed at build time with a throw-away
 // certificate, and damaged or synthesised images written into a scratch folder here.
 #include "viridel/companion_file_check.h"
+#include "viridel/companion_rules.h"
 
 #include "companion_fixture.h"
 
@@ -10,6 +11,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <wintrust.h>
+#include <bcrypt.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -240,19 +242,55 @@ struct Fixtures {
 };
 
 enum class Rule {
-    Any,
+    MayBeUnsigned,  // no signature required, any valid one accepted
+    Any,            // the default rule: a valid signature by anyone
+    OwnDigest,      // pinned by the digest of the very bytes checked, signature waived
     SignerA,
     SignerB,
     SignerAAmongOthers,
     ProgramDigest,
 };
 
-CompanionFileRule MakeRule(Rule kind)
+std::vector<BYTE> Sha256Of(const std::string &bytes)
+{
+    std::vector<BYTE> digest(32);
+    BCRYPT_ALG_HANDLE algorithm = nullptr;
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    // The provider allocates the hash object itself (Wine does, as Windows 8 and later do).
+    if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) == 0) {
+        if (BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0) == 0) {
+            BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char *>(bytes.data())),
+                           static_cast<ULONG>(bytes.size()), 0);
+            BCryptFinishHash(hash, digest.data(), 32, 0);
+            BCryptDestroyHash(hash);
+        }
+        BCryptCloseAlgorithmProvider(algorithm, 0);
+    }
+    return digest;
+}
+
+CompanionFileRule MayBeUnsigned()
+{
+    CompanionFileRule rule;
+    rule.signatureRequired = false;
+    return rule;
+}
+
+// `digest` keeps the digest that a rule of the kind OwnDigest points at.
+CompanionFileRule MakeRule(Rule kind, const std::string &bytes, std::vector<BYTE> &digest)
 {
     static const std::vector<BYTE> programDigest = DigestFromHex(COMPANION_UNSIGNED_SHA256);
     CompanionFileRule rule;
     switch (kind) {
+    case Rule::MayBeUnsigned:
+        rule = MayBeUnsigned();
+        break;
     case Rule::Any:
+        break;
+    case Rule::OwnDigest:
+        digest = Sha256Of(bytes);
+        rule.pSha256 = digest.data();
+        rule.signatureRequired = false;
         break;
     case Rule::SignerA:
         rule.trustedSigners = COMPANION_SIGNER_A;
@@ -266,6 +304,7 @@ CompanionFileRule MakeRule(Rule kind)
         break;
     case Rule::ProgramDigest:
         rule.pSha256 = programDigest.data();
+        rule.signatureRequired = false;
         break;
     }
     return rule;
@@ -289,14 +328,14 @@ std::string ProgramWithFileHeaderField(const Fixtures &f)
 
 const CheckCase kCheckCases[] = {
     // Well-formed 32-bit images, unsigned.
-    {"unsigned program", [](const Fixtures &f) { return f.program; }, nullptr, Rule::Any, true},
-    {"unsigned library", [](const Fixtures &f) { return f.library; }, nullptr, Rule::Any, true},
+    {"unsigned program", [](const Fixtures &f) { return f.program; }, nullptr, Rule::MayBeUnsigned, true},
+    {"unsigned library", [](const Fixtures &f) { return f.library; }, nullptr, Rule::MayBeUnsigned, true},
     {"synthesised 32-bit image",
      [](const Fixtures &) {
          return SynthesisedImage<IMAGE_OPTIONAL_HEADER32>(IMAGE_FILE_MACHINE_I386,
                                                          IMAGE_NT_OPTIONAL_HDR32_MAGIC);
      },
-     nullptr, Rule::Any, true},
+     nullptr, Rule::MayBeUnsigned, true},
 
     // The digest.
     {"unsigned program with its own digest", [](const Fixtures &f) { return f.program; },
@@ -306,8 +345,19 @@ const CheckCase kCheckCases[] = {
      nullptr, Rule::ProgramDigest, false},
     {"signed program, digest of the unsigned one",
      [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::ProgramDigest, false},
+    // A file pinned by its digest may be unsigned, but a signature on it must still be valid.
+    {"signed program with its own digest", [](const Fixtures &f) { return f.signedProgram; },
+     nullptr, Rule::OwnDigest, true},
+    {"signed program with a forged signature value, its own digest",
+     [](const Fixtures &f) { return CImageBytes(f.signedProgram).CorruptSignatureValue().Bytes(); },
+     nullptr, Rule::OwnDigest, false},
+    {"signed program altered after signing, its own digest",
+     [](const Fixtures &f) { return CImageBytes(f.signedProgram).AlterFirstSection().Bytes(); },
+     nullptr, Rule::OwnDigest, false},
 
-    // The signature.
+    // The signature: required unless the rule waives it, valid whenever it is there.
+    {"unsigned program", [](const Fixtures &f) { return f.program; }, nullptr, Rule::Any, false},
+    {"unsigned library", [](const Fixtures &f) { return f.library; }, nullptr, Rule::Any, false},
     {"unsigned program when signers are named", [](const Fixtures &f) { return f.program; },
      nullptr, Rule::SignerA, false},
     {"signed program, any signer", [](const Fixtures &f) { return f.signedProgram; }, nullptr,
@@ -334,12 +384,12 @@ const CheckCase kCheckCases[] = {
     // Damaged or foreign images.
     {"program cut in half",
      [](const Fixtures &f) { return f.program.substr(0, f.program.size() / 2); }, nullptr,
-     Rule::Any, false},
+     Rule::MayBeUnsigned, false},
     {"program cut inside its optional header",
      [](const Fixtures &f) {
          return f.program.substr(0, CImageBytes(f.program).OptionalHeader() + 64);
      },
-     nullptr, Rule::Any, false},
+     nullptr, Rule::MayBeUnsigned, false},
     {"first section reaching past the end",
      [](const Fixtures &f) {
          CImageBytes image(f.program);
@@ -348,10 +398,10 @@ const CheckCase kCheckCases[] = {
              image.Get<DWORD>(image.Section(0) + offsetof(IMAGE_SECTION_HEADER, PointerToRawData));
          return image.Set(field, static_cast<DWORD>(f.program.size() - start + 0x200)).Bytes();
      },
-     nullptr, Rule::Any, false},
+     nullptr, Rule::MayBeUnsigned, false},
     {"section table reaching past the end",
      ProgramWithFileHeaderField<offsetof(IMAGE_FILE_HEADER, NumberOfSections), WORD, 0xffff>,
-     nullptr, Rule::Any, false},
+     nullptr, Rule::MayBeUnsigned, false},
     {"more data directories than the optional header holds",
      [](const Fixtures &f) {
          CImageBytes image(f.program);
@@ -360,48 +410,48 @@ const CheckCase kCheckCases[] = {
                   static_cast<DWORD>(IMAGE_NUMBEROF_DIRECTORY_ENTRIES + 1))
              .Bytes();
      },
-     nullptr, Rule::Any, false},
+     nullptr, Rule::MayBeUnsigned, false},
     {"no MZ", [](const Fixtures &f) { return CImageBytes(f.program).Set(0, 'X').Bytes(); },
-     nullptr, Rule::Any, false},
+     nullptr, Rule::MayBeUnsigned, false},
     {"new-header offset past the end",
      [](const Fixtures &f) {
          return CImageBytes(f.program)
              .Set(offsetof(IMAGE_DOS_HEADER, e_lfanew), static_cast<LONG>(f.program.size()))
              .Bytes();
      },
-     nullptr, Rule::Any, false},
+     nullptr, Rule::MayBeUnsigned, false},
     {"no PE signature",
      [](const Fixtures &f) {
          CImageBytes image(f.program);
          return image.Set(image.NtHeaders(), 'X').Bytes();
      },
-     nullptr, Rule::Any, false},
+     nullptr, Rule::MayBeUnsigned, false},
     {"AMD64 machine over a 32-bit optional header",
      ProgramWithFileHeaderField<offsetof(IMAGE_FILE_HEADER, Machine), WORD,
                                 IMAGE_FILE_MACHINE_AMD64>,
-     nullptr, Rule::Any, false},
+     nullptr, Rule::MayBeUnsigned, false},
     {"x86 machine over a PE32+ optional header",
      [](const Fixtures &f) {
          CImageBytes image(f.program);
          return image.Set(image.OptionalHeader(), static_cast<WORD>(IMAGE_NT_OPTIONAL_HDR64_MAGIC))
              .Bytes();
      },
-     nullptr, Rule::Any, false},
+     nullptr, Rule::MayBeUnsigned, false},
     {"synthesised 64-bit image",
      [](const Fixtures &) {
          return SynthesisedImage<IMAGE_OPTIONAL_HEADER64>(IMAGE_FILE_MACHINE_AMD64,
                                                          IMAGE_NT_OPTIONAL_HDR64_MAGIC);
      },
-     nullptr, Rule::Any, false},
+     nullptr, Rule::MayBeUnsigned, false},
     {"text file", [](const Fixtures &) { return std::string("MZ is not enough\r\n"); }, nullptr,
-     Rule::Any, false},
-    {"empty file", [](const Fixtures &) { return std::string(); }, nullptr, Rule::Any, false},
+     Rule::MayBeUnsigned, false},
+    {"empty file", [](const Fixtures &) { return std::string(); }, nullptr, Rule::MayBeUnsigned, false},
 
     // Paths that name no file.
-    {"folder", nullptr, [](const CScratchFolder &s) { return s.Path(); }, Rule::Any, false},
+    {"folder", nullptr, [](const CScratchFolder &s) { return s.Path(); }, Rule::MayBeUnsigned, false},
     {"missing file", nullptr,
-     [](const CScratchFolder &s) { return s.Path() + L"\\missing.exe"; }, Rule::Any, false},
-    {"empty path", nullptr, [](const CScratchFolder &) { return std::wstring(); }, Rule::Any,
+     [](const CScratchFolder &s) { return s.Path() + L"\\missing.exe"; }, Rule::MayBeUnsigned, false},
+    {"empty path", nullptr, [](const CScratchFolder &) { return std::wstring(); }, Rule::MayBeUnsigned,
      false},
 };
 
@@ -420,13 +470,14 @@ TEST(CompanionFileCheck, PassesOnlyWellFormedUnalteredFilesByTrustedSigners)
     int index = 0;
     for (const CheckCase &row : kCheckCases) {
         SCOPED_TRACE(row.name);
-        const std::wstring path = row.bytes
-                                      ? scratch.Write(L"case" + std::to_wstring(index) + L".exe",
-                                                      row.bytes(fixtures))
-                                      : row.path(scratch);
+        const std::string bytes = row.bytes ? row.bytes(fixtures) : std::string();
+        const std::wstring path =
+            row.bytes ? scratch.Write(L"case" + std::to_wstring(index) + L".exe", bytes)
+                      : row.path(scratch);
         ++index;
+        std::vector<BYTE> digest;
         CCompanionFile file;
-        EXPECT_EQ(file.Check(path.c_str(), MakeRule(row.rule)), row.passes);
+        EXPECT_EQ(file.Check(path.c_str(), MakeRule(row.rule, bytes, digest)), row.passes);
         EXPECT_EQ(file.IsHeld(), row.passes);
         // A file that failed is not held: others may write to it at once.
         if (!row.passes && IsFile(path)) {
@@ -435,10 +486,44 @@ TEST(CompanionFileCheck, PassesOnlyWellFormedUnalteredFilesByTrustedSigners)
     }
 }
 
+// The two rules the program uses, as this build makes them (it names no trusted signer).
+TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigest)
+{
+    const Fixtures f;
+    const std::string forged = CImageBytes(f.signedProgram).CorruptSignatureValue().Bytes();
+    const std::vector<BYTE> unsignedDigest = Sha256Of(f.program);
+    const std::vector<BYTE> signedDigest = Sha256Of(f.signedProgram);
+    const std::vector<BYTE> forgedDigest = Sha256Of(forged);
+    const struct {
+        const char *name;
+        const std::string &bytes;
+        CompanionFileRule rule;
+        bool passes;
+    } cases[] = {
+        {"unsigned library", f.library, SuiteLibraryRule(), false},
+        {"signed file as a library", f.signedProgram, SuiteLibraryRule(), true},
+        {"forged signature as a library", forged, SuiteLibraryRule(), false},
+        {"unsigned daemon with its digest", f.program, DaemonFileRule(unsignedDigest.data()), true},
+        {"signed daemon with its digest", f.signedProgram, DaemonFileRule(signedDigest.data()), true},
+        {"signed daemon, digest of the unsigned one", f.signedProgram,
+         DaemonFileRule(unsignedDigest.data()), false},
+        {"daemon with a forged signature and its digest", forged,
+         DaemonFileRule(forgedDigest.data()), false},
+    };
+    CScratchFolder scratch;
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = scratch.Write(L"rule" + std::to_wstring(index++) + L".exe", c.bytes);
+        CCompanionFile file;
+        EXPECT_EQ(file.Check(path.c_str(), c.rule), c.passes);
+    }
+}
+
 TEST(CompanionFileCheck, NullPathFails)
 {
     CCompanionFile file;
-    EXPECT_FALSE(file.Check(nullptr, CompanionFileRule()));
+    EXPECT_FALSE(file.Check(nullptr, MayBeUnsigned()));
     EXPECT_FALSE(file.IsHeld());
 }
 
@@ -449,7 +534,7 @@ TEST(CompanionFileCheck, HeldFileRefusesWritingRenamingAndDeletingUntilReleased)
     const std::wstring moved = scratch.Path() + L"\\moved.exe";
 
     CCompanionFile file;
-    ASSERT_TRUE(file.Check(path.c_str(), CompanionFileRule()));
+    ASSERT_TRUE(file.Check(path.c_str(), MayBeUnsigned()));
     EXPECT_EQ(OpenForWritingError(path), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_FALSE(DeleteFileW(path.c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
@@ -470,13 +555,13 @@ TEST(CompanionFileCheck, HeldFileIsLetGoByTheNextCheckAndByDestruction)
     const std::wstring second = scratch.Write(L"second.exe", Fixtures().program);
     {
         CCompanionFile file;
-        ASSERT_TRUE(file.Check(first.c_str(), CompanionFileRule()));
+        ASSERT_TRUE(file.Check(first.c_str(), MayBeUnsigned()));
         // A failing check still lets go of the file held before.
-        EXPECT_FALSE(file.Check((scratch.Path() + L"\\missing.exe").c_str(), CompanionFileRule()));
+        EXPECT_FALSE(file.Check((scratch.Path() + L"\\missing.exe").c_str(), MayBeUnsigned()));
         EXPECT_EQ(OpenForWritingError(first), 0u);
 
-        ASSERT_TRUE(file.Check(first.c_str(), CompanionFileRule()));
-        ASSERT_TRUE(file.Check(second.c_str(), CompanionFileRule()));
+        ASSERT_TRUE(file.Check(first.c_str(), MayBeUnsigned()));
+        ASSERT_TRUE(file.Check(second.c_str(), MayBeUnsigned()));
         EXPECT_EQ(OpenForWritingError(first), 0u);
         EXPECT_EQ(OpenForWritingError(second), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     }
@@ -520,7 +605,7 @@ TEST(CompanionFileCheck, HeldProgramCanBeStarted)
     CScratchFolder scratch;
     const std::wstring path = scratch.Write(L"started.exe", Fixtures().program);
     CCompanionFile file;
-    ASSERT_TRUE(file.Check(path.c_str(), CompanionFileRule()));
+    ASSERT_TRUE(file.Check(path.c_str(), MayBeUnsigned()));
     for (const auto &launcher : launchers) {
         SCOPED_TRACE(launcher.name);
         HANDLE process = launcher.launch(path);
@@ -541,7 +626,7 @@ TEST(CompanionFileCheck, HeldLibraryCanBeLoaded)
     CScratchFolder scratch;
     const std::wstring path = scratch.Write(L"loaded.dll", Fixtures().library);
     CCompanionFile file;
-    ASSERT_TRUE(file.Check(path.c_str(), CompanionFileRule()));
+    ASSERT_TRUE(file.Check(path.c_str(), MayBeUnsigned()));
 
     HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     ASSERT_NE(library, nullptr) << GetLastError();

@@ -16,3 +16,11 @@ orvane_add_test(usage_stats_fresh_process_test
           ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
   LIBS viridel_core
   DEPENDS standin_suite)
+
+# The same statistics in a core that trusts one signer, the stand-ins' certificate.
+orvane_viridel_core(viridel_core_pinned "${ORVANE_TEST_SIGNER_standin}")
+orvane_add_test(usage_stats_pinned_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/usage_stats_pinned_test.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
+  LIBS viridel_core_pinned
+  DEPENDS standin_suite)

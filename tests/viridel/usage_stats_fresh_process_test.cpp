@@ -54,6 +54,17 @@ TEST(UsageStatsInAFreshProcess, IdentifierIsRetriedUntilObtainedAndThenReusedWit
         DeleteFileW(log.c_str());
     }
     {
+        SCOPED_TRACE("unsigned libraries: neither is loaded, and nothing is shown");
+        ASSERT_TRUE(InstallStandinSuite(suite, false, StandinSigning::UNSIGNED));
+        std::wstring id = L"stale";
+        GetMachineId(id);
+        EXPECT_EQ(id, L"");
+        EXPECT_EQ(LoadStatsFunction(), nullptr);
+        EXPECT_EQ(ToUtf8(MakeUsageReportUrl(L"load", L"")), url + "load&appver=&m=");
+        EXPECT_EQ(ReadStandinLog(log), Log{});
+        ASSERT_TRUE(InstallStandinSuite(suite, false));
+    }
+    {
         SCOPED_TRACE("the first GetCIDW fails, the second succeeds, then the cache serves");
         PFN_PROCESS_STATS send = LoadStatsFunction();
         ASSERT_NE(send, nullptr);

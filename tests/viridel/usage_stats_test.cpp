@@ -50,6 +50,31 @@ bool WriteTextFile(const std::wstring &path, const std::string &text = "")
     return written == text.size();
 }
 
+// Flips one byte of the first section's code (the file's part that the signature covers).
+bool AlterOneByteOfCode(const std::wstring &path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    std::vector<BYTE> bytes(GetFileSize(file, nullptr));
+    DWORD done = 0;
+    bool altered = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+                   done == bytes.size();
+    if (altered) {
+        const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(bytes.data());
+        const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(bytes.data() + dos->e_lfanew);
+        const IMAGE_SECTION_HEADER *section = IMAGE_FIRST_SECTION(nt);
+        const DWORD offset = section->PointerToRawData + section->SizeOfRawData / 2;
+        bytes[offset] ^= 0x5a;
+        SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+        altered = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+                  done == bytes.size();
+    }
+    CloseHandle(file);
+    return altered;
+}
+
 // The bytes of a wide text as the registry stores them, with or without its null.
 std::vector<BYTE> WideBytes(const std::wstring &text, bool withNull = true)
 {
@@ -147,15 +172,20 @@ TEST_F(UsageStats, IsRegularFileTellsFilesFromFoldersAfterTrimmingBlanksAndBacks
     EXPECT_EQ(IsRegularFile(nullptr), 0);
 }
 
-TEST_F(UsageStats, RegisteredSuitePathIsTakenOnlyWhenItIsAProperString)
+TEST_F(UsageStats, RegisteredSuitePathIsTakenOnlyWhenItIsAProperAbsoluteFolder)
 {
     std::wstring own;
     ASSERT_TRUE(GetModuleFolder(own));
     ASSERT_NE(IsRegularFile((own + L"Brumelo.exe").c_str()), 1) << "the test's folder must hold no suite";
+    CScopedEnvironment root(L"ORVANE_TEST_SUITE_ROOT", L"D:\\Suites");
+    CScopedEnvironment relative(L"ORVANE_TEST_RELATIVE", L"Suites");
+    const std::wstring longRoot = L"D:\\" + std::wstring(600, L'r');
+    CScopedEnvironment longVariable(L"ORVANE_TEST_LONG_ROOT", longRoot.c_str());
 
-    const std::wstring fits(511, L'a');  // with its null exactly the 1024 bytes read
+    const std::wstring fits = L"C:\\" + std::wstring(508, L'a');  // with its null exactly the 1024 bytes read
     const std::wstring fitsFolder = fits + L"\\";
-    const std::wstring tooLong(512, L'a');
+    const std::wstring tooLong = L"C:\\" + std::wstring(509, L'a');
+    const std::wstring tooLongFolder = tooLong + L"\\";
     std::vector<BYTE> odd = WideBytes(L"C:\\Suite");
     odd.push_back('x');
     const std::vector<BYTE> dword = {1, 0, 0, 0};
@@ -167,14 +197,39 @@ TEST_F(UsageStats, RegisteredSuitePathIsTakenOnlyWhenItIsAProperString)
     } cases[] = {
         {"plain", REG_SZ, WideBytes(L"C:\\Program Files\\Suite"), L"C:\\Program Files\\Suite\\"},
         {"trailing backslash", REG_SZ, WideBytes(L"C:\\Suite\\"), L"C:\\Suite\\"},
-        {"expandable, taken literally", REG_EXPAND_SZ, WideBytes(L"%ProgramFiles%\\Suite"),
-         L"%ProgramFiles%\\Suite\\"},
+        {"drive root", REG_SZ, WideBytes(L"d:\\"), L"d:\\"},
+        {"forward slash after the drive", REG_SZ, WideBytes(L"C:/Suite"), L"C:/Suite\\"},
+        {"network share", REG_SZ, WideBytes(L"\\\\server\\share\\Suite"), L"\\\\server\\share\\Suite\\"},
         {"text after the null", REG_SZ, WideBytes(std::wstring(L"C:\\A\0C:\\B", 9)), L"C:\\A\\"},
         {"fills the buffer", REG_SZ, WideBytes(fits), fitsFolder.c_str()},
         {"one character too long", REG_SZ, WideBytes(tooLong), nullptr},
-        {"far too long", REG_SZ, WideBytes(std::wstring(900, L'b')), nullptr},
-        {"fills the buffer without its null", REG_SZ, WideBytes(tooLong, false), nullptr},
-        {"unterminated", REG_SZ, WideBytes(L"C:\\Suite", false), nullptr},
+        {"far too long", REG_SZ, WideBytes(L"C:\\" + std::wstring(900, L'b')), nullptr},
+        // Stored without its null, as some writers do.
+        {"unterminated", REG_SZ, WideBytes(L"C:\\Suite", false), L"C:\\Suite\\"},
+        {"fills the buffer without its null", REG_SZ, WideBytes(tooLong, false), tooLongFolder.c_str()},
+        {"unterminated and too long", REG_SZ, WideBytes(tooLong + L"a", false), nullptr},
+        // Expandable values are expanded first, and must then name an absolute folder.
+        {"expandable", REG_EXPAND_SZ, WideBytes(L"%ORVANE_TEST_SUITE_ROOT%\\Brumelo"),
+         L"D:\\Suites\\Brumelo\\"},
+        {"expandable without a variable", REG_EXPAND_SZ, WideBytes(L"C:\\Suite"), L"C:\\Suite\\"},
+        {"expandable, unterminated", REG_EXPAND_SZ,
+         WideBytes(L"%ORVANE_TEST_SUITE_ROOT%", false), L"D:\\Suites\\"},
+        {"expanding to a relative folder", REG_EXPAND_SZ,
+         WideBytes(L"%ORVANE_TEST_RELATIVE%\\Brumelo"), nullptr},
+        {"expandable naming no variable that is set", REG_EXPAND_SZ,
+         WideBytes(L"%ORVANE_TEST_UNSET_VARIABLE%\\Brumelo"), nullptr},
+        {"expanding past the buffer", REG_EXPAND_SZ,
+         WideBytes(L"%ORVANE_TEST_LONG_ROOT%"), nullptr},
+        // Folders that are not absolute would depend on where the program was started.
+        {"relative", REG_SZ, WideBytes(L"Suite"), nullptr},
+        {"relative upwards", REG_SZ, WideBytes(L"..\\Suite"), nullptr},
+        {"rooted on the current drive", REG_SZ, WideBytes(L"\\Suite"), nullptr},
+        {"relative to a drive's current folder", REG_SZ, WideBytes(L"C:Suite"), nullptr},
+        {"drive only", REG_SZ, WideBytes(L"C:"), nullptr},
+        {"not a drive letter", REG_SZ, WideBytes(L"1:\\Suite"), nullptr},
+        {"three backslashes", REG_SZ, WideBytes(L"\\\\\\Suite"), nullptr},
+        {"blank before the drive", REG_SZ, WideBytes(L" C:\\Suite"), nullptr},
+        // Whatever is not a string.
         {"odd byte count", REG_SZ, odd, nullptr},
         {"number", REG_DWORD, dword, nullptr},
         {"binary", REG_BINARY, WideBytes(L"C:\\Suite"), nullptr},
@@ -256,7 +311,8 @@ TEST_F(UsageStats, WithoutARegistrationTheProgramsFolderAndThenItsParentAreSearc
 
 TEST_F(UsageStats, StatsFunctionIsTheSuitesProcessStatsOrNull)
 {
-    enum Layout { SUITE, SUITE_UNREGISTERED, NO_EXPORT, NO_LIBRARY, TEXT_FILE, FOLDER };
+    enum Layout { SUITE, SUITE_UNREGISTERED, NO_EXPORT, NO_LIBRARY, TEXT_FILE, FOLDER, UNSIGNED,
+                  STRANGER, ALTERED };
     struct Case {
         const char *what;
         Layout layout;
@@ -269,12 +325,24 @@ TEST_F(UsageStats, StatsFunctionIsTheSuitesProcessStatsOrNull)
         {"library missing", NO_LIBRARY, false, {}},
         {"library is a text file", TEXT_FILE, false, {}},
         {"library is a folder", FOLDER, false, {}},
+        // This build names no signer: any valid signature will do, none will not.
+        {"library unsigned", UNSIGNED, false, {}},
+        {"library signed by another certificate", STRANGER, true, {"Fennick attach"}},
+        {"library altered after it was signed", ALTERED, false, {}},
     };
     int row = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const std::wstring suite = InstallSuite(L"row" + std::to_wstring(row++));
         const std::wstring library = suite + L"\\Marrowby\\Fennick.dll";
+        if (c.layout == UNSIGNED || c.layout == STRANGER) {
+            ASSERT_TRUE(InstallStandinSuite(suite, false,
+                                            c.layout == UNSIGNED ? StandinSigning::UNSIGNED
+                                                                 : StandinSigning::STRANGER));
+        }
+        if (c.layout == ALTERED) {
+            ASSERT_TRUE(AlterOneByteOfCode(library));
+        }
         if (c.layout != SUITE_UNREGISTERED)
             ASSERT_TRUE(m_registration.SetFolder(suite));
         else
