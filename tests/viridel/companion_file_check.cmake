@@ -41,4 +41,5 @@ target_include_directories(companion_file_check_test PRIVATE
 
 # The configure-time check of the trusted-signer list, run by the host's cmake.
 add_test(NAME companion_trusted_signers_test
-  COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/trusted_signers_test.cmake)
+  COMMAND ${CMAKE_COMMAND} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/trusted_signers_test
+          -P ${CMAKE_CURRENT_LIST_DIR}/trusted_signers_test.cmake)

@@ -1,4 +1,4 @@
-# cmake -P trusted_signers_test.cmake
+# cmake -DWORK_DIR=<scratch folder> -P trusted_signers_test.cmake
 # The configure-time check of the trusted-signer list, row by row: each row runs the check in
 # a child cmake of its own (a bad list stops it, as it stops a configure) and compares the
 # list the program would get, or the start of the message.
@@ -32,7 +32,12 @@ set(rows
   "${a}:${b}|ORVANE_TRUSTED_SIGNERS: \"${a}:${b}\" is not a SHA-256 fingerprint"
   "0x${digits}|ORVANE_TRUSTED_SIGNERS: \"0x${digits}\" is not a SHA-256 fingerprint")
 
-set(work ${CMAKE_CURRENT_BINARY_DIR}/trusted_signers_test)
+# The scratch folder comes from the test's registration, so a run by hand from the source
+# tree writes nothing there.
+if(NOT WORK_DIR)
+  message(FATAL_ERROR "run as: cmake -DWORK_DIR=<scratch folder> -P trusted_signers_test.cmake")
+endif()
+set(work ${WORK_DIR})
 file(MAKE_DIRECTORY ${work})
 set(failures 0)
 foreach(row IN LISTS rows)
