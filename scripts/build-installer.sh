@@ -2,9 +2,12 @@
 # Packs the release programs of BUILD-release (scripts/build-release.sh) into BUILD:
 #   OrvaneSetup-<version>.exe     the setup program (installer/OrvaneSetup.nsi, NSIS)
 #   OrvaneViridel-<version>.zip   both programs and a read-me, for use without installing
-# The version is the one the programs carry (resources/orvane_version.h). With ORVANE_SIGN_CERT
-# and ORVANE_SIGN_KEY (and ORVANE_SIGN_PASS_FILE) set, as for scripts/build-release.sh, the
-# setup program and the uninstaller inside it are signed too.
+# The version is the one the programs carry (resources/orvane_version.h); tests give the setup
+# program another one through ORVANE_SETUP_VERSION. Two builds of one commit give the same
+# bytes: file times are those of the last commit (SOURCE_DATE_EPOCH) and the zip keeps no
+# extra attributes. With ORVANE_SIGN_CERT and ORVANE_SIGN_KEY (and ORVANE_SIGN_PASS_FILE) set,
+# as for scripts/build-release.sh, the setup program and the uninstaller inside it are signed
+# too.
 #   scripts/build-installer.sh [BUILD]     (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +17,23 @@ programs=$build-release/bin
 define() {
   sed -n "s/^#define $1 \"\(.*\)\"$/\1/p" "$root/resources/orvane_version.h"
 }
-version=$(define ORVANE_VERSION_TEXT)
+version=${ORVANE_SETUP_VERSION:-$(define ORVANE_VERSION_TEXT)}
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)
+fi
+export SOURCE_DATE_EPOCH
+
+# NSIS before 3.09 lets an unprivileged user replace the uninstaller's temporary copy while
+# an elevated uninstaller starts it (CVE-2023-37378). Debian carries the fix from 3.08-3+deb12u1.
+nsis_version=$(makensis -VERSION | sed 's/^v//')
+if dpkg --compare-versions "$nsis_version" lt 3.09; then
+  package=$(dpkg-query -W -f='${Version}' nsis 2>/dev/null || true)
+  if [ -z "$package" ] || dpkg --compare-versions "$package" lt 3.08-3+deb12u1; then
+    echo "NSIS $nsis_version ${package:+(package $package) }lacks the fix for CVE-2023-37378:" \
+      "use NSIS 3.09 or later, or Debian's 3.08-3+deb12u1 or later" >&2
+    exit 1
+  fi
+fi
 setup=$build/OrvaneSetup-$version.exe
 zip=$build/OrvaneViridel-$version.zip
 mkdir -p "$build"
@@ -40,7 +59,9 @@ rm -rf "$staging" "$zip"
 mkdir -p "$staging"
 cp "$programs/OrvaneViridel.exe" "$programs/OrvaneVigil.exe" "$staging/"
 { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$root/installer/ReadMe.txt"; } > "$staging/ReadMe.txt"
-(cd "$staging" && zip -q -X "$zip" OrvaneViridel.exe OrvaneVigil.exe ReadMe.txt)
+# The zip holds local times: fixed ones, read in one time zone.
+touch -d "@$SOURCE_DATE_EPOCH" "$staging"/*
+(cd "$staging" && TZ=UTC zip -q -X "$zip" OrvaneViridel.exe OrvaneVigil.exe ReadMe.txt)
 
 echo "setup program: $setup ($(stat -c %s "$setup") bytes)"
 echo "release zip:   $zip"

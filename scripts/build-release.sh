@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the two programs as they ship, in BUILD-release next to the build folder BUILD:
 # optimised, without debug information and without the test programs, linked with the
-# libpng that scripts/build-libpng.sh cross-built into DEPS.
+# libpng that scripts/build-libpng.sh cross-built into DEPS. Two builds of one commit give
+# the same bytes: the linker writes the time of the last commit (SOURCE_DATE_EPOCH) as the
+# programs' link time, and each build starts from a fresh CMake cache.
 #   scripts/build-release.sh [BUILD [DEPS]]     (defaults: build, BUILD/deps)
 # Settings from the environment (or make variables of `make release`), each empty by default:
 #   ORVANE_SIGN_CERT, ORVANE_SIGN_KEY   signing certificate (PEM) and its private key (PEM):
@@ -16,12 +18,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build}")
 deps=$(realpath -m "${2:-$build/deps}")
 release=$build-release
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)
+fi
+export SOURCE_DATE_EPOCH
 
 absolute() { [ -z "$1" ] || realpath -m "$1"; }
-cmake -S "$root" -B "$release" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+cmake --fresh -S "$root" -B "$release" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DORVANE_DEPS_DIR="$deps" \
   -DORVANE_SIGN_CERT="$(absolute "${ORVANE_SIGN_CERT:-}")" \
   -DORVANE_SIGN_KEY="$(absolute "${ORVANE_SIGN_KEY:-}")" \
   -DORVANE_SIGN_PASS_FILE="$(absolute "${ORVANE_SIGN_PASS_FILE:-}")" \
   -DORVANE_TRUSTED_SIGNERS="${ORVANE_TRUSTED_SIGNERS:-}" >/dev/null
+# Linked afresh each time, so that the link time is always that of the commit being built.
+rm -f "$release/bin/OrvaneViridel.exe" "$release/bin/OrvaneVigil.exe"
 cmake --build "$release" --target OrvaneViridel OrvaneVigil -j "${JOBS:-$(nproc)}"

@@ -1,6 +1,7 @@
 // OrvaneVigil: the rest-reminder daemon. One copy per log-on session; it works only when
 // the eye-care program started it (the marker argument), and then waits for its worker.
 #include "framework/command_line.h"
+#include "framework/library_search.h"
 #include "vigil/dialog_timing.h"
 #include "vigil/rest_environment.h"
 #include "vigil/viridel.h"
@@ -33,6 +34,7 @@ DWORD Milliseconds(const wchar_t *variable, DWORD minimum)
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR arguments, int)
 {
+    RestrictLibrarySearchToSystem();
     // Never closed: the process's end releases it.
     HANDLE single = CreateMutexW(nullptr, TRUE, L"OrvaneVigil-Single");
     if (single && GetLastError() == ERROR_ALREADY_EXISTS)

@@ -3,6 +3,7 @@
 // colour back and ends, whatever else runs.
 #include "framework/app_module.h"
 #include "framework/command_line.h"
+#include "framework/library_search.h"
 #include "framework/message_loop.h"
 #include "viridel/color_mode.h"
 #include "viridel/main_wnd.h"
@@ -51,6 +52,7 @@ void RunMainWindow(int show)
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int show)
 {
+    RestrictLibrarySearchToSystem();
     if (CommandLineHasWord(arguments, L"uninstall")) {
         RestoreColorForUninstall();
         return EXIT_AFTER_UNINSTALL;

@@ -20,10 +20,15 @@ function(orvane_daemon_digest target daemon)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
+# Every library outside the system's known set that the program links is loaded on first call
+# (cmake/delay_load.cmake), after the entry has limited the search to the system folder.
+set(VIRIDEL_DELAY_LOADED version wintrust bcrypt comctl32 msimg32 oleacc)
+
 add_executable(OrvaneViridel WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(OrvaneViridel PRIVATE viridel_program viridel_images viridel_resources)
 target_link_options(OrvaneViridel PRIVATE -municode)
 orvane_daemon_digest(OrvaneViridel OrvaneVigil)
+orvane_delay_load(OrvaneViridel ${VIRIDEL_DELAY_LOADED})
 orvane_sign_after_link(OrvaneViridel)
 
 # The test build sits beside the time-scaled daemon, which it launches and checks.
@@ -31,6 +36,7 @@ add_executable(OrvaneViridelTestBuild WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(OrvaneViridelTestBuild PRIVATE viridel_program viridel_images viridel_resources)
 target_link_options(OrvaneViridelTestBuild PRIVATE -municode)
 orvane_daemon_digest(OrvaneViridelTestBuild OrvaneVigilTestBuild)
+orvane_delay_load(OrvaneViridelTestBuild ${VIRIDEL_DELAY_LOADED})
 set_target_properties(OrvaneViridelTestBuild PROPERTIES
   OUTPUT_NAME OrvaneViridel
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-programs)

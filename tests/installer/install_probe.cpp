@@ -16,7 +16,14 @@
 //   tick TITLE              clicks that check box
 //   press TITLE             waits up to 60 s until the dialog's default button (id 1) is
 //                           enabled, then clicks it
+//   hold PATH SECONDS       opens the file for reading, letting others only read it (as a
+//                           scanner or a program that has not ended yet does), prints "held"
+//                           and keeps it so for SECONDS
+//   acl PATH                the file's or folder's access list in the system's text form
+//   run COMMANDLINE         runs a command line, waits for it and prints its exit code
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -271,6 +278,53 @@ int Press(int, wchar_t **args)
     return 0;
 }
 
+int Hold(int, wchar_t **args)
+{
+    HANDLE file = CreateFileW(args[0], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    Print(L"held");
+    Sleep(wcstoul(args[1], nullptr, 10) * 1000);
+    CloseHandle(file);
+    return 0;
+}
+
+int Acl(int, wchar_t **args)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PACL dacl = nullptr;
+    if (GetNamedSecurityInfoW(args[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+        return 1;
+    LPWSTR text = nullptr;
+    BOOL converted = ConvertSecurityDescriptorToStringSecurityDescriptorW(
+        descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr);
+    LocalFree(descriptor);
+    if (!converted)
+        return 1;
+    Print(text);
+    LocalFree(text);
+    return 0;
+}
+
+int Run(int, wchar_t **args)
+{
+    std::wstring line = args[0];
+    STARTUPINFOW startup = {sizeof startup};
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return 1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    Print(std::to_wstring(code));
+    return 0;
+}
+
 struct Command {
     const wchar_t *name;
     int arguments;
@@ -280,7 +334,8 @@ struct Command {
 const Command COMMANDS[] = {
     {L"colour", 0, Colour},       {L"processes", 1, Processes}, {L"window", 2, Window},
     {L"shortcut", 1, Shortcut},   {L"resources", 1, Resources}, {L"checkbox", 1, CheckBox},
-    {L"tick", 1, Tick},           {L"press", 1, Press},
+    {L"tick", 1, Tick},           {L"press", 1, Press},         {L"hold", 2, Hold},
+    {L"acl", 1, Acl},             {L"run", 1, Run},
 };
 
 } // namespace

@@ -3,10 +3,11 @@
 # build's sources, then runs each case in a fresh Wine prefix of its own, on the display the
 # test run provides (DISPLAY), and reads the results back with install_probe.exe, the
 # prefix's files and `wine reg`.
-#   installer_test.sh BUILD DEPS PROBE
+# The cases are one table at the end: a name, a prefix folder and the function that runs it.
+#   installer_test.sh BUILD DEPS PROBE PLANTED_DLL
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$1 deps=$2 probe=$3
+build=$1 deps=$2 probe=$3 planted=$4
 . "$root/scripts/wine-env.sh"
 
 bash "$root/scripts/build-release.sh" "$build" "$deps" >/dev/null || exit 1
@@ -21,6 +22,9 @@ LINK='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\OrvaneViridel.lnk'
 UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvaneViridel'
 RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 AUTORUN="\"$INSTDIR\\OrvaneVigil.exe\" -orvaneviridel"
+ACTIVE_SETUP_KEY='Software\Microsoft\Active Setup\Installed Components\Brumelo.OrvaneViridel'
+RUN_ONCE_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce'
+NEWER_VERSION=1.1.0.0
 GREEN='204 232 207'
 WHITE='255 255 255'
 
@@ -35,6 +39,12 @@ appdata=${ORVANE_APPDATA#"$WINEPREFIX"/}
 wineserver -w
 # Whatever happens, nothing of a case's prefix is left running.
 trap 'wineserver -k >/dev/null 2>&1' EXIT
+
+# A setup program of a newer version, around the same programs.
+mkdir -p "$work/newer"
+ln -s "$build-release" "$work/newer-release"
+ORVANE_SETUP_VERSION=$NEWER_VERSION bash "$root/scripts/build-installer.sh" "$work/newer" >/dev/null || exit 1
+newer_setup=$work/newer/OrvaneSetup-$NEWER_VERSION.exe
 
 case_name=
 failures=0
@@ -75,22 +85,34 @@ reg_value() {
   wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 \{4\}REG_[A-Z_]* \{4\}//p"
 }
 reg_key_exists() { wine reg query "$1" >/dev/null 2>&1; }
-# Runs a check every 200 ms until it succeeds or SECONDS have passed.
+# Runs a check every 200 ms until it succeeds, or fails once SECONDS have passed by the clock.
 wait_until() {  # SECONDS COMMAND...
-  local seconds=$1 i
+  local deadline=$(( $(date +%s) + $1 ))
   shift
-  for i in $(seq 1 $((seconds * 5))); do
-    "$@" && return 0
+  until "$@"; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
     sleep 0.2
   done
-  return 1
+}
+# Runs a check every 200 ms for SECONDS by the clock; fails as soon as it fails once.
+holds_for() {  # SECONDS COMMAND...
+  local deadline=$(( $(date +%s) + $1 ))
+  shift
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    "$@" || return 1
+    sleep 0.2
+  done
 }
 daemons() { probe processes OrvaneVigil.exe; }
 daemon_running() { [ -n "$(daemons)" ]; }
 uninstaller_gone() { [ -z "$(probe processes Uninstall.exe)$(probe processes Un.exe)" ]; }
+# A daemon started after $started (milliseconds since 1970, as the probe gives them).
+new_daemon_started() { daemons | awk -v t="$started" '$2 >= t { found = 1 } END { exit !found }'; }
+one_daemon() { [ "$(daemons | grep -c .)" -eq 1 ]; }
 
-install_silently() {
-  wine "$setup" /S >/dev/null 2>&1 || fail "the setup program failed (exit $?)"
+install_silently() {  # [ARGUMENTS...]
+  run_setup /S "$@"
+  [ "$setup_exit" -eq 0 ] || fail "the setup program failed (exit $setup_exit)"
 }
 write_settings() {  # KEY=VALUE...
   { printf '[eye]\r\n'; printf '%s\r\n' "$@"; } > "$settings_dir/OrvaneViridel.ini"
@@ -109,142 +131,337 @@ run_registered() {  # VALUE
   exe=${exe%%\"*}
   wine "$exe" ${command:${#exe}+2} >/dev/null 2>&1
 }
-expect_installed_files() {
-  local name
+expect_installed_files() {  # [FOLDER]
+  local folder=${1:-$INSTDIR} name
   for name in OrvaneViridel.exe OrvaneVigil.exe; do
-    cmp -s "$release/$name" "$(host_path "$INSTDIR\\$name")" || fail "$name is not the release build's"
+    cmp -s "$release/$name" "$(host_path "$folder\\$name")" || fail "$name is not the release build's"
   done
-  [ -f "$(host_path "$INSTDIR\\Uninstall.exe")" ] || fail "no Uninstall.exe"
+  [ -f "$(host_path "$folder\\Uninstall.exe")" ] || fail "no Uninstall.exe"
+  [ -z "$(ls "$(host_path "$folder")" | grep -v -x -e OrvaneViridel.exe -e OrvaneVigil.exe -e Uninstall.exe)" ] ||
+    fail "other files in the program folder: $(ls "$(host_path "$folder")" | tr '\n' ' ')"
+}
+# Each installed file's inode and modification time: a file replaced, even by the same
+# bytes, gets new ones.
+installed_file_ids() {
+  (cd "$(host_path "$INSTDIR")" && stat -c '%n %i %Y' OrvaneViridel.exe OrvaneVigil.exe Uninstall.exe 2>&1)
+}
+# Keeps a file open for reading, others allowed only to read it, until release_file.
+holder=
+hold_file() {  # WINDOWS_PATH
+  wine "$probe" hold "$1" 300 > "$work/held" 2>/dev/null &
+  holder=$!
+  wait_until 20 grep -q held "$work/held" || fail "could not hold $1"
+}
+release_file() {
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
+  holder=
+}
+setup_exit=
+run_setup() {  # ARGUMENTS...
+  wine "$setup" "$@" >/dev/null 2>&1
+  setup_exit=$?
 }
 
-# --- The setup program and the zip as built, and a silent install on a new machine.
-begin_case "silent install" silent-install
-size=$(stat -c %s "$setup")
-[ "$size" -lt $((2 * 1024 * 1024)) ] || fail "the setup program has $size bytes"
-icon_widths=$(identify -format '%w ' "$root/resources/viridel/OrvaneViridel.ico")
-expect "setup program's resources" "$(probe resources "$setup" | tr '\n' ';')" \
-  "version $version;icon ${icon_widths% };"
-expect "zip contents" "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" "OrvaneVigil.exe OrvaneViridel.exe ReadMe.txt "
-for name in OrvaneViridel.exe OrvaneVigil.exe; do
-  unzip -p "$zip" "$name" | cmp -s - "$release/$name" || fail "the zip's $name is not the release build's"
-done
-i686-w64-mingw32-objdump -h "$release/OrvaneViridel.exe" "$release/OrvaneVigil.exe" | grep -q debug &&
-  fail "the release programs carry debug information"
+autorun_for() { echo "\"$1\\OrvaneVigil.exe\" -orvaneviridel"; }
 
-install_silently
-expect_installed_files
-[ -d "$settings_dir" ] || fail "no Brumelo folder in the user's application data"
-expect "shortcut target" "$(probe shortcut "$LINK")" "$INSTDIR\\OrvaneViridel.exe"
-while read -r name value; do
-  expect "uninstall entry $name" "$(reg_value "$UNINSTALL_KEY" "$name")" "$value"
-done <<EOF
+# --- The setup program and the zip as built, and a silent install on a new machine.
+case_silent_install() {
+  local size icon_widths name value files_kib estimate
+  size=$(stat -c %s "$setup")
+  [ "$size" -lt $((2 * 1024 * 1024)) ] || fail "the setup program has $size bytes"
+  icon_widths=$(identify -format '%w ' "$root/resources/viridel/OrvaneViridel.ico")
+  expect "setup program's resources" "$(probe resources "$setup" | tr '\n' ';')" \
+    "version $version;icon ${icon_widths% };"
+  grep -a -q '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>' "$setup" ||
+    fail "the setup program's manifest does not declare DPI awareness"
+  expect "zip contents" "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" "OrvaneVigil.exe OrvaneViridel.exe ReadMe.txt "
+  for name in OrvaneViridel.exe OrvaneVigil.exe; do
+    unzip -p "$zip" "$name" | cmp -s - "$release/$name" || fail "the zip's $name is not the release build's"
+  done
+  i686-w64-mingw32-objdump -h "$release/OrvaneViridel.exe" "$release/OrvaneVigil.exe" | grep -q debug &&
+    fail "the release programs carry debug information"
+
+  install_silently
+  expect_installed_files
+  [ -d "$settings_dir" ] || fail "no Brumelo folder in the user's application data"
+  expect "shortcut target" "$(probe shortcut "$LINK")" "$INSTDIR\\OrvaneViridel.exe"
+  while read -r name value; do
+    expect "uninstall entry $name" "$(reg_value "$UNINSTALL_KEY" "$name")" "$value"
+  done <<END
 DisplayName OrvaneViridel
 DisplayVersion $version
 Publisher Brumelo
 DisplayIcon $INSTDIR\\OrvaneViridel.exe,0
+InstallLocation $INSTDIR
 UninstallString "$INSTDIR\\Uninstall.exe"
 QuietUninstallString "$INSTDIR\\Uninstall.exe" /S
-EOF
-# The estimated size is in KiB, of what is in the folder.
-files_kib=$(( $(cat "$(host_path "$INSTDIR")"/* | wc -c) / 1024 ))
-estimate=$(( $(reg_value "$UNINSTALL_KEY" EstimatedSize) ))
-[ "$estimate" -ge $((files_kib - 4)) ] && [ "$estimate" -le $((files_kib + 4)) ] ||
-  fail "estimated size $estimate KiB for $files_kib KiB of files"
-open_program
-end_case
+END
+  # The estimated size is in KiB, of what is in the folder.
+  files_kib=$(( $(cat "$(host_path "$INSTDIR")"/* | wc -c) / 1024 ))
+  estimate=$(( $(reg_value "$UNINSTALL_KEY" EstimatedSize) ))
+  [ "$estimate" -ge $((files_kib - 4)) ] && [ "$estimate" -le $((files_kib + 4)) ] ||
+    fail "estimated size $estimate KiB for $files_kib KiB of files"
+  open_program
+}
 
 # --- Both switches on (daemon running, log-on entry written by the program, window colour
 # green), the program open: a quiet uninstall gives everything back and keeps the settings.
-begin_case "silent uninstall with the colour mode and the reminder on" silent-uninstall
-install_silently
-write_settings run=true interval=2 resttime=5 viridelmode=true
-open_program
-wait_until 20 daemon_running || fail "the installed program started no daemon"
-expect "daemon" "$(daemons | cut -d' ' -f3-)" "$INSTDIR\\OrvaneVigil.exe"
-expect "log-on entry" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$AUTORUN"
-expect "window colour with the mode on" "$(probe colour)" "$GREEN"
-settings_before=$(cat "$settings_dir/OrvaneViridel.ini")
+case_silent_uninstall() {
+  local settings_before
+  install_silently
+  write_settings run=true interval=2 resttime=5 viridelmode=true
+  open_program
+  wait_until 20 daemon_running || fail "the installed program started no daemon"
+  expect "daemon" "$(daemons | cut -d' ' -f3-)" "$INSTDIR\\OrvaneVigil.exe"
+  expect "log-on entry" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$AUTORUN"
+  expect "window colour with the mode on" "$(probe colour)" "$GREEN"
+  settings_before=$(cat "$settings_dir/OrvaneViridel.ini")
 
-run_registered QuietUninstallString
-wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
-expect "window colour after uninstalling" "$(probe colour)" "$WHITE"
-expect "window colour of the next log-on" "$(reg_value 'HKCU\Control Panel\Colors' Window)" "$WHITE"
-expect "daemons after uninstalling" "$(daemons)" ""
-expect "eye-care programs after uninstalling" "$(probe processes OrvaneViridel.exe)" ""
-expect "log-on entry after uninstalling" "$(reg_value "$RUN_KEY" OrvaneVigil)" ""
-[ -e "$(host_path "$INSTDIR")" ] && fail "the program folder is still there"
-[ -e "$(host_path 'C:\Program Files\Brumelo')" ] && fail "the empty Brumelo program folder is still there"
-[ -e "$(host_path "$LINK")" ] && fail "the shortcut is still there"
-reg_key_exists "$UNINSTALL_KEY" && fail "the uninstall entry is still there"
-expect "settings file after uninstalling" "$(cat "$settings_dir/OrvaneViridel.ini" 2>&1)" "$settings_before"
-end_case
+  run_registered QuietUninstallString
+  wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
+  expect "window colour after uninstalling" "$(probe colour)" "$WHITE"
+  expect "window colour of the next log-on" "$(reg_value 'HKCU\Control Panel\Colors' Window)" "$WHITE"
+  expect "daemons after uninstalling" "$(daemons)" ""
+  expect "eye-care programs after uninstalling" "$(probe processes OrvaneViridel.exe)" ""
+  expect "log-on entry after uninstalling" "$(reg_value "$RUN_KEY" OrvaneVigil)" ""
+  [ -e "$(host_path "$INSTDIR")" ] && fail "the program folder is still there"
+  [ -e "$(host_path 'C:\Program Files\Brumelo')" ] && fail "the empty Brumelo program folder is still there"
+  [ -e "$(host_path "$LINK")" ] && fail "the shortcut is still there"
+  reg_key_exists "$UNINSTALL_KEY" && fail "the uninstall entry is still there"
+  reg_key_exists "HKLM\\$ACTIVE_SETUP_KEY" && fail "the per-user set-up entry is still there"
+  expect "settings file after uninstalling" "$(cat "$settings_dir/OrvaneViridel.ini" 2>&1)" "$settings_before"
+}
 
 # --- A new setup run over an installation whose daemon runs, with the program open: the old
 # daemon ends, and exactly one daemon runs afterwards, started from the new files.
-begin_case "install over a running installation with the reminder on" install-over
-install_silently
-write_settings run=true interval=2 resttime=5
-open_program
-wait_until 20 daemon_running || fail "the installed program started no daemon"
-old_daemon=$(daemons)
-started=$(date +%s%3N)
-install_silently
-expect_installed_files
-new_daemon_started() { daemons | awk -v t="$started" '$2 >= t { found = 1 } END { exit !found }'; }
-wait_until 20 new_daemon_started || fail "no daemon was started after the install (before: $old_daemon)"
-# A second daemon would end at once on the single-instance lock; give it the time to show.
-sleep 2
-daemon_list=$(daemons)
-expect "daemons after installing over" "$(echo "$daemon_list" | grep -c .)" 1
-expect "daemon's file" "$(echo "$daemon_list" | cut -d' ' -f3-)" "$INSTDIR\\OrvaneVigil.exe"
-[ "$(echo "$daemon_list" | cut -d' ' -f2)" -ge "$started" ] || fail "the old daemon still runs: $daemon_list"
-expect "eye-care programs after installing over" "$(probe processes OrvaneViridel.exe)" ""
-expect "log-on entry after installing over" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$AUTORUN"
-end_case
+case_install_over() {
+  local old_daemon daemon_list
+  install_silently
+  write_settings run=true interval=2 resttime=5
+  open_program
+  wait_until 20 daemon_running || fail "the installed program started no daemon"
+  old_daemon=$(daemons)
+  started=$(date +%s%3N)
+  install_silently
+  expect_installed_files
+  wait_until 20 new_daemon_started || fail "no daemon was started after the install (before: $old_daemon)"
+  # A second daemon would end at once on the single-instance lock; give it the time to show.
+  holds_for 2 one_daemon || fail "more than one daemon: $(daemons)"
+  daemon_list=$(daemons)
+  expect "daemon's file" "$(echo "$daemon_list" | cut -d' ' -f3-)" "$INSTDIR\\OrvaneVigil.exe"
+  [ "$(echo "$daemon_list" | cut -d' ' -f2)" -ge "$started" ] || fail "the old daemon still runs: $daemon_list"
+  expect "eye-care programs after installing over" "$(probe processes OrvaneViridel.exe)" ""
+  expect "log-on entry after installing over" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$AUTORUN"
+}
 
 # --- The uninstaller's own page: the box that removes the settings is off until ticked.
-begin_case "uninstall with the settings box ticked" uninstall-settings
-install_silently
-write_settings run=false interval=3 resttime=10
-run_registered UninstallString
-expect "settings box at first" "$(probe checkbox OrvaneViridel)" unchecked
-probe tick OrvaneViridel
-expect "settings box after the tick" "$(probe checkbox OrvaneViridel)" checked
-probe press OrvaneViridel   # Uninstall
-probe press OrvaneViridel   # Close, once the uninstaller is done
-wait_until 30 uninstaller_gone || fail "the uninstaller did not end"
-[ -e "$settings_dir/OrvaneViridel.ini" ] && fail "the settings file is still there"
-[ -e "$settings_dir" ] && fail "the empty Brumelo settings folder is still there"
-[ -e "$(host_path "$INSTDIR")" ] && fail "the program folder is still there"
-reg_key_exists "$UNINSTALL_KEY" && fail "the uninstall entry is still there"
-end_case
+case_uninstall_settings() {
+  install_silently
+  write_settings run=false interval=3 resttime=10
+  run_registered UninstallString
+  expect "settings box at first" "$(probe checkbox OrvaneViridel)" unchecked
+  probe tick OrvaneViridel
+  expect "settings box after the tick" "$(probe checkbox OrvaneViridel)" checked
+  probe press OrvaneViridel   # Uninstall
+  probe press OrvaneViridel   # Close, once the uninstaller is done
+  wait_until 30 uninstaller_gone || fail "the uninstaller did not end"
+  [ -e "$settings_dir/OrvaneViridel.ini" ] && fail "the settings file is still there"
+  [ -e "$settings_dir" ] && fail "the empty Brumelo settings folder is still there"
+  [ -e "$(host_path "$INSTDIR")" ] && fail "the program folder is still there"
+  reg_key_exists "$UNINSTALL_KEY" && fail "the uninstall entry is still there"
+}
 
-# --- A release signed with the tests' throw-away certificate (made when the build was
+# --- An upgrade while the installed daemon's file is held open: the setup program fails
+# (silently: it cancels), the old files stay exactly as they were, and the daemon it ended
+# runs again from them.
+case_upgrade_file_in_use() {
+  local before
+  install_silently
+  write_settings run=true interval=2 resttime=5
+  open_program
+  wait_until 20 daemon_running || fail "the installed program started no daemon"
+  before=$(installed_file_ids)
+  hold_file "$INSTDIR\\OrvaneVigil.exe"
+  started=$(date +%s%3N)
+  run_setup /S
+  [ "$setup_exit" -ne 0 ] || fail "the setup program exited 0 with the daemon's file in use"
+  expect "installed files after the failed upgrade" "$(installed_file_ids)" "$before"
+  expect_installed_files
+  expect "version in the entry" "$(reg_value "$UNINSTALL_KEY" DisplayVersion)" "$version"
+  wait_until 20 new_daemon_started || fail "the daemon did not run again after the failed upgrade"
+  expect "daemon's file" "$(daemons | cut -d' ' -f3-)" "$INSTDIR\\OrvaneVigil.exe"
+  release_file
+}
+
+# --- A second installation into another folder moves the product there: the first folder,
+# and everything that points into it, is gone.
+case_second_install_elsewhere() {
+  local moved='C:\Tools\OrvaneViridel'
+  install_silently
+  write_settings run=true interval=2 resttime=5
+  open_program
+  wait_until 20 daemon_running || fail "the installed program started no daemon"
+  started=$(date +%s%3N)
+  install_silently "/D=$moved"
+  expect_installed_files "$moved"
+  [ -e "$(host_path "$INSTDIR")" ] && fail "the first folder is still there: $(ls "$(host_path "$INSTDIR")")"
+  [ -e "$(host_path 'C:\Program Files\Brumelo')" ] && fail "the empty Brumelo program folder is still there"
+  expect "entry's folder" "$(reg_value "$UNINSTALL_KEY" InstallLocation)" "$moved"
+  expect "entry's uninstaller" "$(reg_value "$UNINSTALL_KEY" UninstallString)" "\"$moved\\Uninstall.exe\""
+  expect "shortcut target" "$(probe shortcut "$LINK")" "$moved\\OrvaneViridel.exe"
+  expect "log-on entry" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$(autorun_for "$moved")"
+  wait_until 20 new_daemon_started || fail "no daemon was started after the move"
+  expect "daemon's file" "$(daemons | cut -d' ' -f3-)" "$moved\\OrvaneVigil.exe"
+}
+
+# --- An uninstall while the daemon's file is held open: that file goes at the next restart,
+# the entry stays until then, and the restart finishes the removal.
+case_uninstall_file_in_use() {
+  local pending
+  install_silently
+  hold_file "$INSTDIR\\OrvaneVigil.exe"
+  run_registered QuietUninstallString
+  wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
+  [ -e "$(host_path "$INSTDIR\\OrvaneViridel.exe")" ] && fail "the program file is still there"
+  [ -e "$(host_path "$INSTDIR\\OrvaneVigil.exe")" ] || fail "the held file is gone"
+  reg_key_exists "$UNINSTALL_KEY" || fail "the entry went while a file remains"
+  pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null)
+  [[ $pending == *OrvaneVigil.exe* ]] || fail "the held file is not removed at the restart: $pending"
+  expect "removal at the next log-on" "$(reg_value "$RUN_ONCE_KEY" OrvaneViridelUninstall)" "\"$INSTDIR\\Uninstall.exe\" /S"
+  release_file
+  wineboot -r >/dev/null 2>&1
+  # The restart removes the held file; the next log-on's uninstaller removes the rest.
+  folder_gone() { [ ! -e "$(host_path "$INSTDIR")" ]; }
+  wait_until 60 folder_gone || fail "the program folder is still there after the restart: $(ls "$(host_path "$INSTDIR")")"
+  entry_gone() { ! reg_key_exists "$UNINSTALL_KEY"; }
+  wait_until 60 entry_gone || fail "the entry is still there after the restart"
+}
+
+# --- A setup program older than the installed version, run silently, stops with an error
+# and leaves the installation alone.
+case_downgrade_refused() {
+  local before
+  wine "$newer_setup" /S >/dev/null 2>&1 || fail "the newer setup program failed"
+  before=$(installed_file_ids)
+  run_setup /S
+  [ "$setup_exit" -ne 0 ] || fail "the older setup program exited 0 over a newer installation"
+  expect "version in the entry" "$(reg_value "$UNINSTALL_KEY" DisplayVersion)" "$NEWER_VERSION"
+  expect "installed files" "$(installed_file_ids)" "$before"
+}
+
+# --- Copies of system libraries planted in the program folder are never loaded, neither by
+# the eye-care program nor by the daemon. Wine prefers its own libraries, so the prefix is
+# told to take the planted ones first, as Windows takes the first file its search finds.
+# (Wine's own user32 loads version.dll as it starts, before any line of a program runs, so
+# that name cannot be planted here.)
+case_planted_libraries() {
+  local folder name marks
+  install_silently
+  write_settings run=true interval=2 resttime=5
+  folder=$(host_path "$INSTDIR")
+  for name in wintrust bcrypt msimg32 oleacc wtsapi32; do
+    cp "$planted" "$folder/$name.dll"
+  done
+  WINEDLLOVERRIDES="$WINEDLLOVERRIDES;wintrust,bcrypt,msimg32,oleacc,wtsapi32=n,b" open_program
+  wait_until 20 daemon_running || fail "the installed program started no daemon"
+  marks=$(cd "$folder" && ls *.loaded 2>/dev/null | tr '\n' ' ')
+  expect "planted libraries loaded" "$marks" ""
+}
+
+# --- A folder outside Program Files gets the rights Program Files has. Wine keeps no access
+# lists: it turns one into the folder's Unix mode bits and shows the bits as a list of three
+# entries (the system, its own user and everyone). Of the rights given, administrators, the
+# system and users, none is everyone's, so everyone's entry must be gone; a folder Wine made
+# with its defaults lets everyone read it.
+case_folder_permissions() {
+  local folder='C:\Apps\EyeCare' acl
+  install_silently "/D=$folder"
+  expect_installed_files "$folder"
+  acl=$(probe acl "$folder")
+  [ -n "$acl" ] || fail "no access list for the folder"
+  [[ $acl == *";;;WD)"* ]] && fail "everyone has rights on the folder: $acl"
+}
+
+# --- Every user who logs on gets the settings folder: the per-user set-up command, run as a
+# user without the folder, creates it; the installing user is marked as done.
+case_settings_folder_for_every_user() {
+  local key="HKLM\\$ACTIVE_SETUP_KEY" stub
+  install_silently
+  stub=$(reg_value "$key" StubPath)
+  [ -n "$stub" ] || fail "no per-user set-up command"
+  expect "installing user's set-up version" "$(reg_value "HKCU\\$ACTIVE_SETUP_KEY" Version)" "$(reg_value "$key" Version)"
+  rmdir "$settings_dir" || fail "the settings folder is not there or not empty"
+  expect "set-up command's exit code" "$(probe run "$stub")" 0
+  [ -d "$settings_dir" ] || fail "the set-up command made no settings folder"
+  expect "set-up command run again" "$(probe run "$stub")" 0
+}
+
+# --- Two builds of the same commit, in another folder, give the same bytes.
+case_reproducible() {
+  local other=$work/repro name
+  mkdir -p "$other"
+  bash "$root/scripts/build-release.sh" "$other" "$deps" >/dev/null 2>&1 || fail "the second release build failed"
+  bash "$root/scripts/build-installer.sh" "$other" >/dev/null 2>&1 || fail "the second setup build failed"
+  for name in OrvaneViridel.exe OrvaneVigil.exe; do
+    cmp -s "$release/$name" "$other-release/bin/$name" || fail "$name differs between two builds"
+  done
+  cmp -s "$setup" "$other/OrvaneSetup-$version.exe" || fail "the setup program differs between two builds"
+  cmp -s "$zip" "$other/OrvaneViridel-$version.zip" || fail "the zip differs between two builds"
+}
+
+# A release signed with the tests' throw-away certificate (made when the build was
 # configured): every file it ships carries a signature osslsigncode accepts, and the
 # installed program starts the signed daemon, whose digest it embeds.
-begin_case "signed release" signed-release
-signed_build=$build/signed
-signed_programs=$signed_build-release/bin
-signed_setup=$signed_build/OrvaneSetup-$version.exe
-cert=$build/test-signing/standin.pem
-export ORVANE_SIGN_CERT=$cert ORVANE_SIGN_KEY=$build/test-signing/standin.key
-{ bash "$root/scripts/build-release.sh" "$signed_build" "$deps" &&
-  bash "$root/scripts/build-installer.sh" "$signed_build"; } >/dev/null || fail "the signed release was not built"
-unset ORVANE_SIGN_CERT ORVANE_SIGN_KEY
-signed_by_cert() { osslsigncode verify -CAfile "$cert" -in "$1" >/dev/null 2>&1; }
-for file in "$signed_programs/OrvaneVigil.exe" "$signed_programs/OrvaneViridel.exe" "$signed_setup"; do
-  signed_by_cert "$file" || fail "$(basename "$file") is not validly signed"
-done
-wine "$signed_setup" /S >/dev/null 2>&1 || fail "the signed setup program failed (exit $?)"
-for name in OrvaneViridel.exe OrvaneVigil.exe; do
-  cmp -s "$signed_programs/$name" "$(host_path "$INSTDIR\\$name")" || fail "$name is not the signed build's"
-done
-signed_by_cert "$(host_path "$INSTDIR\\Uninstall.exe")" || fail "the installed uninstaller is not validly signed"
-write_settings run=true interval=2 resttime=5
-open_program
-wait_until 20 daemon_running || fail "the signed program started no daemon"
-expect "daemon" "$(daemons | cut -d' ' -f3-)" "$INSTDIR\\OrvaneVigil.exe"
-end_case
+case_signed_release() {
+  local signed_build signed_programs signed_setup cert
+  signed_build=$build/signed
+  signed_programs=$signed_build-release/bin
+  signed_setup=$signed_build/OrvaneSetup-$version.exe
+  cert=$build/test-signing/standin.pem
+  export ORVANE_SIGN_CERT=$cert ORVANE_SIGN_KEY=$build/test-signing/standin.key
+  { bash "$root/scripts/build-release.sh" "$signed_build" "$deps" &&
+    bash "$root/scripts/build-installer.sh" "$signed_build"; } >/dev/null || fail "the signed release was not built"
+  unset ORVANE_SIGN_CERT ORVANE_SIGN_KEY
+  signed_by_cert() { osslsigncode verify -CAfile "$cert" -in "$1" >/dev/null 2>&1; }
+  for file in "$signed_programs/OrvaneVigil.exe" "$signed_programs/OrvaneViridel.exe" "$signed_setup"; do
+    signed_by_cert "$file" || fail "$(basename "$file") is not validly signed"
+  done
+  wine "$signed_setup" /S >/dev/null 2>&1 || fail "the signed setup program failed (exit $?)"
+  for name in OrvaneViridel.exe OrvaneVigil.exe; do
+    cmp -s "$signed_programs/$name" "$(host_path "$INSTDIR\\$name")" || fail "$name is not the signed build's"
+  done
+  signed_by_cert "$(host_path "$INSTDIR\\Uninstall.exe")" || fail "the installed uninstaller is not validly signed"
+  write_settings run=true interval=2 resttime=5
+  open_program
+  wait_until 20 daemon_running || fail "the signed program started no daemon"
+  expect "daemon" "$(daemons | cut -d' ' -f3-)" "$INSTDIR\\OrvaneVigil.exe"
+}
+
+# name | prefix folder | function
+# INSTALLER_CASES (a regular expression) runs only the cases whose names match.
+while IFS='|' read -r -u 3 name prefix function; do
+  [[ $name =~ ${INSTALLER_CASES:-.} ]] || continue
+  begin_case "$name" "$prefix"
+  "$function"
+  [ -n "$holder" ] && release_file
+  end_case
+done 3<<END
+silent install|silent-install|case_silent_install
+silent uninstall with the colour mode and the reminder on|silent-uninstall|case_silent_uninstall
+install over a running installation with the reminder on|install-over|case_install_over
+uninstall with the settings box ticked|uninstall-settings|case_uninstall_settings
+upgrade with the daemon's file held open|upgrade-in-use|case_upgrade_file_in_use
+second install into another folder|second-folder|case_second_install_elsewhere
+uninstall with the daemon's file held open|uninstall-in-use|case_uninstall_file_in_use
+older setup over a newer installation, silently|downgrade|case_downgrade_refused
+libraries planted in the program folder|planted|case_planted_libraries
+folder outside Program Files|permissions|case_folder_permissions
+settings folder for every user|every-user|case_settings_folder_for_every_user
+two builds of one commit|reproducible|case_reproducible
+signed release|signed-release|case_signed_release
+END
+
 
 echo "installer cases: $failed_cases failed"
 [ "$failed_cases" -eq 0 ]
