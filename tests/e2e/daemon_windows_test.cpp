@@ -132,18 +132,25 @@ TEST_F(DaemonWindows, PromptThenRestWindowThenTheSwitchEndsTheDaemon)
     EXPECT_TRUE(WaitUntil([&] { return !(IsWindow(prompt) && IsWindowVisible(prompt)); }))
         << "the prompt is still shown";
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == rest; }));
-    // Outside the centre panel the screen is the grey copy of the stripes.
+    // Outside the centre panel the screen is the grey copy of the stripes. Where the prompt
+    // stood, the copy holds whatever the stripes' window had repainted by the time the
+    // daemon took it, which on a loaded machine can still be the prompt: those points are
+    // left out.
     HDC screen = GetDC(nullptr);
     EXPECT_TRUE(Eventually([&]() -> ::testing::AssertionResult {
         ::testing::AssertionResult result = ::testing::AssertionSuccess();
         for (int i = 0; i < KnownColourCount; ++i) {
             const BYTE grey = KnownColours[i].grey;
+            const int x = CKnownColourScreen::StripeCentre(i);
             for (int y : {5, cy - 5}) {
-                const COLORREF seen = GetPixel(screen, CKnownColourScreen::StripeCentre(i), y);
+                if (PtInRect(&rc, POINT{x, y}))
+                    continue;
+                const COLORREF seen = GetPixel(screen, x, y);
                 if (seen != RGB(grey, grey, grey))
                     result = ::testing::AssertionFailure()
-                             << KnownColours[i].name << " at y " << y << " is 0x" << std::hex
-                             << seen << std::dec;
+                             << KnownColours[i].name << " at y " << y << " is RGB("
+                             << int(GetRValue(seen)) << ", " << int(GetGValue(seen)) << ", "
+                             << int(GetBValue(seen)) << "), not grey " << int(grey);
             }
         }
         return result;

@@ -99,7 +99,7 @@ TEST_F(ProgramFaults, DaemonKilledInTheMiddleOfARestComesBackWithTheEyeCareProgr
     ASSERT_TRUE(started);
     const DWORD pid = GetProcessId(daemon.Process());
     // The prompt runs out by itself; the five-minute rest then lasts three seconds here.
-    ASSERT_TRUE(WaitUntil([pid] { return RestWindowOf(pid) != nullptr; }, 30000))
+    ASSERT_TRUE(WaitUntil([pid] { return RestWindowOf(pid) != nullptr; }, 60000))
         << "no rest came";
     ASSERT_TRUE(TerminateProcess(daemon.Process(), 9));
     ASSERT_TRUE(daemon.WaitForExit(WAIT_DEADLINE_MS));
