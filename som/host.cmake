@@ -9,7 +9,5 @@ add_library(som_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_wnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_shape.cpp)
-if(TARGET som_graphics)
-  target_link_libraries(som_host PUBLIC som_graphics)
-endif()
+target_link_libraries(som_host PUBLIC som_graphics)
 target_link_libraries(som_host PUBLIC user32 gdi32 comctl32 oleacc ole32 oleaut32 uuid)

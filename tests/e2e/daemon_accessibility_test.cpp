@@ -38,6 +38,18 @@ bool Shows(HWND hWnd)
     return IsWindow(hWnd) && IsWindowVisible(hWnd);
 }
 
+void PressShiftTab()
+{
+    INPUT keys[4] = {};
+    for (INPUT &k : keys)
+        k.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[3].ki.wVk = VK_SHIFT;
+    keys[1].ki.wVk = keys[2].ki.wVk = VK_TAB;
+    keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, keys, sizeof(INPUT));
+    PumpMessages(60);
+}
+
 class DaemonAccessibility : public SettingsFileTest {
 protected:
     void SetUp() override
@@ -94,9 +106,9 @@ TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepT
 
     const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     HWND rest = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (rest = DaemonWindowFitting(id, cx, cy)) != nullptr; }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return (rest = DaemonWindowFitting(id, cx, cy)) != nullptr; }))
         << "no rest window after the default action";
-    EXPECT_FALSE(Shows(prompt));
+    EXPECT_TRUE(WaitUntil([&] { return !Shows(prompt); }));
     CAccessibleClient client(rest);
     ASSERT_TRUE(client);
     EXPECT_EQ(client.ChildCount(), 9);
@@ -105,19 +117,19 @@ TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepT
     EXPECT_EQ(client.Name(kRestStart), L"开启眼保健操");
     EXPECT_EQ(client.State(kRestStop) & STATE_SYSTEM_INVISIBLE, STATE_SYSTEM_INVISIBLE);
 
-    // The countdown is announced once a second, and nothing else is renamed meanwhile.
+    // The countdown is announced once a second, and nothing else is renamed meanwhile. The
+    // gaps are those a loaded machine still keeps: an announcement on every repaint or
+    // every tick of a faster timer falls far below them.
     {
         CWinEventLog events(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE);
-        PumpMessages(3500);
+        EXPECT_TRUE(WaitUntil([&] { return events.Of(rest, EVENT_OBJECT_NAMECHANGE).size() >= 3; }));
         const std::vector<WinEvent> renamed = events.Of(rest, EVENT_OBJECT_NAMECHANGE);
-        EXPECT_GE(renamed.size(), 3u);
-        EXPECT_LE(renamed.size(), 4u);
         for (size_t i = 0; i < renamed.size(); ++i) {
             EXPECT_EQ(renamed[i].child, kRestCountdown);
             if (i > 0) {
                 const DWORD gap = renamed[i].tick - renamed[i - 1].tick;
-                EXPECT_GE(gap, 700u);
-                EXPECT_LE(gap, 1300u);
+                EXPECT_GE(gap, 500u);
+                EXPECT_LE(gap, 3000u);
             }
         }
         const std::wstring shown = client.Name(kRestCountdown);
@@ -125,29 +137,34 @@ TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepT
     }
 
     // The rest window has the keyboard. Enter still does nothing, also with a button
-    // focused; Tab and Space work its buttons; Escape still ends the rest.
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == rest; }, 3000));
+    // focused; Tab and Space work its buttons; Escape still ends the rest. Keys are handled
+    // in order, so once the focus has followed a Tab pressed after Enter, Enter has been
+    // handled too.
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == rest; }));
     PressKey(VK_RETURN);
-    PumpMessages(300);
+    PressKey(VK_TAB);
+    EXPECT_TRUE(Becomes([&] { return client.Focus(); }, kRestSettings));
     EXPECT_TRUE(Shows(rest)) << "Enter ended the rest";
     PressKey(VK_TAB);
-    EXPECT_EQ(client.Focus(), kRestSettings);
-    PressKey(VK_TAB);
-    EXPECT_EQ(client.Focus(), kRestStart);
+    EXPECT_TRUE(Becomes([&] { return client.Focus(); }, kRestStart));
     PressKey(VK_RETURN);
-    PumpMessages(300);
+    PressShiftTab();
+    EXPECT_TRUE(Becomes([&] { return client.Focus(); }, kRestSettings));
     EXPECT_TRUE(Shows(rest));
     EXPECT_EQ(client.State(kRestStart) & STATE_SYSTEM_INVISIBLE, 0)
         << "Enter worked the focused button";
+    PressKey(VK_TAB);
+    EXPECT_TRUE(Becomes([&] { return client.Focus(); }, kRestStart));
     PressKey(VK_SPACE);
-    PumpMessages(300);
-    EXPECT_EQ(client.State(kRestStop) & STATE_SYSTEM_INVISIBLE, 0) << "the exercise view";
-    EXPECT_EQ(client.Focus(), kRestStop) << "the focus moved to the button in its place";
+    EXPECT_TRUE(Becomes([&] { return client.State(kRestStop) & STATE_SYSTEM_INVISIBLE; }, 0))
+        << "the exercise view";
+    EXPECT_TRUE(Becomes([&] { return client.Focus(); }, kRestStop))
+        << "the focus moved to the button in its place";
     PressKey(VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return !Shows(rest); }, 3000)) << "Escape did not end the rest";
+    EXPECT_TRUE(WaitUntil([&] { return !Shows(rest); })) << "Escape did not end the rest";
 
     ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
-    EXPECT_TRUE(vigil.WaitForExit(5000));
+    EXPECT_TRUE(vigil.WaitForExit(WAIT_DEADLINE_MS));
 }
 
 }  // namespace

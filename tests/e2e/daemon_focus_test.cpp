@@ -5,11 +5,14 @@
 // keyboard, so nothing typed during the rest reaches the program behind it, and Escape
 // ends the rest; afterwards the user can type again. Keys and
 // clicks go through the X server (xdotool), where the window manager decides about focus.
+// The prompt's ten seconds are stretched (the test build's dialog second), so that its
+// countdown cannot run out while the test still types at it, however slow the machine.
 #include "settings/settings_store.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
 #include "tests/fixtures/viridel_program.h"
+#include "tests/fixtures/wait_until.h"
 #include "tests/fixtures/x_input.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,10 @@
 #include <string>
 
 namespace {
+
+// One second of the daemon's countdowns: the prompt shows for ten of them.
+const DWORD kDialogSecondMs = 4000;
+const wchar_t kDialogSecond[] = L"4000";
 
 std::wstring g_typed;
 
@@ -57,12 +64,15 @@ HWND DaemonWindowFitting(DWORD processId, int cx, int cy)
     return nullptr;
 }
 
-// Types through the X server into whatever has the X keyboard focus.
+// Types through the X server into whatever has the X keyboard focus. Where the keys must
+// not arrive, nothing can be awaited: what has arrived a moment later is what counts.
 void TypeWithX(const wchar_t *keys)
 {
     ASSERT_TRUE(RunXdotool(std::wstring(L"type --delay 30 ") + keys));
     PumpMessages(300);
 }
+
+std::wstring Typed() { return g_typed; }
 
 void ClickWithX(HWND hWnd)
 {
@@ -70,7 +80,7 @@ void ClickWithX(HWND hWnd)
     GetWindowRect(hWnd, &rc);
     ASSERT_TRUE(RunXdotool(L"mousemove " + std::to_wstring((rc.left + rc.right) / 2) + L" " +
                            std::to_wstring((rc.top + rc.bottom) / 2) + L" sleep 0.2 click 1"));
-    PumpMessages(500);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == hWnd; }));
 }
 
 class DaemonFocus : public SettingsFileTest {
@@ -80,14 +90,29 @@ protected:
         SettingsFileTest::SetUp();
         EndProcessesNamed(L"OrvaneVigil.exe");
         SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", L"1");
+        SetEnvironmentVariableW(L"ORVANE_VIGIL_DIALOG_SECOND_MS", kDialogSecond);
     }
     void TearDown() override
     {
         SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
+        SetEnvironmentVariableW(L"ORVANE_VIGIL_DIALOG_SECOND_MS", nullptr);
         EndProcessesNamed(L"OrvaneVigil.exe");
         SettingsFileTest::TearDown();
     }
 };
+
+// The X input the test relies on: xdotool is waited for, and a chain that fails fails the
+// call instead of passing for input that was never given.
+TEST(XInput, RunXdotoolWaitsForItsEndAndReportsItsExitStatus)
+{
+    const DWORD start = GetTickCount();
+    EXPECT_TRUE(RunXdotool(L"sleep 1 getmouselocation"));
+    EXPECT_GE(GetTickCount() - start, 900u) << "returned before xdotool ended";
+    const ::testing::AssertionResult unknown = RunXdotool(L"nosuchcommand");
+    EXPECT_FALSE(unknown);
+    EXPECT_NE(std::string(unknown.message()).find("exited with status 1"), std::string::npos)
+        << unknown.message();
+}
 
 TEST_F(DaemonFocus, ThePromptLeavesTheKeysToTheUserTheRestWindowTakesThem)
 {
@@ -98,7 +123,7 @@ TEST_F(DaemonFocus, ThePromptLeavesTheKeysToTheUserTheRestWindowTakesThem)
     ASSERT_NE(typing, nullptr);
     ClickWithX(typing);
     TypeWithX(L"a");
-    ASSERT_EQ(g_typed, L"a") << "the typing program has the keyboard";
+    ASSERT_TRUE(Becomes(Typed, L"a")) << "the typing program has the keyboard";
 
     CLaunchedProgram vigil;
     ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
@@ -106,12 +131,12 @@ TEST_F(DaemonFocus, ThePromptLeavesTheKeysToTheUserTheRestWindowTakesThem)
     HWND prompt = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (prompt = DaemonWindowFitting(id, 322, 202)) != nullptr; }, 60000))
         << "no prompt";
+    const DWORD promptShown = GetTickCount();
 
     // While it counts down, the user types on; Enter is the user's too.
     TypeWithX(L"bc");
     ASSERT_TRUE(RunXdotool(L"key Return"));
-    PumpMessages(300);
-    EXPECT_EQ(g_typed, L"abc\r");
+    EXPECT_TRUE(Becomes(Typed, L"abc\r"));
     EXPECT_TRUE(Shows(prompt)) << "Enter started no rest";
     EXPECT_NE(GetForegroundWindow(), prompt);
 
@@ -124,32 +149,36 @@ TEST_F(DaemonFocus, ThePromptLeavesTheKeysToTheUserTheRestWindowTakesThem)
         RECT now = {};
         GetWindowRect(prompt, &now);
         return now.left == before.left - 100 && now.top == before.top - 80;
-    }, 3000)) << "the prompt did not follow the drag";
-    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == typing; }, 3000));
-    PumpMessages(300);
+    })) << "the prompt did not follow the drag";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == typing; }));
     TypeWithX(L"e");
-    EXPECT_EQ(g_typed, L"abc\re");
+    EXPECT_TRUE(Becomes(Typed, L"abc\re"));
     EXPECT_TRUE(Shows(prompt));
+    EXPECT_LT(GetTickCount() - promptShown, 10 * kDialogSecondMs)
+        << "the prompt's countdown may have run out before these checks";
 
     const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     HWND rest = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (rest = DaemonWindowFitting(id, cx, cy)) != nullptr; }, 15000))
+    ASSERT_TRUE(WaitUntil([&] { return (rest = DaemonWindowFitting(id, cx, cy)) != nullptr; },
+                          10 * kDialogSecondMs + WAIT_DEADLINE_MS))
         << "no rest window after the countdown";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == rest; }));
+    // The window manager moves the X keyboard focus after Wine's activation; keys that
+    // must not reach the typing program are typed once it has had time to.
     PumpMessages(500);
-    EXPECT_EQ(GetForegroundWindow(), rest);
     TypeWithX(L"xyz");
     EXPECT_EQ(g_typed, L"abc\re") << "keys typed during the rest reached the program behind it";
     EXPECT_TRUE(Shows(rest)) << "typing ended the rest";
 
     ASSERT_TRUE(RunXdotool(L"key Escape"));
-    EXPECT_TRUE(WaitUntil([&] { return !Shows(rest); }, 3000)) << "Escape did not end the rest";
+    EXPECT_TRUE(WaitUntil([&] { return !Shows(rest); })) << "Escape did not end the rest";
 
     ClickWithX(typing);
     TypeWithX(L"d");
-    EXPECT_EQ(g_typed, L"abc\red") << "the keyboard came back to the typing program";
+    EXPECT_TRUE(Becomes(Typed, L"abc\red")) << "the keyboard came back to the typing program";
 
     ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
-    EXPECT_TRUE(vigil.WaitForExit(5000));
+    EXPECT_TRUE(vigil.WaitForExit(WAIT_DEADLINE_MS));
     DestroyWindow(typing);
 }
 

@@ -3,6 +3,7 @@
 #include "settings/settings_store.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,11 @@ protected:
     std::wstring m_exe;
 };
 
-// A copy started like this ends by itself at once; Wine takes a moment to start a process.
-const DWORD kAtOnce = 5000;
+// A copy started like this ends by itself at once; Wine can take seconds to start a process
+// on a loaded machine.
+const DWORD kAtOnce = WAIT_DEADLINE_MS;
+// A daemon with the marker polls the switch once a second.
+const DWORD kAfterTheSwitch = 10000;
 
 TEST_F(DaemonProcess, WithoutTheMarkerItEndsAtOnceWithZero)
 {
@@ -73,11 +77,12 @@ TEST_F(DaemonProcess, WithTheMarkerItRunsUntilTheSwitchIsOff)
         ReminderOn();
         CLaunchedProgram vigil;
         ASSERT_TRUE(vigil.Start(m_exe, arguments));
-        EXPECT_FALSE(vigil.WaitForExit(2500)) << "the daemon ended while the reminder was on";
+        EXPECT_TRUE(StartsAndStaysUp(vigil.Process(), VIGIL_SINGLE_MUTEX, 2500))
+            << "the daemon ended while the reminder was on";
         ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
         // One step is a second; the switch is polled at every step.
         DWORD code = 99;
-        EXPECT_TRUE(vigil.WaitForExit(2500, &code));
+        EXPECT_TRUE(vigil.WaitForExit(kAfterTheSwitch, &code));
         EXPECT_EQ(code, 0u);
     }
 }
@@ -87,7 +92,7 @@ TEST_F(DaemonProcess, SecondCopyEndsAtOnceWhileTheFirstRuns)
     ReminderOn();
     CLaunchedProgram first;
     ASSERT_TRUE(first.Start(m_exe, L"-OrvaneViridel"));
-    ASSERT_FALSE(first.WaitForExit(1500));
+    ASSERT_TRUE(StartsAndStaysUp(first.Process(), VIGIL_SINGLE_MUTEX));
 
     CLaunchedProgram second;
     ASSERT_TRUE(second.Start(m_exe, L"-OrvaneViridel"));
@@ -97,7 +102,7 @@ TEST_F(DaemonProcess, SecondCopyEndsAtOnceWhileTheFirstRuns)
     EXPECT_TRUE(first.IsRunning());
 
     WriteSetting(L"run", L"false");
-    EXPECT_TRUE(first.WaitForExit(2500));
+    EXPECT_TRUE(first.WaitForExit(kAfterTheSwitch));
 }
 
 // The priorities of the process's threads, read through the Toolhelp thread list.
@@ -124,12 +129,15 @@ TEST_F(DaemonProcess, WorkerRunsAtIdlePriority)
     ReminderOn();
     CLaunchedProgram vigil;
     ASSERT_TRUE(vigil.Start(m_exe, L"-OrvaneViridel"));
-    ASSERT_FALSE(vigil.WaitForExit(1500));
-    std::vector<int> priorities = ThreadPriorities(GetProcessId(vigil.Process()));
-    EXPECT_NE(std::find(priorities.begin(), priorities.end(), THREAD_PRIORITY_IDLE), priorities.end())
-        << testing::PrintToString(priorities);
+    ASSERT_TRUE(StartsAndStaysUp(vigil.Process(), VIGIL_SINGLE_MUTEX));
+    std::vector<int> priorities;
+    EXPECT_TRUE(WaitUntil([&] {
+        priorities = ThreadPriorities(GetProcessId(vigil.Process()));
+        return std::find(priorities.begin(), priorities.end(), THREAD_PRIORITY_IDLE) !=
+               priorities.end();
+    })) << testing::PrintToString(priorities);
     WriteSetting(L"run", L"false");
-    EXPECT_TRUE(vigil.WaitForExit(2500));
+    EXPECT_TRUE(vigil.WaitForExit(kAfterTheSwitch));
 }
 
 TEST_F(DaemonProcess, SwitchOffAtStartEndsTheWorkerAndTheProcess)

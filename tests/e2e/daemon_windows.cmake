@@ -12,7 +12,8 @@ orvane_add_test(daemon_windows_test
   DEPENDS OrvaneVigilTestBuild
   TIMEOUT 180 DESKTOP)
 
-# The daemon's windows and a typing user's keyboard, on the desktop display.
+# The daemon's windows and a typing user's keyboard, on the desktop display. The prompt's
+# countdown is stretched to forty seconds there, and waited out.
 orvane_add_test(daemon_focus_test
   SOURCES daemon_focus_test.cpp ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
@@ -21,4 +22,4 @@ orvane_add_test(daemon_focus_test
           ${CMAKE_SOURCE_DIR}/tests/fixtures/x_input.cpp
   LIBS orvane_settings user32 gdi32 advapi32
   DEPENDS OrvaneVigilTestBuild
-  TIMEOUT 180 DESKTOP)
+  TIMEOUT 300 DESKTOP)

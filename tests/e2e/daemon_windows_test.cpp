@@ -9,6 +9,7 @@
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
 #include "tests/fixtures/viridel_program.h"
+#include "tests/fixtures/wait_until.h"
 #include "tests/fixtures/x_input.h"
 #include "tests/vigil/snapshot_test_screen.h"
 
@@ -97,7 +98,7 @@ HWND ClickRestNow(DWORD processId, HWND prompt)
     PumpMessages(150);
     ClickLeftButton();
     const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    return WaitForDaemonDialog(processId, 10000, [cx, cy](const RECT &r) {
+    return WaitForDaemonDialog(processId, WAIT_DEADLINE_MS, [cx, cy](const RECT &r) {
         return r.left == 0 && r.top == 0 && r.right == cx && r.bottom == cy;
     });
 }
@@ -147,30 +148,43 @@ TEST_F(DaemonWindows, PromptThenRestWindowThenTheSwitchEndsTheDaemon)
     HWND rest = ClickRestNow(pid, prompt);
     ASSERT_NE(rest, nullptr) << "no rest window after the click";
     const int cy = GetSystemMetrics(SM_CYSCREEN);
-    EXPECT_FALSE(IsWindow(prompt) && IsWindowVisible(prompt)) << "the prompt is still shown";
-    PumpMessages(300);
-    EXPECT_EQ(GetForegroundWindow(), rest);
-    // Outside the centre panel the screen is the grey copy of the stripes.
+    EXPECT_TRUE(WaitUntil([&] { return !(IsWindow(prompt) && IsWindowVisible(prompt)); }))
+        << "the prompt is still shown";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == rest; }));
+    // Outside the centre panel the screen is the grey copy of the stripes. Where the prompt
+    // stood, the copy holds whatever the stripes' window had repainted by the time the
+    // daemon took it, which on a loaded machine can still be the prompt: those points are
+    // left out.
     HDC screen = GetDC(nullptr);
-    for (int i = 0; i < KnownColourCount; ++i) {
-        const BYTE grey = KnownColours[i].grey;
-        for (int y : {5, cy - 5})
-            EXPECT_EQ(GetPixel(screen, CKnownColourScreen::StripeCentre(i), y), RGB(grey, grey, grey))
-                << KnownColours[i].name << " at y " << y;
-    }
+    EXPECT_TRUE(Eventually([&]() -> ::testing::AssertionResult {
+        ::testing::AssertionResult result = ::testing::AssertionSuccess();
+        for (int i = 0; i < KnownColourCount; ++i) {
+            const BYTE grey = KnownColours[i].grey;
+            const int x = CKnownColourScreen::StripeCentre(i);
+            for (int y : {5, cy - 5}) {
+                if (PtInRect(&rc, POINT{x, y}))
+                    continue;
+                const COLORREF seen = GetPixel(screen, x, y);
+                if (seen != RGB(grey, grey, grey))
+                    result = ::testing::AssertionFailure()
+                             << KnownColours[i].name << " at y " << y << " is RGB("
+                             << int(GetRValue(seen)) << ", " << int(GetGValue(seen)) << ", "
+                             << int(GetBValue(seen)) << "), not grey " << int(grey);
+            }
+        }
+        return result;
+    }));
     ReleaseDC(nullptr, screen);
     PauseForScreenshot();
 
     PressKey(VK_ESCAPE);
-    const DWORD escaped = GetTickCount();
-    while (IsWindow(rest) && IsWindowVisible(rest) && GetTickCount() - escaped < 3000)
-        PumpMessages(50);
-    EXPECT_FALSE(IsWindow(rest) && IsWindowVisible(rest)) << "Escape did not end the rest";
+    EXPECT_TRUE(WaitUntil([&] { return !(IsWindow(rest) && IsWindowVisible(rest)); }))
+        << "Escape did not end the rest";
 
     // The next interval has begun; the switch is polled at every step.
     ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
     DWORD code = 99;
-    EXPECT_TRUE(vigil.WaitForExit(5000, &code));
+    EXPECT_TRUE(vigil.WaitForExit(WAIT_DEADLINE_MS, &code));
     EXPECT_EQ(code, 0u);
 }
 

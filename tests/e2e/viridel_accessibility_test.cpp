@@ -183,7 +183,7 @@ protected:
     {
         HWND window = StartProgram(program);
         if (window)
-            WaitUntil([&] { return GetForegroundWindow() == window; }, 3000);
+            WaitUntil([&] { return GetForegroundWindow() == window; });
         return window;
     }
 
@@ -206,8 +206,7 @@ TEST_F(ViridelAccessibility, TheMainWindowReadsAsItsElementTableInBothSwitchStat
     ASSERT_EQ(WriteSetting(L"viridelmode", L"true"), 0);
     ASSERT_EQ(WriteSetting(L"interval", L"3"), 0);
     PostMessageW(window, WM_USER + 500, 0, 0);
-    PumpMessages(500);
-    EXPECT_TRUE(ReadsAs(client, ExpectedChildren(window, {true, true, 3, 5})));
+    EXPECT_TRUE(Eventually([&] { return ReadsAs(client, ExpectedChildren(window, {true, true, 3, 5})); }));
     // Hidden halves stay where they were, as children that say they are invisible.
     EXPECT_EQ(client.State(kColourOff), INVISIBLE | FOCUSABLE);
     EXPECT_EQ(client.State(kSettings), INVISIBLE | FOCUSABLE | STATE_SYSTEM_LINKED);
@@ -227,26 +226,24 @@ TEST_F(ViridelAccessibility, TheColourSwitchsDefaultActionSwitchesTheModeAsAClic
     EXPECT_EQ(client.DefaultAction(kColourOff), L"按下");
 
     ASSERT_EQ(client.DoDefaultAction(kColourOff), S_OK);
-    ASSERT_TRUE(WaitUntil([&] { return Setting(L"viridelmode") == L"true"; }, 3000));
-    PumpMessages(300);
-    EXPECT_EQ(Setting(L"orirgb"), std::to_wstring(before));
-    EXPECT_EQ(WindowColourOfANewProgram(), kGreen);
-    EXPECT_EQ(RegistryWindowColour(), L"204 232 207");
-    EXPECT_TRUE(Shows(window, {true, false, 2, 5}));
-    EXPECT_EQ(client.State(kColourOff), INVISIBLE | FOCUSABLE);
-    EXPECT_EQ(client.State(kColourOn), FOCUSABLE);
+    ASSERT_TRUE(Becomes([] { return Setting(L"viridelmode"); }, L"true"));
+    EXPECT_TRUE(Becomes([] { return Setting(L"orirgb"); }, std::to_wstring(before)));
+    EXPECT_TRUE(Becomes(WindowColourOfANewProgram, kGreen));
+    EXPECT_TRUE(Becomes(RegistryWindowColour, L"204 232 207"));
+    EXPECT_TRUE(Eventually([&] { return Shows(window, {true, false, 2, 5}); }));
+    EXPECT_TRUE(Becomes([&] { return client.State(kColourOff); }, INVISIBLE | FOCUSABLE));
+    EXPECT_TRUE(Becomes([&] { return client.State(kColourOn); }, FOCUSABLE));
     // A screen reader hears the pair change.
-    EXPECT_GE(events.Count(window, EVENT_OBJECT_STATECHANGE, kColourOff), 1u);
-    EXPECT_GE(events.Count(window, EVENT_OBJECT_STATECHANGE, kColourOn), 1u);
+    EXPECT_TRUE(WaitUntil([&] { return events.Count(window, EVENT_OBJECT_STATECHANGE, kColourOff) >= 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return events.Count(window, EVENT_OBJECT_STATECHANGE, kColourOn) >= 1; }));
 
     // The hidden half does nothing: the mouse could not click it either.
     EXPECT_EQ(client.DoDefaultAction(kColourOff), E_FAIL);
     ASSERT_EQ(client.DoDefaultAction(kColourOn), S_OK);
-    ASSERT_TRUE(WaitUntil([&] { return Setting(L"viridelmode") == L"false"; }, 3000));
-    PumpMessages(300);
-    EXPECT_EQ(WindowColourOfANewProgram(), before);
-    EXPECT_EQ(RegistryWindowColour(), L"250 240 230");
-    EXPECT_TRUE(Shows(window, {false, false, 2, 5}));
+    ASSERT_TRUE(Becomes([] { return Setting(L"viridelmode"); }, L"false"));
+    EXPECT_TRUE(Becomes(WindowColourOfANewProgram, before));
+    EXPECT_TRUE(Becomes(RegistryWindowColour, L"250 240 230"));
+    EXPECT_TRUE(Eventually([&] { return Shows(window, {false, false, 2, 5}); }));
 }
 
 TEST_F(ViridelAccessibility, TabVisitsTheButtonsAndLinksInOrderAndSpaceSwitchesTheReminder)
@@ -263,11 +260,12 @@ TEST_F(ViridelAccessibility, TabVisitsTheButtonsAndLinksInOrderAndSpaceSwitchesT
     std::vector<LONG> visited;
     for (size_t i = 0; i < order.size(); ++i) {
         PressKey(VK_TAB);
-        PumpMessages(100);
+        WaitUntil([&] { return client.Focus() == order[i]; });
         visited.push_back(client.Focus());
     }
     EXPECT_EQ(visited, order);
     std::vector<LONG> announced;
+    WaitUntil([&] { return events.Of(window, EVENT_OBJECT_FOCUS).size() >= order.size(); });
     for (const WinEvent &e : events.Of(window, EVENT_OBJECT_FOCUS))
         announced.push_back(e.child);
     EXPECT_EQ(announced, order) << "one focus event per Tab";
@@ -276,25 +274,23 @@ TEST_F(ViridelAccessibility, TabVisitsTheButtonsAndLinksInOrderAndSpaceSwitchesT
     // On to the reminder switch; Space turns the reminder on, as a click does.
     for (int i = 0; i < 3; ++i)
         PressKey(VK_TAB);
-    ASSERT_EQ(client.Focus(), kReminderOff);
+    ASSERT_TRUE(Becomes([&] { return client.Focus(); }, kReminderOff));
     EXPECT_TRUE(ProcessesNamed(kDaemon).empty());
     PressKey(VK_SPACE);
-    EXPECT_TRUE(WaitUntil([&] { return Setting(L"run") == L"true"; }, 3000));
-    EXPECT_TRUE(WaitUntil([] { return !ProcessesNamed(kDaemon).empty(); }, 5000))
+    EXPECT_TRUE(Becomes([] { return Setting(L"run"); }, L"true"));
+    EXPECT_TRUE(WaitUntil([] { return !ProcessesNamed(kDaemon).empty(); }))
         << "the daemon was started";
-    EXPECT_TRUE(WaitUntil([] { return AutorunValue() != L"(none)"; }, 3000))
+    EXPECT_TRUE(WaitUntil([] { return AutorunValue() != L"(none)"; }))
         << "registered for the log-on";
-    PumpMessages(300);
     // The focus stays on the switch: it is now its other half, which says the new state.
-    EXPECT_EQ(client.Focus(), kReminderOn);
+    EXPECT_TRUE(Becomes([&] { return client.Focus(); }, kReminderOn));
     EXPECT_EQ(client.Name(kReminderOn), L"休息提醒：已开启");
 
     // Enter works the focused switch as well, and turns the reminder off again.
     PressKey(VK_RETURN);
-    EXPECT_TRUE(WaitUntil([&] { return Setting(L"run") == L"false"; }, 3000));
-    EXPECT_TRUE(WaitUntil([] { return AutorunValue() == L"(none)"; }, 3000));
-    PumpMessages(300);
-    EXPECT_EQ(client.Focus(), kReminderOff);
+    EXPECT_TRUE(Becomes([] { return Setting(L"run"); }, L"false"));
+    EXPECT_TRUE(Becomes(AutorunValue, L"(none)"));
+    EXPECT_TRUE(Becomes([&] { return client.Focus(); }, kReminderOff));
 }
 
 TEST_F(ViridelAccessibility, TheSettingsWindowOpensTakesDigitsAndSavesWithTheKeyboard)
@@ -314,18 +310,23 @@ TEST_F(ViridelAccessibility, TheSettingsWindowOpensTakesDigitsAndSavesWithTheKey
     shiftTab[1].ki.wVk = shiftTab[2].ki.wVk = VK_TAB;
     shiftTab[2].ki.dwFlags = shiftTab[3].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(4, shiftTab, sizeof(INPUT));
-    PumpMessages(200);
-    ASSERT_EQ(client.Focus(), kSettings);
+    ASSERT_TRUE(Becomes([&] { return client.Focus(); }, kSettings));
     PressKey(VK_SPACE);
     HWND settings = nullptr;
     ASSERT_TRUE(WaitUntil(
-        [&] { return (settings = FindProcessWindow(id, SETTINGS_WINDOW_CLASS)) != nullptr; }, 3000));
-    PumpMessages(300);
+        [&] { return (settings = FindProcessWindow(id, SETTINGS_WINDOW_CLASS)) != nullptr; }));
+    // The window is found as soon as it shows; the keys below need its interval field to
+    // have the keyboard.
+    ASSERT_TRUE(WaitUntil([&] {
+        GUITHREADINFO info = {sizeof info};
+        return GetGUIThreadInfo(GetWindowThreadProcessId(settings, nullptr), &info) &&
+               info.hwndFocus && IsChild(settings, info.hwndFocus);
+    })) << "no field of the settings window has the keyboard";
     CAccessibleClient dialog(settings);
     ASSERT_TRUE(dialog);
     // The eight elements, then the two number fields, which a screen reader reaches as the
     // very objects the focus names.
-    EXPECT_EQ(dialog.ChildCount(), 10);
+    EXPECT_TRUE(Becomes([&] { return dialog.ChildCount(); }, 10));
     EXPECT_EQ(dialog.Name(7), L"确定");
     EXPECT_EQ(dialog.Role(7), ROLE_SYSTEM_LINK);
     HWND fields[2] = {};
@@ -348,13 +349,13 @@ TEST_F(ViridelAccessibility, TheSettingsWindowOpensTakesDigitsAndSavesWithTheKey
     PressKey(VK_TAB);
     TypeText(L"15");
     PressKey(VK_TAB);
-    EXPECT_EQ(dialog.Focus(), 7);
+    EXPECT_TRUE(Becomes([&] { return dialog.Focus(); }, 7));
     PressKey(VK_SPACE);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(settings); }, 3000)) << "the window closed";
-    EXPECT_EQ(Setting(L"interval"), L"4");
-    EXPECT_EQ(Setting(L"resttime"), L"15");
-    PumpMessages(300);
-    EXPECT_EQ(client.Name(kSummary), SummaryName(4, 15));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(settings); })) << "the window closed";
+    EXPECT_TRUE(program.IsRunning());
+    EXPECT_TRUE(Becomes([] { return Setting(L"interval"); }, L"4"));
+    EXPECT_TRUE(Becomes([] { return Setting(L"resttime"); }, L"15"));
+    EXPECT_TRUE(Becomes([&] { return client.Name(kSummary); }, SummaryName(4, 15)));
 }
 
 }  // namespace

@@ -40,12 +40,32 @@ DWORD OnlyDaemon()
 }
 
 // A daemon started without the marker ends at once; one that still runs a moment after it
-// appeared was given the marker and counts steps.
-bool DaemonStaysUp(DWORD processId)
+// got past its start (its single-instance mutex is there) was given the marker and counts
+// steps, and is the only one.
+::testing::AssertionResult DaemonStaysUp(DWORD processId)
 {
-    PumpMessages(1500);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (!process)
+        return ::testing::AssertionFailure() << "no process " << processId;
+    ::testing::AssertionResult up = StartsAndStaysUp(process, VIGIL_SINGLE_MUTEX);
+    CloseHandle(process);
+    if (!up)
+        return up;
     const std::vector<DWORD> daemons = ProcessesNamed(kDaemon);
-    return daemons.size() == 1 && daemons[0] == processId;
+    if (daemons.size() != 1 || daemons[0] != processId)
+        return ::testing::AssertionFailure() << daemons.size() << " daemons run";
+    return ::testing::AssertionSuccess();
+}
+
+// Waits for exactly one daemon other than `except` and returns it, or 0.
+DWORD NewOnlyDaemon(DWORD except = 0)
+{
+    DWORD found = 0;
+    WaitUntil([&] {
+        found = OnlyDaemon();
+        return found != 0 && found != except;
+    });
+    return found != except ? found : 0;
 }
 
 std::wstring AutorunFor(const std::wstring &folder)
@@ -63,22 +83,22 @@ TEST_F(ViridelReminder, SwitchingOnStartsTheDaemonAndSwitchingOffLetsItEnd)
     EXPECT_TRUE(ProcessesNamed(kDaemon).empty());
 
     ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
-    EXPECT_EQ(Setting(L"run"), L"true");
-    EXPECT_EQ(Setting(L"interval"), L"2");
-    EXPECT_EQ(Setting(L"resttime"), L"5");
-    const DWORD daemon = OnlyDaemon();
+    EXPECT_TRUE(Becomes([] { return Setting(L"run"); }, L"true"));
+    EXPECT_TRUE(Becomes([] { return Setting(L"interval"); }, L"2"));
+    EXPECT_TRUE(Becomes([] { return Setting(L"resttime"); }, L"5"));
+    const DWORD daemon = NewOnlyDaemon();
     ASSERT_NE(daemon, 0u) << "exactly one daemon";
     EXPECT_EQ(Lower(ProcessImagePath(daemon)), Lower(ProductBinDir() + L"\\OrvaneVigil.exe"));
     EXPECT_TRUE(DaemonStaysUp(daemon)) << "started with the marker";
-    EXPECT_EQ(AutorunValue(), AutorunFor(ProductBinDir()));
-    EXPECT_TRUE(Shows(window, {false, true, 2, 5}));
+    EXPECT_TRUE(Becomes(AutorunValue, AutorunFor(ProductBinDir())));
+    EXPECT_TRUE(Eventually([&] { return Shows(window, {false, true, 2, 5}); }));
 
     ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
-    EXPECT_EQ(Setting(L"run"), L"false");
-    EXPECT_EQ(AutorunValue(), L"(none)");
-    EXPECT_TRUE(WaitUntil([] { return ProcessesNamed(kDaemon).empty(); }, 5000))
+    EXPECT_TRUE(Becomes([] { return Setting(L"run"); }, L"false"));
+    EXPECT_TRUE(Becomes(AutorunValue, L"(none)"));
+    EXPECT_TRUE(WaitUntil([] { return ProcessesNamed(kDaemon).empty(); }))
         << "the daemon ends by itself";
-    EXPECT_TRUE(Shows(window, {false, false, 2, 5}));
+    EXPECT_TRUE(Eventually([&] { return Shows(window, {false, false, 2, 5}); }));
 }
 
 TEST_F(ViridelReminder, SwitchingOnReplacesARunningDaemonWithOneFreshOne)
@@ -96,10 +116,9 @@ TEST_F(ViridelReminder, SwitchingOnReplacesARunningDaemonWithOneFreshOne)
     HWND window = StartProgram(program);
     ASSERT_NE(window, nullptr);
     ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
-    EXPECT_TRUE(old.WaitForExit(0)) << "the old daemon was ended before the new one started";
-    const DWORD fresh = OnlyDaemon();
+    const DWORD fresh = NewOnlyDaemon(GetProcessId(old.Process()));
     ASSERT_NE(fresh, 0u);
-    EXPECT_NE(fresh, GetProcessId(old.Process()));
+    EXPECT_TRUE(old.WaitForExit(0)) << "the old daemon was ended before the new one started";
     EXPECT_TRUE(DaemonStaysUp(fresh)) << "the fresh daemon found no old lock";
 }
 
@@ -112,11 +131,11 @@ TEST_F(ViridelReminder, OpeningTheProgramWithTheReminderOnBringsTheDaemonBack)
         CLaunchedProgram program;
         HWND window = StartProgram(program);
         ASSERT_NE(window, nullptr);
-        const DWORD daemon = OnlyDaemon();
+        const DWORD daemon = NewOnlyDaemon();
         ASSERT_NE(daemon, 0u);
         EXPECT_TRUE(DaemonStaysUp(daemon));
-        EXPECT_EQ(AutorunValue(), AutorunFor(ProductBinDir()));
-        EXPECT_TRUE(Shows(window, {false, true, 3, 5}));
+        EXPECT_TRUE(Becomes(AutorunValue, AutorunFor(ProductBinDir())));
+        EXPECT_TRUE(Eventually([&] { return Shows(window, {false, true, 3, 5}); }));
         CloseProgram(program, window);
     }
     // With a daemon running, a new start launches none.
@@ -167,12 +186,12 @@ TEST_F(ViridelReminder, ABadDaemonFileEndsTheProgramWithTheMessageAndTheDownload
         const DWORD id = GetProcessId(program.Process());
         if (!c.atStart) {
             HWND window = nullptr;
-            ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(id, VIRIDEL_CLASS)) != nullptr; }, 15000));
+            ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(id, VIRIDEL_CLASS)) != nullptr; }));
             PumpMessages(200);
             ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
         }
         HWND box = nullptr;
-        ASSERT_TRUE(WaitUntil([&] { return (box = FindProcessWindow(id, L"#32770")) != nullptr; }, 15000));
+        ASSERT_TRUE(WaitUntil([&] { return (box = FindProcessWindow(id, L"#32770")) != nullptr; }));
         wchar_t title[64] = {}, text[128] = {};
         GetWindowTextW(box, title, 64);
         GetDlgItemTextW(box, 0xFFFF, text, 128);
@@ -180,14 +199,23 @@ TEST_F(ViridelReminder, ABadDaemonFileEndsTheProgramWithTheMessageAndTheDownload
         EXPECT_STREQ(text, L"文件损坏，请重新下载");
         EXPECT_TRUE(ProcessesNamed(kDaemon).empty()) << "nothing launched before the answer";
 
+        // A daemon started after the answer would show in the process list while the
+        // program ends and after; it is looked for all along.
         PostMessageW(box, WM_COMMAND, IDOK, 0);
+        bool daemonSeen = false;
+        EXPECT_TRUE(WaitUntil([&] {
+            daemonSeen = daemonSeen || !ProcessesNamed(kDaemon).empty();
+            return !program.IsRunning();
+        }));
         DWORD code = 99;
-        EXPECT_TRUE(program.WaitForExit(10000, &code));
+        EXPECT_TRUE(program.WaitForExit(0, &code));
         EXPECT_EQ(code, 0u);
-        EXPECT_TRUE(WaitUntil([&] { return !browser.Pages().empty(); }, 5000));
+        EXPECT_TRUE(WaitUntil([&] {
+            daemonSeen = daemonSeen || !ProcessesNamed(kDaemon).empty();
+            return !browser.Pages().empty();
+        }));
         EXPECT_EQ(browser.Pages().back(), ORVANE_DOWNLOAD_URL);
-        PumpMessages(500);
-        EXPECT_TRUE(ProcessesNamed(kDaemon).empty());
+        EXPECT_FALSE(daemonSeen) << "a daemon was started";
         EXPECT_EQ(AutorunValue(), L"(none)");
     }
 }
@@ -202,8 +230,8 @@ TEST_F(ViridelReminder, AProgramFolderWithBlanksGivesALogOnEntryThatStartsTheDae
         HWND window = StartProgram(program, folder.Path() + L"\\OrvaneViridel.exe");
         ASSERT_NE(window, nullptr);
         ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
-        ASSERT_EQ(AutorunValue(), AutorunFor(folder.Path()));
-        const DWORD daemon = OnlyDaemon();
+        ASSERT_TRUE(Becomes(AutorunValue, AutorunFor(folder.Path())));
+        const DWORD daemon = NewOnlyDaemon();
         ASSERT_NE(daemon, 0u);
         EXPECT_EQ(Lower(ProcessImagePath(daemon)), Lower(folder.Path() + L"\\OrvaneVigil.exe"));
         CloseProgram(program, window);

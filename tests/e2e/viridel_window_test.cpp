@@ -8,6 +8,7 @@
 #include "tests/fixtures/real_keyboard.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/viridel_program.h"
+#include "tests/fixtures/window_creation_watch.h"
 #include "tests/fixtures/x_input.h"
 #include "viridel/build_settings.h"
 
@@ -116,17 +117,17 @@ TEST_F(ViridelWindow, TheColourSwitchFlipsItsPairTheFileAndTheWindowColour)
     ASSERT_NE(window, nullptr);
 
     ClickClient(window, kColourSwitch.x, kColourSwitch.y);
-    EXPECT_EQ(Setting(L"viridelmode"), L"true");
-    EXPECT_EQ(Setting(L"orirgb"), std::to_wstring(before));
-    EXPECT_EQ(WindowColourOfANewProgram(), kGreen);
-    EXPECT_EQ(RegistryWindowColour(), L"204 232 207");
-    EXPECT_TRUE(Shows(window, {true, false, 2, 5}));
+    EXPECT_TRUE(Becomes([] { return Setting(L"viridelmode"); }, L"true"));
+    EXPECT_TRUE(Becomes([] { return Setting(L"orirgb"); }, std::to_wstring(before)));
+    EXPECT_TRUE(Becomes(WindowColourOfANewProgram, kGreen));
+    EXPECT_TRUE(Becomes(RegistryWindowColour, L"204 232 207"));
+    EXPECT_TRUE(Eventually([&] { return Shows(window, {true, false, 2, 5}); }));
 
     ClickClient(window, kColourSwitch.x, kColourSwitch.y);
-    EXPECT_EQ(Setting(L"viridelmode"), L"false");
-    EXPECT_EQ(WindowColourOfANewProgram(), before);
-    EXPECT_EQ(RegistryWindowColour(), L"250 240 230");
-    EXPECT_TRUE(Shows(window, {false, false, 2, 5}));
+    EXPECT_TRUE(Becomes([] { return Setting(L"viridelmode"); }, L"false"));
+    EXPECT_TRUE(Becomes(WindowColourOfANewProgram, before));
+    EXPECT_TRUE(Becomes(RegistryWindowColour, L"250 240 230"));
+    EXPECT_TRUE(Eventually([&] { return Shows(window, {false, false, 2, 5}); }));
 }
 
 // A user who clicks a switch again without moving the mouse: the X server's button events
@@ -194,8 +195,7 @@ TEST_F(ViridelWindow, TheSummaryShowsTheFileAndZeroForAnIntervalWithoutDigits)
     ASSERT_EQ(WriteSetting(L"interval", L"7"), 0);
     ASSERT_EQ(WriteSetting(L"resttime", L"09"), 0);
     PostMessageW(window, WM_USER + 500, 0, 0);
-    PumpMessages(300);
-    EXPECT_TRUE(Shows(window, {false, false, 7, 9}));
+    EXPECT_TRUE(Eventually([&] { return Shows(window, {false, false, 7, 9}); }));
 }
 
 TEST_F(ViridelWindow, TheSettingsWindowOpensBesideTheClickAndItsValuesReachTheSummary)
@@ -212,7 +212,7 @@ TEST_F(ViridelWindow, TheSettingsWindowOpensBesideTheClickAndItsValuesReachTheSu
         MovePointerTo(link.x + dx, link.y);
         PumpMessages(150);
         ClickLeftButton();
-        ASSERT_TRUE(WaitUntil([&] { return SettingsWindows(id).size() == 1; }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return SettingsWindows(id).size() == 1; }));
     }
     PumpMessages(300);
     std::vector<HWND> open = SettingsWindows(id);
@@ -232,12 +232,11 @@ TEST_F(ViridelWindow, TheSettingsWindowOpensBesideTheClickAndItsValuesReachTheSu
     MovePointerTo(rc.left + 63 + 6, rc.top + 50 + 6);
     PumpMessages(150);
     ClickLeftButton();
-    EXPECT_TRUE(WaitUntil([&] { return SettingsWindows(id).empty(); }, 3000));
-    EXPECT_EQ(Setting(L"interval"), L"3");
-    EXPECT_EQ(Setting(L"resttime"), L"10");
+    EXPECT_TRUE(WaitUntil([&] { return SettingsWindows(id).empty(); }));
+    EXPECT_TRUE(Becomes([] { return Setting(L"interval"); }, L"3"));
+    EXPECT_TRUE(Becomes([] { return Setting(L"resttime"); }, L"10"));
     MovePointerTo(0, 0);
-    PumpMessages(300);
-    EXPECT_TRUE(Shows(window, {false, false, 3, 10}));
+    EXPECT_TRUE(Eventually([&] { return Shows(window, {false, false, 3, 10}); }));
 }
 
 TEST_F(ViridelWindow, ClosingTheMainWindowClosesTheSettingsWindowToo)
@@ -247,15 +246,19 @@ TEST_F(ViridelWindow, ClosingTheMainWindowClosesTheSettingsWindowToo)
     ASSERT_NE(window, nullptr);
     const DWORD id = GetProcessId(program.Process());
     ClickClient(window, 493 + 6, 75 + 7);
-    ASSERT_TRUE(WaitUntil([&] { return SettingsWindows(id).size() == 1; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return SettingsWindows(id).size() == 1; }));
     HWND settings = SettingsWindows(id)[0];
 
-    // As the task bar's close does, while the settings window is still open.
+    // As the task bar's close does, while the settings window is still open. The settings
+    // window goes, and the program ends as a run ends, not held by it nor by a fault. (Once
+    // the process has ended its windows are gone whatever it did, so that they are gone
+    // then shows nothing.)
     PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(settings) || !program.IsRunning(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !program.IsRunning(); })) << "the program did not end";
     DWORD code = 99;
-    EXPECT_TRUE(program.WaitForExit(5000, &code));
+    EXPECT_TRUE(program.WaitForExit(0, &code));
     EXPECT_EQ(code, 1u);
-    EXPECT_FALSE(IsWindow(settings));
 }
 
 TEST_F(ViridelWindow, MinimiseAndRestoreKeepTheShapeAndTheLayout)
@@ -266,10 +269,10 @@ TEST_F(ViridelWindow, MinimiseAndRestoreKeepTheShapeAndTheLayout)
     const RECT before = WindowRect(window);
 
     ClickClient(window, kMinimise.x, kMinimise.y);
-    EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) != 0; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) != 0; }));
     PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(window); }, 3000));
-    PumpMessages(300);
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(window); }));
+    EXPECT_TRUE(Eventually([&] { return Shows(window, {false, false, 2, 5}); }));
 
     const RECT after = WindowRect(window);
     EXPECT_EQ(after.left, before.left);
@@ -280,7 +283,6 @@ TEST_F(ViridelWindow, MinimiseAndRestoreKeepTheShapeAndTheLayout)
     EXPECT_FALSE(PtInRegion(shape, MAIN_CX - 2, MAIN_CY - 2));
     EXPECT_TRUE(PtInRegion(shape, MAIN_CX / 2, MAIN_CY / 2));
     DeleteObject(shape);
-    EXPECT_TRUE(Shows(window, {false, false, 2, 5}));
 }
 
 TEST_F(ViridelWindow, APressOnTheBackgroundDragsTheWindowAPressOnAButtonDoesNot)
@@ -311,7 +313,7 @@ TEST_F(ViridelWindow, APressOnTheBackgroundDragsTheWindowAPressOnAButtonDoesNot)
             return now.left - before.left == dx && now.top - before.top == dy;
         };
         if (c.moves)
-            EXPECT_TRUE(WaitUntil(moved, 3000)) << c.what;
+            EXPECT_TRUE(WaitUntil(moved)) << c.what;
         else
             EXPECT_FALSE(WaitUntil([&] { return !moved(); }, 1500)) << c.what << " moved";
     }
@@ -326,7 +328,7 @@ TEST_F(ViridelWindow, TheBooksOpenTheHealthTipsPage)
     HWND window = StartProgram(program);
     ASSERT_NE(window, nullptr);
     ClickClient(window, kMore.x, kMore.y);
-    EXPECT_TRUE(WaitUntil([&] { return !browser.Pages().empty(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !browser.Pages().empty(); }));
     EXPECT_EQ(browser.Pages(), std::vector<std::wstring>{ORVANE_HEALTH_TIPS_URL});
 }
 
@@ -345,12 +347,18 @@ TEST_F(ViridelWindow, TheUninstallWordAnywhereInAnyCaseOnlyGivesTheColourBack)
             SetSysColors(1, &index, &kGreen);
             RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Colors", L"Window", REG_SZ,
                             L"204 232 207", sizeof L"204 232 207");
+            // The windows it creates are seen while it runs; after its end none would be
+            // left to find.
+            CWindowCreationWatch watch;
+            ASSERT_TRUE(watch.Hooked());
             CLaunchedProgram program;
             ASSERT_TRUE(program.Start(ProductProgram(), line));
+            ASSERT_TRUE(WaitUntil([&] { return !program.IsRunning(); }));
             DWORD code = 99;
-            ASSERT_TRUE(program.WaitForExit(10000, &code));
+            ASSERT_TRUE(program.WaitForExit(0, &code));
             EXPECT_EQ(code, 1u);
-            EXPECT_EQ(FindWindowW(VIRIDEL_CLASS, nullptr), nullptr);
+            PumpMessages(200);  // events raised just before the end
+            EXPECT_EQ(watch.CreatedBy(program.MainThreadId()), 0u) << "it created a window";
             EXPECT_EQ(WindowColourOfANewProgram(), modeOn ? kWhite : kGreen);
             EXPECT_EQ(RegistryWindowColour(), modeOn ? L"255 255 255" : L"204 232 207");
             EXPECT_EQ(Setting(L"viridelmode"), modeOn ? L"true" : L"false");
@@ -375,18 +383,18 @@ TEST_F(ViridelWindow, ASecondStartRestoresAndRaisesTheFirstCopyAndEnds)
     HWND window = StartProgram(first);
     ASSERT_NE(window, nullptr);
     ClickClient(window, kMinimise.x, kMinimise.y);
-    ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != 0; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != 0; }));
 
     CLaunchedProgram second;
     ASSERT_TRUE(second.Start(ProductProgram(), L""));
+    ASSERT_TRUE(WaitUntil([&] { return !second.IsRunning(); }));
     DWORD code = 99;
-    ASSERT_TRUE(second.WaitForExit(10000, &code));
+    ASSERT_TRUE(second.WaitForExit(0, &code));
     EXPECT_EQ(code, 0u);
-    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(window); }, 3000));
-    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(window); }));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
     EXPECT_TRUE(first.IsRunning());
-    PumpMessages(300);
-    EXPECT_TRUE(Shows(window, {false, false, 2, 5}));
+    EXPECT_TRUE(Eventually([&] { return Shows(window, {false, false, 2, 5}); }));
 }
 
 } // namespace

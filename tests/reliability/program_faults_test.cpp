@@ -133,17 +133,17 @@ TEST_F(ProgramFaults, DaemonKilledInTheMiddleOfARestComesBackWithTheEyeCareProgr
     ASSERT_TRUE(started);
     const DWORD pid = GetProcessId(daemon.Process());
     // The prompt runs out by itself; the five-minute rest then lasts three seconds here.
-    ASSERT_TRUE(WaitUntil([pid] { return RestWindowOf(pid) != nullptr; }, 30000))
+    ASSERT_TRUE(WaitUntil([pid] { return RestWindowOf(pid) != nullptr; }, 60000))
         << "no rest came";
     ASSERT_TRUE(TerminateProcess(daemon.Process(), 9));
-    ASSERT_TRUE(daemon.WaitForExit(5000));
+    ASSERT_TRUE(daemon.WaitForExit(WAIT_DEADLINE_MS));
     EXPECT_TRUE(ProcessesNamed(L"OrvaneVigil.exe").empty());
 
     CLaunchedProgram viridel;
     HWND window = StartProgram(viridel);
     ASSERT_NE(window, nullptr);
     // The reminder is still recorded as on, so opening the program starts a daemon again.
-    ASSERT_TRUE(WaitUntil([] { return !ProcessesNamed(L"OrvaneVigil.exe").empty(); }, 10000))
+    ASSERT_TRUE(WaitUntil([] { return !ProcessesNamed(L"OrvaneVigil.exe").empty(); }))
         << "no daemon came back";
     const std::vector<DWORD> daemons = ProcessesNamed(L"OrvaneVigil.exe");
     EXPECT_EQ(daemons.size(), 1u);
@@ -196,9 +196,10 @@ TEST_F(ProgramFaults, DamagedSettingsFilesCrashNeitherProgramAndReadAsTheyShould
             ASSERT_TRUE(daemon.Start(ProductBinDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
             DWORD code = 99;
             if (std::wstring(f.run) == L"true") {
-                EXPECT_FALSE(daemon.WaitForExit(3000)) << "the daemon ended";
+                EXPECT_TRUE(StartsAndStaysUp(daemon.Process(), VIGIL_SINGLE_MUTEX, 3000))
+                    << "the daemon ended";
             } else {
-                EXPECT_TRUE(daemon.WaitForExit(5000, &code)) << "the daemon kept running";
+                EXPECT_TRUE(daemon.WaitForExit(WAIT_DEADLINE_MS, &code)) << "the daemon kept running";
                 EXPECT_EQ(code, 0u);
             }
         }
@@ -257,7 +258,7 @@ TEST_F(ProgramFaults, WithoutTheBrumeloFolderBothProgramsRunSilently)
         EXPECT_EQ(client.State(kReminderSwitchOff) & STATE_SYSTEM_INVISIBLE, 0) << "switch shows on";
         EXPECT_NE(client.State(kReminderSwitchOn) & STATE_SYSTEM_INVISIBLE, 0) << "switch shows on";
     }
-    WaitUntil([] { return ProcessesNamed(L"OrvaneVigil.exe").empty(); }, 5000);
+    WaitUntil([] { return ProcessesNamed(L"OrvaneVigil.exe").empty(); });
     EXPECT_TRUE(ProcessesNamed(L"OrvaneVigil.exe").empty()) << "the daemon kept running";
     EXPECT_EQ(VisibleWindows(viridelId), 1) << "a message was shown";
     EXPECT_EQ(GetFileAttributesW(m_folder.c_str()), INVALID_FILE_ATTRIBUTES)
@@ -266,7 +267,7 @@ TEST_F(ProgramFaults, WithoutTheBrumeloFolderBothProgramsRunSilently)
     CLaunchedProgram daemon;
     ASSERT_TRUE(daemon.Start(ProductBinDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
     DWORD code = 99;
-    EXPECT_TRUE(daemon.WaitForExit(5000, &code));
+    EXPECT_TRUE(daemon.WaitForExit(WAIT_DEADLINE_MS, &code));
     EXPECT_EQ(code, 0u);
     EXPECT_TRUE(viridel.IsRunning());
     CloseProgram(viridel, window);
@@ -285,7 +286,7 @@ TEST_F(ProgramFaults, EyeCareProgramKilledRightAfterSwitchingTheColourOnStillGiv
         // Handled by the time the call returns; the program is killed at once.
         SendMessageTimeoutW(window, WM_COMMAND, ID_COLOR_ON, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
         TerminateProcess(viridel.Process(), 9);
-        ASSERT_TRUE(viridel.WaitForExit(5000));
+        ASSERT_TRUE(viridel.WaitForExit(WAIT_DEADLINE_MS));
     }
     EXPECT_EQ(WindowColourOfANewProgram(), VIRIDEL_GREEN);
     EXPECT_EQ(Setting(L"viridelmode"), L"true");
