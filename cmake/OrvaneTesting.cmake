@@ -16,26 +16,70 @@ endfunction()
 orvane_wine_path(ORVANE_WIN_BIN_DIR "${CMAKE_BINARY_DIR}/bin")
 orvane_wine_path(ORVANE_WIN_TEST_BIN_DIR "${ORVANE_TEST_BIN_DIR}")
 
+# Every test runs in a sandbox of its own (scripts/test-sandbox.sh): its own Xvfb display and
+# its own Wine prefix, copied from a template made once per run, so that ctest runs them side
+# by side. What a test needs of the machine it declares here, and nothing else:
+#   DESKTOP       a window manager (openbox) on the display, Wine's windows managed by it, as
+#                 on a user's desktop; without it a bare display with unmanaged windows
+#   MONITORS n    n monitors of 1280 x 800 side by side (default 1)
+#   SCALE dpi     the display scale, as LogPixels (default 96)
+#   RUN_SERIAL reason   the test cannot share the machine with others; ctest runs it alone
+#   TIMEOUT s     ctest's limit for the whole program (default: run-tests.sh's 600 s)
+# The labels "desktop", "monitors" and "scale" let a run pick the tests of one kind (ctest -L).
+set(ORVANE_SANDBOX ${CMAKE_SOURCE_DIR}/scripts/test-sandbox.sh)
+
+# orvane_add_sandboxed_test(NAME [DESKTOP] [MONITORS n] [SCALE dpi] [TIMEOUT s]
+#                           [RUN_SERIAL reason] COMMAND program args...)
+# Registers a command (a Windows program, or a test script) to run in its sandbox.
+function(orvane_add_sandboxed_test name)
+  cmake_parse_arguments(T "DESKTOP" "MONITORS;SCALE;TIMEOUT;RUN_SERIAL" "COMMAND" ${ARGN})
+  set(sandbox --build ${CMAKE_BINARY_DIR})
+  set(labels)
+  if(T_DESKTOP)
+    list(APPEND sandbox --desktop)
+    list(APPEND labels desktop)
+  endif()
+  if(T_MONITORS)
+    list(APPEND sandbox --monitors ${T_MONITORS})
+    list(APPEND labels monitors)
+  endif()
+  if(T_SCALE)
+    list(APPEND sandbox --scale ${T_SCALE})
+    list(APPEND labels scale)
+  endif()
+  add_test(NAME ${name} COMMAND bash ${ORVANE_SANDBOX} ${sandbox} -- ${T_COMMAND})
+  if(labels)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+  endif()
+  if(T_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endif()
+  if(T_RUN_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
+  endif()
+endfunction()
+
 # orvane_add_test(NAME SOURCES files... [LIBS libs...] [DEPENDS targets...] [TIMEOUT s]
-#                 [DESKTOP])
-# Builds one test program linked with GoogleTest and registers it with ctest. The programs
-# find the built executables through ORVANE_BIN_DIR and ORVANE_TEST_BIN_DIR. DESKTOP tests
-# run on a display with a window manager, as a user's desktop has (scripts/run-tests.sh).
+#                 [DESKTOP] [MONITORS n] [SCALE dpi] [RUN_SERIAL reason])
+# Builds one test program linked with GoogleTest and the shared test fixtures and registers
+# it to run in its sandbox. The programs find the built executables through ORVANE_BIN_DIR and
+# ORVANE_TEST_BIN_DIR, which the sandbox sets.
 function(orvane_add_test name)
-  cmake_parse_arguments(T "DESKTOP" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "TIMEOUT;MONITORS;SCALE;RUN_SERIAL" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANE_TEST_BIN_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest gtest_main)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ORVANE_BIN_DIR=${ORVANE_WIN_BIN_DIR};ORVANE_TEST_BIN_DIR=${ORVANE_WIN_TEST_BIN_DIR}")
-  if(T_TIMEOUT)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  endif()
+  set(options)
   if(T_DESKTOP)
-    set_tests_properties(${name} PROPERTIES LABELS desktop)
+    list(APPEND options DESKTOP)
   endif()
+  foreach(value MONITORS SCALE TIMEOUT RUN_SERIAL)
+    if(T_${value})
+      list(APPEND options ${value} "${T_${value}}")
+    endif()
+  endforeach()
+  orvane_add_sandboxed_test(${name} ${options} COMMAND $<TARGET_FILE:${name}>)
 endfunction()
