@@ -59,6 +59,30 @@ function(orvane_add_sandboxed_test name)
   endif()
 endfunction()
 
+# The fixtures several test programs share are compiled once. Their sources, listed in a
+# test's SOURCES as before, are taken out of the program and linked from one static library
+# instead, so each program gets the objects it uses and no fixture is compiled twice. The
+# library links nothing of the product: each test's LIBS bring what its fixtures call. The
+# drawing resources' gtest environment registers itself when its object is linked, which a
+# library would leave to chance, so it is a library of objects linked whole.
+file(GLOB ORVANE_FIXTURE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/*.cpp
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp)
+list(APPEND ORVANE_FIXTURE_SOURCES
+  ${CMAKE_SOURCE_DIR}/tests/vigil/dialog_test_script.cpp
+  ${CMAKE_SOURCE_DIR}/tests/vigil/snapshot_test_screen.cpp)
+set(ORVANE_DRAWING_ENVIRONMENT_SOURCE ${CMAKE_SOURCE_DIR}/tests/fixtures/som_drawing_environment.cpp)
+# Each flavour defines the same function for its program: one per test program, never shared.
+list(FILTER ORVANE_FIXTURE_SOURCES EXCLUDE REGEX "/setting_dlg_[a-z]+_flavour\\.cpp$")
+list(REMOVE_ITEM ORVANE_FIXTURE_SOURCES ${ORVANE_DRAWING_ENVIRONMENT_SOURCE})
+add_library(orvane_test_fixtures STATIC ${ORVANE_FIXTURE_SOURCES})
+target_link_libraries(orvane_test_fixtures PUBLIC gmock gtest)
+# The PNG fixture writes files with libpng; the tests that use it link libpng themselves.
+target_include_directories(orvane_test_fixtures PRIVATE
+  $<TARGET_PROPERTY:orvane_png,INTERFACE_INCLUDE_DIRECTORIES>)
+add_library(orvane_som_drawing_environment OBJECT ${ORVANE_DRAWING_ENVIRONMENT_SOURCE})
+target_link_libraries(orvane_som_drawing_environment PUBLIC gtest)
+
 # orvane_add_test(NAME SOURCES files... [LIBS libs...] [DEPENDS targets...] [TIMEOUT s]
 #                 [DESKTOP] [MONITORS n] [SCALE dpi] [RUN_SERIAL reason])
 # Builds one test program linked with GoogleTest and the shared test fixtures and registers
@@ -66,9 +90,22 @@ endfunction()
 # ORVANE_TEST_BIN_DIR, which the sandbox sets.
 function(orvane_add_test name)
   cmake_parse_arguments(T "DESKTOP" "TIMEOUT;MONITORS;SCALE;RUN_SERIAL" "SOURCES;LIBS;DEPENDS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  set(sources)
+  set(fixtures)
+  foreach(source IN LISTS T_SOURCES)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(path IN_LIST ORVANE_FIXTURE_SOURCES)
+      set(fixtures orvane_test_fixtures)
+    elseif(path STREQUAL ORVANE_DRAWING_ENVIRONMENT_SOURCE)
+      list(APPEND sources $<TARGET_OBJECTS:orvane_som_drawing_environment>)
+    else()
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+  add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANE_TEST_BIN_DIR})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest gtest_main)
+  # The fixtures first, so that the product libraries after them resolve what they call.
+  target_link_libraries(${name} PRIVATE ${fixtures} ${T_LIBS} gmock gtest gtest_main)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
