@@ -80,6 +80,8 @@ target_link_libraries(orvane_test_fixtures PUBLIC gmock gtest)
 # The PNG fixture writes files with libpng; the tests that use it link libpng themselves.
 target_include_directories(orvane_test_fixtures PRIVATE
   $<TARGET_PROPERTY:orvane_png,INTERFACE_INCLUDE_DIRECTORIES>)
+# The platform and GoogleTest headers, parsed once for every test program.
+target_precompile_headers(orvane_test_fixtures PRIVATE <windows.h> <gtest/gtest.h> <gmock/gmock.h>)
 add_library(orvane_som_drawing_environment OBJECT ${ORVANE_DRAWING_ENVIRONMENT_SOURCE})
 target_link_libraries(orvane_som_drawing_environment PUBLIC gtest)
 
@@ -103,6 +105,7 @@ function(orvane_add_test name)
     endif()
   endforeach()
   add_executable(${name} ${sources})
+  target_precompile_headers(${name} REUSE_FROM orvane_test_fixtures)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANE_TEST_BIN_DIR})
   # The fixtures first, so that the product libraries after them resolve what they call.
   target_link_libraries(${name} PRIVATE ${fixtures} ${T_LIBS} gmock gtest gtest_main)
