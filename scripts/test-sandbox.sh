@@ -64,8 +64,12 @@ if [ ! -f "$template/.orvane-template" ]; then
 fi
 exec 9>&-
 
-name=$(basename "$1")
+# Named after the test program, or the test script a shell runs.
+name=$1
+case $name in bash | sh) [ $# -gt 1 ] && name=$2 ;; esac
+name=$(basename "$name")
 name=${name%.exe}
+name=${name%.sh}
 box=$(mktemp -d "$sandboxes/$name.XXXXXX")
 prefix=$box/prefix
 child=
@@ -122,8 +126,8 @@ export WINEPREFIX=$prefix
 user=$(ls "$prefix/drive_c/users" | grep -v -x Public | head -n 1)
 export ORVANE_APPDATA=$prefix/drive_c/users/$user/AppData/Roaming
 winpath() { local p=$1; echo "Z:${p//\//\\}"; }
-export ORVANE_BIN_DIR=${ORVANE_BIN_DIR:-$(winpath "$build/bin")}
-export ORVANE_TEST_BIN_DIR=${ORVANE_TEST_BIN_DIR:-$(winpath "$build/tests-bin")}
+export ORVANE_BIN_DIR=$(winpath "$build/bin")
+export ORVANE_TEST_BIN_DIR=$(winpath "$build/tests-bin")
 
 echo "test-sandbox: $name on display $DISPLAY ($monitors x 1280x800, $scale dpi, desktop $desktop), prefix $prefix"
 # In a process group of its own, so that whatever it starts outside Wine (xdotool, say) ends
