@@ -16,27 +16,46 @@ endfunction()
 orvane_wine_path(ORVANE_WIN_BIN_DIR "${CMAKE_BINARY_DIR}/bin")
 orvane_wine_path(ORVANE_WIN_TEST_BIN_DIR "${ORVANE_TEST_BIN_DIR}")
 
-# orvane_add_test(NAME SOURCES files... [LIBS libs...] [DEPENDS targets...] [TIMEOUT s]
-#                 [DESKTOP])
-# Builds one test program linked with GoogleTest and registers it with ctest. The programs
-# find the built executables through ORVANE_BIN_DIR and ORVANE_TEST_BIN_DIR. DESKTOP tests
-# run on a display with a window manager, as a user's desktop has (scripts/run-tests.sh).
-function(orvane_add_test name)
-  cmake_parse_arguments(T "DESKTOP" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANE_TEST_BIN_DIR})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest gtest_main)
-  if(T_DEPENDS)
-    add_dependencies(${name} ${T_DEPENDS})
+# Every test runs in a sandbox of its own (scripts/test-sandbox.sh): its own Xvfb display and
+# its own Wine prefix, copied from a template made once per run, so that ctest runs them side
+# by side. What a test needs of the machine it declares here, and nothing else:
+#   DESKTOP       a window manager (openbox) on the display, Wine's windows managed by it, as
+#                 on a user's desktop; without it a bare display with unmanaged windows
+#   MONITORS n    n monitors of 1280 x 800 side by side (default 1)
+#   SCALE dpi     the display scale, as LogPixels (default 96)
+#   RUN_SERIAL reason   the test cannot share the machine with others; ctest runs it alone
+#   TIMEOUT s     ctest's limit for the whole program (default: run-tests.sh's 600 s)
+# The labels "desktop", "monitors" and "scale" let a run pick the tests of one kind (ctest -L).
+set(ORVANE_SANDBOX ${CMAKE_SOURCE_DIR}/scripts/test-sandbox.sh)
+
+# orvane_add_sandboxed_test(NAME [DESKTOP] [MONITORS n] [SCALE dpi] [TIMEOUT s]
+#                           [RUN_SERIAL reason] COMMAND program args...)
+# Registers a command (a Windows program, or a test script) to run in its sandbox.
+function(orvane_add_sandboxed_test name)
+  cmake_parse_arguments(T "DESKTOP" "MONITORS;SCALE;TIMEOUT;RUN_SERIAL" "COMMAND" ${ARGN})
+  set(sandbox --build ${CMAKE_BINARY_DIR})
+  set(labels)
+  if(T_DESKTOP)
+    list(APPEND sandbox --desktop)
+    list(APPEND labels desktop)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ORVANE_BIN_DIR=${ORVANE_WIN_BIN_DIR};ORVANE_TEST_BIN_DIR=${ORVANE_WIN_TEST_BIN_DIR}")
+  if(T_MONITORS)
+    list(APPEND sandbox --monitors ${T_MONITORS})
+    list(APPEND labels monitors)
+  endif()
+  if(T_SCALE)
+    list(APPEND sandbox --scale ${T_SCALE})
+    list(APPEND labels scale)
+  endif()
+  add_test(NAME ${name} COMMAND bash ${ORVANE_SANDBOX} ${sandbox} -- ${T_COMMAND})
+  if(labels)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+  endif()
   if(T_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   endif()
-  if(T_DESKTOP)
-    set_tests_properties(${name} PROPERTIES LABELS desktop)
+  if(T_RUN_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
   endif()
 endfunction()
 
@@ -75,3 +94,68 @@ endfunction()
 # copies of them for a signer that is not trusted.
 orvane_test_certificate(standin)
 orvane_test_certificate(stranger)
+
+# The fixtures several test programs share are compiled once. Their sources, listed in a
+# test's SOURCES as before, are taken out of the program and linked from one static library
+# instead, so each program gets the objects it uses and no fixture is compiled twice. The
+# library links nothing of the product: each test's LIBS bring what its fixtures call. The
+# drawing resources' gtest environment registers itself when its object is linked, which a
+# library would leave to chance, so it is a library of objects linked whole.
+file(GLOB ORVANE_FIXTURE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/*.cpp
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp)
+list(APPEND ORVANE_FIXTURE_SOURCES
+  ${CMAKE_SOURCE_DIR}/tests/vigil/dialog_test_script.cpp
+  ${CMAKE_SOURCE_DIR}/tests/vigil/snapshot_test_screen.cpp)
+set(ORVANE_DRAWING_ENVIRONMENT_SOURCE ${CMAKE_SOURCE_DIR}/tests/fixtures/som_drawing_environment.cpp)
+# Each flavour defines the same function for its program: one per test program, never shared.
+list(FILTER ORVANE_FIXTURE_SOURCES EXCLUDE REGEX "/setting_dlg_[a-z]+_flavour\\.cpp$")
+list(REMOVE_ITEM ORVANE_FIXTURE_SOURCES ${ORVANE_DRAWING_ENVIRONMENT_SOURCE})
+add_library(orvane_test_fixtures STATIC ${ORVANE_FIXTURE_SOURCES})
+target_link_libraries(orvane_test_fixtures PUBLIC gmock gtest)
+# The PNG fixture writes files with libpng; the tests that use it link libpng themselves.
+target_include_directories(orvane_test_fixtures PRIVATE
+  $<TARGET_PROPERTY:orvane_png,INTERFACE_INCLUDE_DIRECTORIES>)
+# The platform and GoogleTest headers, parsed once for every test program.
+target_precompile_headers(orvane_test_fixtures PRIVATE <windows.h> <gtest/gtest.h> <gmock/gmock.h>)
+add_library(orvane_som_drawing_environment OBJECT ${ORVANE_DRAWING_ENVIRONMENT_SOURCE})
+target_link_libraries(orvane_som_drawing_environment PUBLIC gtest)
+
+# orvane_add_test(NAME SOURCES files... [LIBS libs...] [DEPENDS targets...] [TIMEOUT s]
+#                 [DESKTOP] [MONITORS n] [SCALE dpi] [RUN_SERIAL reason])
+# Builds one test program linked with GoogleTest and the shared test fixtures and registers
+# it to run in its sandbox. The programs find the built executables through ORVANE_BIN_DIR and
+# ORVANE_TEST_BIN_DIR, which the sandbox sets.
+function(orvane_add_test name)
+  cmake_parse_arguments(T "DESKTOP" "TIMEOUT;MONITORS;SCALE;RUN_SERIAL" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  set(sources)
+  set(fixtures)
+  foreach(source IN LISTS T_SOURCES)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(path IN_LIST ORVANE_FIXTURE_SOURCES)
+      set(fixtures orvane_test_fixtures)
+    elseif(path STREQUAL ORVANE_DRAWING_ENVIRONMENT_SOURCE)
+      list(APPEND sources $<TARGET_OBJECTS:orvane_som_drawing_environment>)
+    else()
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+  add_executable(${name} ${sources})
+  target_precompile_headers(${name} REUSE_FROM orvane_test_fixtures)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANE_TEST_BIN_DIR})
+  # The fixtures first, so that the product libraries after them resolve what they call.
+  target_link_libraries(${name} PRIVATE ${fixtures} ${T_LIBS} gmock gtest gtest_main)
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
+  set(options)
+  if(T_DESKTOP)
+    list(APPEND options DESKTOP)
+  endif()
+  foreach(value MONITORS SCALE TIMEOUT RUN_SERIAL)
+    if(T_${value})
+      list(APPEND options ${value} "${T_${value}}")
+    endif()
+  endforeach()
+  orvane_add_sandboxed_test(${name} ${options} COMMAND $<TARGET_FILE:${name}>)
+endfunction()

@@ -1,40 +1,69 @@
 #!/usr/bin/env bash
-# Runs the whole test suite under Wine, on Xvfb displays of its own and in fresh Wine
-# prefixes inside the build tree. Extra arguments go to ctest (for example -R SettingsStore).
+# Runs the whole test suite under Wine in one round of ctest, as many tests at once as the
+# machine has cores. Extra arguments go to ctest (for example -R SettingsStore).
 #
-# Two rounds. The tests labelled "desktop" (the whole programs, started as a user starts
-# them) run on a display with a window manager (openbox) and Wine's windows managed, as on
-# a user's desktop. The rest test the toolkit, the dialogs and the daemon's parts inside
-# their own process; they run on a bare display with unmanaged windows, where nothing but
-# the code under test decides about activation and placement, and no show or hide waits
-# for a manager.
+# Every test program runs in a sandbox of its own (scripts/test-sandbox.sh): its own Xvfb
+# display and its own Wine prefix, copied from a template prefix made fresh at the start of
+# the run, so nothing one test does (its settings file, its registry, the system colours,
+# the processes it starts or ends) reaches another. The tests labelled "desktop" (the whole
+# programs, started as a user starts them) get a window manager (openbox) with Wine's windows
+# managed, as on a user's desktop; the rest test the toolkit, the dialogs and the daemon's
+# parts inside their own process on a bare display with unmanaged windows, where nothing but
+# the code under test decides about activation and placement.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 shift || true
 
 . "$root/scripts/wine-env.sh"
-trap orvane_stop EXIT
+sandboxes=$build/sandbox
+mkdir -p "$sandboxes"
+
+# What a sandbox killed outright (ctest's time-out kills the whole process tree) leaves
+# behind: its prefix's wineserver and processes, its servers if they outlived it, its folder.
+# Only sandboxes whose owner has ended are touched, each process by the id it recorded.
+sweep_sandboxes() {
+  local box owner kind pid
+  for box in "$sandboxes"/*/; do
+    box=${box%/}
+    [ -f "$box/owner" ] || continue
+    owner=$(cat "$box/owner")
+    kill -0 "$owner" 2>/dev/null && continue
+    if [ -f "$box/servers" ]; then
+      while read -r kind pid; do
+        case $kind in xvfb) kind=Xvfb ;; esac
+        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$kind" ] && kill "$pid" 2>/dev/null || true
+      done <"$box/servers"
+    fi
+    if [ -d "$box/prefix" ]; then
+      WINEPREFIX=$box/prefix wineserver -k >/dev/null 2>&1 || true
+      WINEPREFIX=$box/prefix wineserver -w >/dev/null 2>&1 || true
+    fi
+    echo "run-tests: removed the sandbox $(basename "$box") that a killed test left"
+    rm -rf "$box"
+  done
+}
+trap sweep_sandboxes EXIT
+sweep_sandboxes
+
 cd "$build"
+jobs=$(nproc)
+phase_start=$(date +%s)
+# Under the lock the sandboxes take, so that none copies a template half made.
+(
+  flock 9
+  orvane_make_template "$sandboxes/template"
+) 9>"$sandboxes/template.lock"
+echo "== template prefix made in $(($(date +%s) - phase_start)) s; running the tests, $jobs at a time"
 
 status=0
-run_round() {
-  local title=$1 prefix=$2 manager=$3
-  shift 3
-  echo "== $title"
-  rm -rf "$prefix"
-  orvane_start_xvfb
-  [ "$manager" = yes ] && orvane_start_window_manager
-  orvane_prepare_prefix "$prefix"
-  ctest --output-on-failure --timeout 600 --no-tests=ignore "$@" || status=1
-  orvane_stop
-}
-
-run_round "tests in their own process, bare display" "$build/wineprefix" no -LE desktop "$@"
-run_round "whole programs, desktop with a window manager" "$build/wineprefix-desktop" yes -L desktop "$@"
+ctest --output-on-failure --timeout 600 --no-tests=error -j "$jobs" "$@" || status=1
+elapsed=$(($(date +%s) - phase_start))
+printf 'test phase: %d min %02d s wall time (template and ctest -j %d)\n' \
+  $((elapsed / 60)) $((elapsed % 60)) "$jobs"
 
 if [ "$status" -eq 0 ]; then
-  echo "all test rounds passed"
+  echo "all tests passed"
 else
   echo "some tests FAILED (see above)"
 fi

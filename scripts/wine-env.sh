@@ -4,6 +4,11 @@
 #   orvane_start_window_manager runs openbox on that display, as a user's desktop has one
 #   orvane_prepare_prefix DIR   sets WINEPREFIX to DIR, creating it on first use
 #   orvane_stop                 ends the prefix's Wine processes, openbox and the Xvfb server
+# and, for the test sandboxes (scripts/test-sandbox.sh):
+#   orvane_make_template DIR    a prepared prefix to copy from, made once (no display needed)
+#   orvane_copy_prefix FROM TO  a prefix of its own for one test, copied from the template
+#   orvane_user_registry DIR VALUES  adds values to a stopped prefix's HKEY_CURRENT_USER
+#   orvane_split_monitors N     splits the display into N monitors of 1280 x 800 side by side
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win32
@@ -81,6 +86,59 @@ orvane_prepare_prefix() {
   ORVANE_APPDATA="$WINEPREFIX/drive_c/users/$user/AppData/Roaming"
   mkdir -p "$ORVANE_APPDATA/Brumelo"
   export ORVANE_APPDATA
+}
+
+# The template stays untouched once made: no Wine process ever runs in it again, so every copy
+# starts from the same state. Its wineserver has ended before the mark is written.
+orvane_make_template() {
+  local dir=$1
+  rm -rf "$dir"
+  (
+    unset DISPLAY
+    orvane_xvfb_pid= orvane_wm_pid=
+    orvane_prepare_prefix "$dir"
+    wineserver -w
+  ) || return 1
+  touch "$dir/.orvane-template"
+}
+
+# A copy costs a fraction of a second and a few megabytes: the program files, which Wine only
+# ever reads after wineboot wrote them, are hard links to the template's; everything else
+# (registry, profile files, the user's folders) is a file of the copy's own. Wine rewrites its
+# registry through a new file and writes profile files in place, so neither may be shared.
+orvane_copy_prefix() {
+  local from=$1 to=$2
+  cp -al "$from" "$to" || return 1
+  (
+    cd "$from" &&
+      find . -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys' \
+        -o -iname '*.nls' -o -iname '*.ocx' -o -iname '*.acm' -o -iname '*.cpl' -o -iname '*.tlb' \
+        -o -iname '*.vxd' -o -iname '*.ax' -o -iname '*.ds' -o -iname '*.com' \) -print0 |
+      xargs -0 -r cp -a --parents --remove-destination -t "$to"
+  ) || return 1
+  rm -f "$to/.orvane-template"
+}
+
+# Values for HKEY_CURRENT_USER, written into the registry file of a prefix whose wineserver is
+# not running (it loads the file when it starts), which spares a Wine start per value. Each
+# VALUES argument is one line of Wine's registry file format under its key:
+#   orvane_user_registry DIR 'Software\\Wine\\X11 Driver' '"Managed"="N"' ...
+orvane_user_registry() {
+  local dir=$1 key=$2
+  shift 2
+  { printf '\n[%s] %s\n' "$key" "$(date +%s)"; printf '%s\n' "$@"; } >>"$dir/user.reg"
+}
+
+# One wide X screen cut into monitors with xrandr; Wine sees them through Xinerama when the
+# prefix has "UseXRandR"="N" (see orvane_user_registry). The first one is the primary.
+orvane_split_monitors() {
+  local count=$1 i output
+  for i in $(seq 1 "$count"); do
+    output=none
+    [ "$i" -eq 1 ] && output=screen
+    xrandr --setmonitor "ORVANE$i" "1280/338x800/211+$(((i - 1) * 1280))+0" "$output" >/dev/null ||
+      return 1
+  done
 }
 
 orvane_stop() {

@@ -17,6 +17,12 @@ namespace {
 
 const int kCycles = 200;
 const double kAllowedGrowth = 2 * 1024 * 1024;
+// A cycle takes about a second here: the prompt's ten ticks and the one-minute rest's sixty
+// at the platform's shortest timer tick (10 ms, however short the test build's second),
+// and an hour of steps. The whole soak is bounded well below its ctest time-out
+// (tests/reliability/CMakeLists.txt), so that a slow run fails here, with its figures.
+const DWORD kFirstCycleMs = 30000;
+const DWORD kSoakMs = 360000;
 
 struct DaemonWindows {
     bool prompt = false, rest = false;
@@ -112,13 +118,13 @@ TEST_F(DaemonSoak, HundredsOfPromptsAndRestsLeaveItRunningWithItsMemory)
 
     // One cycle first, so that what a first rest loads for good (pictures, fonts) is counted
     // before the measuring starts; then 23 hours of steps, a few seconds here, to measure in.
-    ASSERT_TRUE(WatchCycles(vigil, 1, 60000)) << "the first rest did not come and go";
+    ASSERT_TRUE(WatchCycles(vigil, 1, kFirstCycleMs)) << "the first rest did not come and go";
     Sleep(500);
     const double before = PrivateBytes(vigil.Process());
     ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);  // read after the next rest
 
     const DWORD start = GetTickCount();
-    const bool completed = WatchCycles(vigil, kCycles + 1, 540000);
+    const bool completed = WatchCycles(vigil, kCycles + 1, kSoakMs);
     const DWORD seconds = (GetTickCount() - start) / 1000;
     Sleep(500);
     ASSERT_TRUE(vigil.IsRunning()) << "the daemon ended during the soak";

@@ -11,10 +11,21 @@ void CFakeRestEnvironment::Sleep(DWORD milliseconds)
         sleepLengths.push_back(milliseconds);
     ++steps;
     auto action = atStep.find(steps);
-    if (action != atStep.end())
+    if (action != atStep.end()) {
         action->second();
-    if (steps == stepLimit)
+        settingsWritten = true;
+    }
+    if (steps == stepLimit) {
         WriteSetting(L"run", L"false");
+        settingsWritten = true;
+    }
+}
+
+bool CFakeRestEnvironment::SettingsMayHaveChanged()
+{
+    const bool written = settingsWritten;
+    settingsWritten = false;
+    return written;
 }
 
 bool CFakeRestEnvironment::IsFullScreenAppInFront()
@@ -30,8 +41,10 @@ bool CFakeRestEnvironment::IsFullScreenAppInFront()
 INT_PTR CFakeRestEnvironment::RunPrompt(int intervalHours)
 {
     events.push_back({"prompt", steps, intervalHours});
-    if (duringPrompt)
+    if (duringPrompt) {
         duringPrompt();
+        settingsWritten = true;
+    }
     if (promptAnswers.empty())
         return 1;
     INT_PTR answer = promptAnswers.front();
@@ -42,8 +55,10 @@ INT_PTR CFakeRestEnvironment::RunPrompt(int intervalHours)
 void CFakeRestEnvironment::RunRest(CViridel &, int restMinutes)
 {
     events.push_back({"rest", steps, restMinutes});
-    if (duringRest)
+    if (duringRest) {
         duringRest();
+        settingsWritten = true;
+    }
 }
 
 std::string Describe(const std::vector<CFakeRestEnvironment::Event> &events)

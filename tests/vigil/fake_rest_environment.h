@@ -3,6 +3,12 @@
 // scheduler makes, answers the full-screen test and the prompt from scripts, and runs
 // actions at chosen steps (a settings write, say). A runaway scheduler is stopped by
 // switching "run" off after a step limit.
+//
+// Like the daemon's folder watch, it reports a possible change of the settings file only
+// when one was written: before the run, and by its own actions (the only writers while the
+// scheduler runs). So the scheduler reads the real file as often as in the daemon, on a
+// change and otherwise once a minute of steps, and a 23-hour interval passes in a second or
+// two instead of a read at every one of its 82,800 steps.
 #include "vigil/rest_environment.h"
 
 #include <functional>
@@ -26,6 +32,7 @@ public:
     bool IsFullScreenAppInFront() override;
     INT_PTR RunPrompt(int intervalHours) override;
     void RunRest(CViridel &worker, int restMinutes) override;
+    bool SettingsMayHaveChanged() override;
 
     int steps = 0;
     std::vector<DWORD> sleepLengths;  // distinct lengths asked for
@@ -35,6 +42,7 @@ public:
     std::map<int, std::function<void()>> atStep;  // run inside the Sleep that reaches the step
     std::function<void()> duringPrompt, duringRest;
     int stepLimit = 90000;  // above the longest interval, 23 hours
+    bool settingsWritten = true;  // since the last SettingsMayHaveChanged
 };
 
 std::string Describe(const std::vector<CFakeRestEnvironment::Event> &events);
