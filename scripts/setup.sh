@@ -10,6 +10,7 @@ packages=(
   googletest
   wine wine32:i386 fonts-wine
   xvfb xdotool x11-utils openbox
+  x11-xserver-utils libxinerama1:i386 libxrandr2:i386 libxrender1:i386
   fonts-wqy-microhei fonts-dejavu-core
   imagemagick librsvg2-bin python3-pil
   nsis zip unzip osslsigncode openssl

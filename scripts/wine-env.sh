@@ -1,6 +1,8 @@
 # Sourced by the run and test scripts: starts a private Xvfb display and prepares a Wine
 # prefix the way an installation of the programs would leave a user's machine.
-#   orvane_start_xvfb           sets DISPLAY to a fresh Xvfb server (stopped by orvane_stop)
+#   orvane_start_xvfb [GEOMETRY] sets DISPLAY to a fresh Xvfb server (stopped by orvane_stop)
+#   orvane_split_monitors LAYOUT splits that server's one wide screen into two monitors and
+#                               has the prefix's Wine see them (after orvane_prepare_prefix)
 #   orvane_start_window_manager runs openbox on that display, as a user's desktop has one
 #   orvane_prepare_prefix DIR   sets WINEPREFIX to DIR, creating it on first use
 #   orvane_stop                 ends the prefix's Wine processes, openbox and the Xvfb server
@@ -81,6 +83,26 @@ orvane_prepare_prefix() {
   ORVANE_APPDATA="$WINEPREFIX/drive_c/users/$user/AppData/Roaming"
   mkdir -p "$ORVANE_APPDATA/Brumelo"
   export ORVANE_APPDATA
+}
+
+# Two monitors of 1280 x 800 side by side on an Xvfb screen of 2560 x 800 (started with
+# orvane_start_xvfb 2560x800x24; -noreset keeps the split once xrandr disconnects). Layouts:
+#   dual-primary-left   the primary at (0, 0), the other at (1280, 0)
+#   dual-primary-right  the primary on the right, the other at (-1280, 0)
+# Xvfb's monitors are Xinerama screens to Wine, not RandR outputs, so Wine is told to ask
+# Xinerama (UseXRandR=N), which needs its 32-bit X libraries (scripts/setup.sh).
+orvane_split_monitors() {
+  local left=LEFT right=RIGHT
+  case "$1" in
+    dual-primary-left) left='*LEFT' ;;
+    dual-primary-right) right='*RIGHT' ;;
+    *) echo "unknown monitor layout: $1" >&2; return 1 ;;
+  esac
+  xrandr --setmonitor "$left" 1280/338x800/211+0+0 screen >/dev/null
+  xrandr --setmonitor "$right" 1280/338x800/211+1280+0 none >/dev/null
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f >/dev/null 2>&1
+  # Wine's desktop process reads the monitors once at its start: begin afresh.
+  wineserver -k >/dev/null 2>&1 || true
 }
 
 orvane_stop() {

@@ -1,0 +1,116 @@
+#include "tests/vigil/two_monitor_screen.h"
+
+#include "tests/fixtures/real_mouse.h"
+
+#include <algorithm>
+
+const FourColour FourColours[4] = {
+    {"black", RGB(0, 0, 0), 0},
+    {"white", RGB(255, 255, 255), 254},
+    {"red", RGB(255, 0, 0), 76},
+    {"window green", RGB(204, 232, 207), 219},
+};
+
+namespace {
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, RECT *, LPARAM list)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(monitor, &info);
+    reinterpret_cast<std::vector<TestMonitor> *>(list)->push_back(
+        {info.rcMonitor, info.rcWork, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    return TRUE;
+}
+
+RECT VirtualScreen()
+{
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+} // namespace
+
+std::vector<TestMonitor> TestMonitors()
+{
+    std::vector<TestMonitor> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    std::stable_partition(monitors.begin(), monitors.end(),
+                          [](const TestMonitor &m) { return m.primary; });
+    return monitors;
+}
+
+TestMonitor PrimaryMonitor()
+{
+    return TestMonitors().front();
+}
+
+TestMonitor OtherMonitor()
+{
+    return TestMonitors().back();
+}
+
+POINT CFourColourDesktop::StripePoint(int index, int y)
+{
+    const RECT v = VirtualScreen();
+    const int width = (v.right - v.left) / 4;
+    return {v.left + index * width + width / 2, y};
+}
+
+LRESULT CALLBACK CFourColourDesktop::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_ERASEBKGND)
+        return 1;
+    if (msg != WM_PAINT)
+        return DefWindowProcW(hWnd, msg, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hWnd, &ps);
+    RECT client;
+    GetClientRect(hWnd, &client);
+    const int width = client.right / 4;
+    for (int i = 0; i < 4; ++i) {
+        RECT stripe = {i * width, 0, i == 3 ? client.right : (i + 1) * width, client.bottom};
+        HBRUSH brush = CreateSolidBrush(FourColours[i].colour);
+        FillRect(hdc, &stripe, brush);
+        DeleteObject(brush);
+    }
+    EndPaint(hWnd, &ps);
+    return 0;
+}
+
+CFourColourDesktop::CFourColourDesktop()
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"OrvaneFourColourDesktop";
+    RegisterClassW(&wc);
+    const RECT v = VirtualScreen();
+    m_hWnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, nullptr, WS_POPUP | WS_VISIBLE,
+                             v.left, v.top, v.right - v.left, v.bottom - v.top - 1, nullptr,
+                             nullptr, wc.hInstance, nullptr);
+    SetForegroundWindow(m_hWnd);
+    UpdateWindow(m_hWnd);
+    PumpMessages(300);
+}
+
+CFourColourDesktop::~CFourColourDesktop()
+{
+    if (m_hWnd)
+        DestroyWindow(m_hWnd);
+    PumpMessages(100);
+}
+
+COLORREF ScreenColour(POINT pt)
+{
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, pt.x, pt.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+POINT XPoint(POINT screen)
+{
+    return {screen.x - GetSystemMetrics(SM_XVIRTUALSCREEN),
+            screen.y - GetSystemMetrics(SM_YVIRTUALSCREEN)};
+}
