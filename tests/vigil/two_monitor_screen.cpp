@@ -65,11 +65,15 @@ LRESULT CALLBACK CFourColourDesktop::WndProc(HWND hWnd, UINT msg, WPARAM wParam,
         return DefWindowProcW(hWnd, msg, wParam, lParam);
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(hWnd, &ps);
-    RECT client;
+    RECT client, window;
     GetClientRect(hWnd, &client);
-    const int width = client.right / 4;
+    GetWindowRect(hWnd, &window);
+    // Each window paints the part of the four stripes that lies on its monitor.
+    const RECT v = VirtualScreen();
+    const int width = (v.right - v.left) / 4;
     for (int i = 0; i < 4; ++i) {
-        RECT stripe = {i * width, 0, i == 3 ? client.right : (i + 1) * width, client.bottom};
+        const int left = v.left + i * width - window.left;
+        RECT stripe = {left, 0, i == 3 ? v.right - window.left : left + width, client.bottom};
         HBRUSH brush = CreateSolidBrush(FourColours[i].colour);
         FillRect(hdc, &stripe, brush);
         DeleteObject(brush);
@@ -85,19 +89,22 @@ CFourColourDesktop::CFourColourDesktop()
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"OrvaneFourColourDesktop";
     RegisterClassW(&wc);
-    const RECT v = VirtualScreen();
-    m_hWnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, nullptr, WS_POPUP | WS_VISIBLE,
-                             v.left, v.top, v.right - v.left, v.bottom - v.top - 1, nullptr,
-                             nullptr, wc.hInstance, nullptr);
-    SetForegroundWindow(m_hWnd);
-    UpdateWindow(m_hWnd);
+    for (const TestMonitor &m : TestMonitors()) {
+        HWND hWnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, nullptr,
+                                    WS_POPUP | WS_VISIBLE, m.rc.left, m.rc.top,
+                                    m.rc.right - m.rc.left, m.rc.bottom - m.rc.top - 1, nullptr,
+                                    nullptr, wc.hInstance, nullptr);
+        m_windows.push_back(hWnd);
+        SetForegroundWindow(hWnd);
+        UpdateWindow(hWnd);
+    }
     PumpMessages(300);
 }
 
 CFourColourDesktop::~CFourColourDesktop()
 {
-    if (m_hWnd)
-        DestroyWindow(m_hWnd);
+    for (HWND hWnd : m_windows)
+        DestroyWindow(hWnd);
     PumpMessages(100);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The test display of two monitors, as the test itself finds it (not through the daemon's
-// monitor list), and a desktop of four known colours across both: a topmost popup over the
-// whole virtual screen but its bottom row (a window over all of it would be a full-screen
-// program), in four equal vertical stripes, two on each monitor.
+// monitor list), and a desktop of four known colours across both: on each monitor a topmost
+// popup over all of it but its bottom row (a window over all of it would be a full-screen
+// program; one window across both would be moved onto one monitor by a window manager), in
+// two equal vertical stripes, so four stripes from left to right.
 #include <windows.h>
 
 #include <vector>
@@ -32,13 +33,12 @@ public:
     ~CFourColourDesktop();
     CFourColourDesktop(const CFourColourDesktop &) = delete;
     CFourColourDesktop &operator=(const CFourColourDesktop &) = delete;
-    HWND Window() const { return m_hWnd; }
     // A screen point in the middle of stripe `index`, `y` from the top of the screen.
     static POINT StripePoint(int index, int y);
 
 private:
     static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
-    HWND m_hWnd = nullptr;
+    std::vector<HWND> m_windows;
 };
 
 // The grey that a screen pixel shows.
