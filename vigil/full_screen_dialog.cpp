@@ -171,7 +171,7 @@ void CFullScreenDialog::CoverMonitors(const std::vector<CMonitorArea> &monitors)
     for (size_t i = 0; i < others; ++i) {
         const RECT &rc = monitors[i + 1].rcMonitor;
         if (i < m_covers.size()) {
-            m_covers[i]->MoveTo(rc);
+            m_covers[i]->MoveTo(rc, m_ptSnapshot);
             continue;
         }
         // Without memory or a window for it, that monitor stays uncovered; the rest goes on.
@@ -186,8 +186,22 @@ void CFullScreenDialog::CoverMonitors(const std::vector<CMonitorArea> &monitors)
 void CFullScreenDialog::FollowMonitors()
 {
     std::vector<CMonitorArea> monitors = GetMonitorList();
-    if (!SameMonitors(monitors, m_monitors))
-        CoverMonitors(monitors);
+    if (SameMonitors(monitors, m_monitors))
+        return;
+    // The primary's top-left is always (0, 0): when another monitor becomes the primary,
+    // every monitor moves in the screen's coordinates, and the snapshot with them. A monitor
+    // that was there before, by its name, tells how far.
+    for (const CMonitorArea &before : m_monitors) {
+        for (const CMonitorArea &now : monitors) {
+            if (before.szDevice[0] && !lstrcmpW(before.szDevice, now.szDevice)) {
+                m_ptSnapshot.x += now.rcMonitor.left - before.rcMonitor.left;
+                m_ptSnapshot.y += now.rcMonitor.top - before.rcMonitor.top;
+                CoverMonitors(monitors);
+                return;
+            }
+        }
+    }
+    CoverMonitors(monitors);
 }
 
 bool CFullScreenDialog::IsCover(HWND window) const

@@ -86,6 +86,8 @@ public:
     const std::vector<CExercisePicture> &PictureStack() const { return m_pictures; }
     bool IsSettingsOpen() const { return m_bSettingsOpen; }
     const CSettingDlg *SettingDlg() const { return m_pSettingDlg.get(); }
+    // Where the snapshot's top-left pixel lies on the screen now.
+    POINT SnapshotOrigin() const { return m_ptSnapshot; }
     // The cover windows of the other monitors, in monitor-list order.
     std::vector<HWND> CoverWindows() const;
 

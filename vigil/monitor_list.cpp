@@ -8,11 +8,13 @@ MonitorListSource g_source = nullptr;
 
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, RECT *, LPARAM list)
 {
-    MONITORINFO info = {};
+    MONITORINFOEXW info = {};
     info.cbSize = sizeof(info);
     if (GetMonitorInfoW(monitor, &info)) {
-        reinterpret_cast<std::vector<CMonitorArea> *>(list)->push_back(
-            {info.rcMonitor, info.rcWork, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+        CMonitorArea area = {info.rcMonitor, info.rcWork,
+                             (info.dwFlags & MONITORINFOF_PRIMARY) != 0, {}};
+        lstrcpynW(area.szDevice, info.szDevice, CCHDEVICENAME);
+        reinterpret_cast<std::vector<CMonitorArea> *>(list)->push_back(area);
     }
     return TRUE;
 }
@@ -45,7 +47,7 @@ std::vector<CMonitorArea> GetMonitorList()
         RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         RECT work = screen;
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        monitors.insert(monitors.begin(), {screen, work, true});
+        monitors.insert(monitors.begin(), {screen, work, true, {}});
     }
     return monitors;
 }

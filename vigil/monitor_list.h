@@ -10,6 +10,7 @@ struct CMonitorArea {
     RECT rcMonitor;  // in virtual-screen coordinates; left of or above the primary is negative
     RECT rcWork;     // the monitor less its task bars
     bool bPrimary;
+    wchar_t szDevice[CCHDEVICENAME];  // the system's name of the monitor; may be empty
 };
 
 // Every monitor, the primary first. Never empty: without an answer from the system it holds

@@ -28,8 +28,9 @@ bool CRestCoverWnd::Cover(const RECT &monitor)
     return true;
 }
 
-void CRestCoverWnd::MoveTo(const RECT &monitor)
+void CRestCoverWnd::MoveTo(const RECT &monitor, POINT origin)
 {
+    m_ptOrigin = origin;
     SetWindowPos(nullptr, monitor.left, monitor.top, monitor.right - monitor.left,
                  monitor.bottom - monitor.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Invalidate(FALSE);

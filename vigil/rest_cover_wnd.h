@@ -24,8 +24,9 @@ public:
     // Creates the window over `monitor` and shows it without activating it; false when the
     // window cannot be made.
     bool Cover(const RECT &monitor);
-    // Moves it over another monitor's rectangle.
-    void MoveTo(const RECT &monitor);
+    // Moves it over another monitor's rectangle; `origin` is where the snapshot's top-left
+    // pixel now lies (the screen's coordinates move when the primary changes).
+    void MoveTo(const RECT &monitor, POINT origin);
 
     BEGIN_MSG_MAP(CRestCoverWnd)
         MESSAGE_HANDLER(WM_MOUSEACTIVATE, OnMouseActivate)

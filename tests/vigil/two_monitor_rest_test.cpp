@@ -218,7 +218,7 @@ TEST_F(TwoMonitorRest, FollowsMonitorsAddedRemovedAndAPrimaryChange)
     const TestMonitor p = PrimaryMonitor(), o = OtherMonitor();
     // A third monitor below the primary, beyond what the copy holds.
     const RECT third = {p.rc.left, p.rc.bottom, p.rc.right, p.rc.bottom + 600};
-    g_fakeMonitors = {{p.rc, p.work, true}, {o.rc, o.work, false}};
+    g_fakeMonitors = {{p.rc, p.work, true, {}}, {o.rc, o.work, false, {}}};
     SetMonitorListSource(FakeMonitors);
 
     CFullScreenDialog rest(s_snapshot.get(), 5, s_origin);
@@ -239,7 +239,7 @@ TEST_F(TwoMonitorRest, FollowsMonitorsAddedRemovedAndAPrimaryChange)
     std::vector<HWND> removed;
     RECT windowAfterSwap = {}, countdownAfterSwap = {};
     CDialogScript script;
-    script.Then(300, [&] { g_fakeMonitors.push_back({third, third, false}); });
+    script.Then(300, [&] { g_fakeMonitors.push_back({third, third, false, {}}); });
     script.Until(2000, [&] { return covered(third); });
     script.Then(0, [&] {
         thirdCovered = covered(third);
@@ -250,7 +250,7 @@ TEST_F(TwoMonitorRest, FollowsMonitorsAddedRemovedAndAPrimaryChange)
     script.Then(0, [&] {
         thirdGone = !covered(third) && rest.CoverWindows().size() == 1;
         // The other monitor becomes the primary.
-        g_fakeMonitors = {{o.rc, o.work, true}, {p.rc, p.work, false}};
+        g_fakeMonitors = {{o.rc, o.work, true, {}}, {p.rc, p.work, false, {}}};
     });
     script.Until(2000, [&] {
         const RECT now = WindowRect(rest.m_hWnd);
@@ -262,7 +262,7 @@ TEST_F(TwoMonitorRest, FollowsMonitorsAddedRemovedAndAPrimaryChange)
         followedPrimary = covered(p.rc);
         // The display change message is answered at once, without waiting for the timer.
         KillTimer(rest.m_hWnd, CFullScreenDialog::ID_MONITOR_TIMER);
-        g_fakeMonitors.push_back({third, third, false});
+        g_fakeMonitors.push_back({third, third, false, {}});
         SendMessageW(rest.m_hWnd, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 800));
         byMessage = covered(third);
     });
@@ -279,6 +279,56 @@ TEST_F(TwoMonitorRest, FollowsMonitorsAddedRemovedAndAPrimaryChange)
     EXPECT_TRUE(byMessage);
     for (HWND c : removed)
         EXPECT_FALSE(IsWindow(c));
+}
+
+CMonitorArea Named(const RECT &rc, bool primary, const wchar_t *name)
+{
+    CMonitorArea m = {rc, rc, primary, {}};
+    lstrcpynW(m.szDevice, name, CCHDEVICENAME);
+    return m;
+}
+
+// The primary's top-left is always (0, 0), so when the other monitor becomes the primary
+// both move in the screen's coordinates; the grey copy must move with the monitor it was
+// taken from (known by its name), not stay at the old coordinates. The monitors keep their
+// places on the desk.
+TEST_F(TwoMonitorRest, GreyCopyStaysWithItsMonitorWhenThePrimaryChanges)
+{
+    const RECT p = PrimaryMonitor().rc, o = OtherMonitor().rc;
+    const int shift = o.left < 0 ? 1280 : -1280;  // the other monitor's new place is (0, 0)
+    const RECT pAfter = {p.left + shift, p.top, p.right + shift, p.bottom};
+    const RECT oAfter = {0, 0, o.right - o.left, o.bottom - o.top};
+    g_fakeMonitors = {Named(p, true, L"\\.\DISPLAY1"), Named(o, false, L"\\.\DISPLAY2")};
+    SetMonitorListSource(FakeMonitors);
+
+    CFullScreenDialog rest(s_snapshot.get(), 5, s_origin);
+    bool swapped = false;
+    POINT origin = {};
+    CDialogScript script;
+    script.Then(300, [&] {
+        g_fakeMonitors = {Named(oAfter, true, L"\\.\DISPLAY2"),
+                          Named(pAfter, false, L"\\.\DISPLAY1")};
+    });
+    script.Until(2000, [&] {
+        const std::vector<HWND> covers = rest.CoverWindows();
+        const RECT rc = covers.empty() ? RECT{} : WindowRect(covers[0]);
+        return EqualRect(&rc, &pAfter) != 0;
+    });
+    script.Then(300, [&] {
+        const RECT window = WindowRect(rest.m_hWnd);
+        swapped = EqualRect(&window, &oAfter) != 0;
+        origin = rest.SnapshotOrigin();
+    });
+    script.Key(0, VK_ESCAPE);
+    script.Start();
+    EXPECT_EQ(rest.DoModal(nullptr), IDCANCEL);
+    script.Stop();
+
+    EXPECT_TRUE(swapped) << "the panel did not follow the primary";
+    // The monitors moved by `shift` (they may now lie beyond this display's screen, where
+    // no pixel can be read back); the copy moved with them.
+    EXPECT_EQ(origin.x, s_origin.x + shift);
+    EXPECT_EQ(origin.y, s_origin.y);
 }
 
 TEST_F(TwoMonitorRest, PromptStandsAtThePrimaryWorkAreaCorner)
