@@ -2,8 +2,8 @@
 // the cost of counting an hour of one-second steps against a program that only sleeps in
 // such steps, and the daemon's private memory while it counts against a minimal program that
 // sleeps, and its private memory during a rest against the same while it counts. Given
-// "rest" after the folders, only the rest's memory is measured (bench/run.sh runs that again
-// on a display of two monitors).
+// "rest" after the folders, only the capture and the rest's memory are measured
+// (bench/run.sh runs that again on a display of two monitors).
 //   bench_vigil BIN_FOLDER BENCH_FOLDER [rest]
 #include "bench/bench_table.h"
 #include "settings/settings_store.h"
@@ -79,7 +79,8 @@ public:
 
 void WholeCapture()
 {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    // Every monitor in one piece: their bounding rectangle.
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     const size_t bytes = size_t(w) * h * 4;
     std::vector<BYTE> source(bytes, 0x5A), copy(bytes);
     CIdleEnvironment environment;
@@ -92,7 +93,9 @@ void WholeCapture()
     const double copySeconds =
         MedianSeconds(kRepetitions * 3, [&] { std::memcpy(copy.data(), source.data(), bytes); });
     char figure[64];
-    std::snprintf(figure, sizeof figure, "CaptureGreyDesktop, whole, %d x %d", w, h);
+    const int monitors = GetSystemMetrics(SM_CMONITORS);
+    std::snprintf(figure, sizeof figure, "CaptureGreyDesktop, %d monitor%s %d x %d", monitors,
+                  monitors == 1 ? "," : "s,", w, h);
     PrintRow(figure, Milliseconds(captureSeconds), "plain copy of the pixels",
              Milliseconds(copySeconds), captureSeconds / copySeconds, "(reported)");
 }
@@ -275,8 +278,8 @@ void RestMemory(const BenchFolders &folders)
     }
     const int monitors = GetSystemMetrics(SM_CMONITORS);
     char figure[96];
-    std::snprintf(figure, sizeof figure, "daemon private memory in a rest, %d monitor%s %d x %d",
-                  monitors, monitors == 1 ? "," : "s,", GetSystemMetrics(SM_CXVIRTUALSCREEN),
+    std::snprintf(figure, sizeof figure, "daemon memory in a rest, %d monitor%s %dx%d", monitors,
+                  monitors == 1 ? "" : "s", GetSystemMetrics(SM_CXVIRTUALSCREEN),
                   GetSystemMetrics(SM_CYVIRTUALSCREEN));
     if (resting.empty()) {
         PrintRow(figure, "no rest seen", "the same while counting", "", 0, "(reported)");
@@ -293,6 +296,7 @@ int main(int argc, char **argv)
 {
     const BenchFolders folders = FoldersFromCommandLine();
     if (argc > 3 && !std::strcmp(argv[3], "rest")) {
+        WholeCapture();
         RestMemory(folders);
         return 0;
     }

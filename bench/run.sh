@@ -28,7 +28,8 @@ echo "Benchmarks (median of several repetitions; the ratio is what we hold)"
 wine "$build/bench/bench_vigil.exe" "$bin" "$bench" | tr -d '\r'
 wine "$build/bench/bench_viridel.exe" "$bin" "$bench" | tr -d '\r'
 
-# The daemon's memory in a rest once more, on a display of two monitors of its own.
+# The capture and the daemon's memory in a rest once more, on a display of two monitors of
+# its own.
 orvane_stop
 orvane_start_xvfb 2560x800x24
 rm -rf "$build/bench-prefix-monitors"

@@ -43,11 +43,26 @@ bool SameMonitors(const std::vector<CMonitorArea> &a, const std::vector<CMonitor
     return true;
 }
 
+// The primary's top-left is always (0, 0): when another monitor becomes the primary, every
+// monitor moves in the screen's coordinates, and the snapshot must move with them. A monitor
+// found in both lists by its name tells how far; without one, nothing moved.
+POINT HowFarMonitorsMoved(const std::vector<CMonitorArea> &before,
+                          const std::vector<CMonitorArea> &now)
+{
+    for (const CMonitorArea &b : before) {
+        for (const CMonitorArea &n : now) {
+            if (b.szDevice[0] && !lstrcmpW(b.szDevice, n.szDevice))
+                return {n.rcMonitor.left - b.rcMonitor.left, n.rcMonitor.top - b.rcMonitor.top};
+        }
+    }
+    return {0, 0};
+}
+
 } // namespace
 
 void CFullScreenDialog::DoInitTemplate()
 {
-    // Without a snapshot the window keeps this size; with one it covers the screen. Not a
+    // Without a snapshot the window keeps this size; with one it covers the primary. Not a
     // tool window: under an X window manager a tool window is never given the keyboard
     // focus. Its task-bar button is covered by the window itself.
     m_Template.Create(nullptr, 0, 0, 187, 98, WS_POPUP, WS_EX_TOPMOST, L"MS Shell Dlg", 8);
@@ -188,19 +203,9 @@ void CFullScreenDialog::FollowMonitors()
     std::vector<CMonitorArea> monitors = GetMonitorList();
     if (SameMonitors(monitors, m_monitors))
         return;
-    // The primary's top-left is always (0, 0): when another monitor becomes the primary,
-    // every monitor moves in the screen's coordinates, and the snapshot with them. A monitor
-    // that was there before, by its name, tells how far.
-    for (const CMonitorArea &before : m_monitors) {
-        for (const CMonitorArea &now : monitors) {
-            if (before.szDevice[0] && !lstrcmpW(before.szDevice, now.szDevice)) {
-                m_ptSnapshot.x += now.rcMonitor.left - before.rcMonitor.left;
-                m_ptSnapshot.y += now.rcMonitor.top - before.rcMonitor.top;
-                CoverMonitors(monitors);
-                return;
-            }
-        }
-    }
+    const POINT moved = HowFarMonitorsMoved(m_monitors, monitors);
+    m_ptSnapshot.x += moved.x;
+    m_ptSnapshot.y += moved.y;
     CoverMonitors(monitors);
 }
 
