@@ -1,8 +1,10 @@
 // The daemon's figures: the grey conversion of a screen against a plain copy of its pixels,
 // the cost of counting an hour of one-second steps against a program that only sleeps in
 // such steps, and the daemon's private memory while it counts against a minimal program that
-// sleeps.
-//   bench_vigil BIN_FOLDER BENCH_FOLDER
+// sleeps, and its private memory during a rest against the same while it counts. Given
+// "rest" after the folders, only the capture and the rest's memory are measured
+// (bench/run.sh runs that again on a display of two monitors).
+//   bench_vigil BIN_FOLDER BENCH_FOLDER [rest]
 #include "bench/bench_table.h"
 #include "settings/settings_store.h"
 #include "som/bitmap.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <random>
 #include <vector>
 
@@ -76,7 +79,8 @@ public:
 
 void WholeCapture()
 {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    // Every monitor in one piece: their bounding rectangle.
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     const size_t bytes = size_t(w) * h * 4;
     std::vector<BYTE> source(bytes, 0x5A), copy(bytes);
     CIdleEnvironment environment;
@@ -89,7 +93,9 @@ void WholeCapture()
     const double copySeconds =
         MedianSeconds(kRepetitions * 3, [&] { std::memcpy(copy.data(), source.data(), bytes); });
     char figure[64];
-    std::snprintf(figure, sizeof figure, "CaptureGreyDesktop, whole, %d x %d", w, h);
+    const int monitors = GetSystemMetrics(SM_CMONITORS);
+    std::snprintf(figure, sizeof figure, "CaptureGreyDesktop, %d monitor%s %d x %d", monitors,
+                  monitors == 1 ? "," : "s,", w, h);
     PrintRow(figure, Milliseconds(captureSeconds), "plain copy of the pixels",
              Milliseconds(copySeconds), captureSeconds / copySeconds, "(reported)");
 }
@@ -210,15 +216,95 @@ void DaemonMemory(const BenchFolders &folders)
              Target("<= 1.5x", m > 0 ? d / m : 0, 1.5));
 }
 
+struct RestSearch {
+    DWORD processId;
+    bool found;
+};
+
+BOOL CALLBACK FindRestWindow(HWND hWnd, LPARAM param)
+{
+    auto *search = reinterpret_cast<RestSearch *>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hWnd, &owner);
+    RECT rc = {};
+    GetWindowRect(hWnd, &rc);
+    wchar_t className[16] = {};
+    GetClassNameW(hWnd, className, 16);
+    if (owner == search->processId && IsWindowVisible(hWnd) && !wcscmp(className, L"#32770") &&
+        rc.right - rc.left == GetSystemMetrics(SM_CXSCREEN) &&
+        rc.bottom - rc.top == GetSystemMetrics(SM_CYSCREEN))
+        search->found = true;
+    return search->found ? FALSE : TRUE;
+}
+
+// The time-scaled daemon's private memory while it counts and while its first rest is
+// open (both captured monitors, their covers and the panel's pictures), in bytes.
+bool PrivateBytesCountingAndResting(const std::wstring &exe, double *counting, double *resting)
+{
+    WriteSetting(L"run", L"true");
+    WriteSetting(L"interval", L"1");
+    WriteSetting(L"resttime", L"1");
+    CBenchProcess process;
+    // An hour of steps in a few seconds; each second of the prompt and of the rest 100 ms.
+    if (!process.Start(exe, L"-OrvaneViridel",
+                       {L"ORVANE_VIGIL_STEP_MS=1", L"ORVANE_VIGIL_DIALOG_SECOND_MS=100"}))
+        return false;
+    Sleep(1500);
+    *counting = process.PrivateBytes();
+    const DWORD start = GetTickCount();
+    RestSearch search = {process.Id(), false};
+    while (!search.found && GetTickCount() - start < 60000) {
+        Sleep(20);
+        EnumWindows(FindRestWindow, reinterpret_cast<LPARAM>(&search));
+    }
+    Sleep(1000);
+    *resting = process.PrivateBytes();
+    WriteSetting(L"run", L"false");
+    process.Terminate();
+    return search.found;
+}
+
+void RestMemory(const BenchFolders &folders)
+{
+    // The test build of the daemon lies beside the product's folder.
+    const std::wstring exe = folders.bin + L"\\..\\test-programs\\OrvaneVigil.exe";
+    std::vector<double> counting, resting;
+    for (int i = 0; i < 3; ++i) {
+        double c = 0, r = 0;
+        if (PrivateBytesCountingAndResting(exe, &c, &r)) {
+            counting.push_back(c);
+            resting.push_back(r);
+        }
+    }
+    const int monitors = GetSystemMetrics(SM_CMONITORS);
+    char figure[96];
+    std::snprintf(figure, sizeof figure, "daemon memory in a rest, %d monitor%s %dx%d", monitors,
+                  monitors == 1 ? "" : "s", GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                  GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    if (resting.empty()) {
+        PrintRow(figure, "no rest seen", "the same while counting", "", 0, "(reported)");
+        return;
+    }
+    const double r = Median(resting), c = Median(counting);
+    PrintRow(figure, Megabytes(r), "the same while counting", Megabytes(c), c > 0 ? r / c : 0,
+             "(reported)");
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     const BenchFolders folders = FoldersFromCommandLine();
+    if (argc > 3 && !std::strcmp(argv[3], "rest")) {
+        WholeCapture();
+        RestMemory(folders);
+        return 0;
+    }
     PrintHeader();
     GreyConversion();
     WholeCapture();
     DaemonCpu();
     DaemonMemory(folders);
+    RestMemory(folders);
     return 0;
 }

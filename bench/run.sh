@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 
-if ! cmake --build "$build" --target OrvaneViridel OrvaneVigil bench_programs -j "$(nproc)" \
+if ! cmake --build "$build" --target OrvaneViridel OrvaneVigil OrvaneVigilTestBuild bench_programs -j "$(nproc)" \
     >"$build/bench-build.log" 2>&1; then
   cat "$build/bench-build.log"
   exit 1
@@ -27,6 +27,18 @@ bench=$(winpath "$build/bench")
 echo "Benchmarks (median of several repetitions; the ratio is what we hold)"
 wine "$build/bench/bench_vigil.exe" "$bin" "$bench" | tr -d '\r'
 wine "$build/bench/bench_viridel.exe" "$bin" "$bench" | tr -d '\r'
+
+# The capture and the daemon's memory in a rest once more, on a display of two monitors of
+# its own.
+orvane_stop
+orvane_start_xvfb 2560x800x24
+rm -rf "$build/bench-prefix-monitors"
+orvane_prepare_prefix "$build/bench-prefix-monitors"
+orvane_split_monitors dual-primary-right
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f >/dev/null 2>&1
+# Wine's desktop process reads the monitors once at its start: begin afresh.
+wineserver -k >/dev/null 2>&1 || true
+wine "$build/bench/bench_vigil.exe" "$bin" "$bench" rest | tr -d '\r'
 
 # Sizes of what ships: the release programs (stripped of debug information, from
 # `make release`) beside the same programs of this build, and the setup program.

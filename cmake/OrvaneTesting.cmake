@@ -21,7 +21,9 @@ orvane_wine_path(ORVANE_WIN_TEST_BIN_DIR "${ORVANE_TEST_BIN_DIR}")
 # by side. What a test needs of the machine it declares here, and nothing else:
 #   DESKTOP       a window manager (openbox) on the display, Wine's windows managed by it, as
 #                 on a user's desktop; without it a bare display with unmanaged windows
-#   MONITORS n    n monitors of 1280 x 800 side by side (default 1)
+#   MONITORS n    n monitors of 1280 x 800 side by side (default 1), the first one primary;
+#                 or a layout of two: dual-primary-left, dual-primary-right (the primary on
+#                 the right, so that the other monitor lies at negative x)
 #   SCALE dpi     the display scale, as LogPixels (default 96)
 #   RUN_SERIAL reason   the test cannot share the machine with others; ctest runs it alone
 #   TIMEOUT s     ctest's limit for the whole program (default: run-tests.sh's 600 s)

@@ -5,14 +5,16 @@
 # the tests expect. Whatever the program leaves behind is ended, and the sandbox removed,
 # when it ends. ctest runs every test through it (cmake/OrvaneTesting.cmake).
 #
-#   test-sandbox.sh [--build DIR] [--desktop] [--monitors N] [--scale DPI] [--] PROGRAM [ARGS...]
+#   test-sandbox.sh [--build DIR] [--desktop] [--monitors N|LAYOUT] [--scale DPI] [--] PROGRAM [ARGS...]
 #
 #   --build DIR   the build tree (default: build/ of this checkout); the sandboxes and the
 #                 template prefix live in DIR/sandbox
 #   --desktop     openbox on the display and Wine's windows managed by it, as on a user's
 #                 desktop; without it the display is bare and Wine's windows unmanaged, so
 #                 that nothing but the code under test decides about activation and placement
-#   --monitors N  N monitors of 1280 x 800 side by side (default 1), the first one primary
+#   --monitors N  N monitors of 1280 x 800 side by side (default 1), the first one primary;
+#                 or a layout of two: dual-primary-left, dual-primary-right (the primary on
+#                 the right, the other monitor at negative x)
 #   --scale DPI   the display scale, as LogPixels (96, 120, 144, 192; default 96)
 #   PROGRAM       a .exe runs under Wine; anything else (a test script) runs as it is, with
 #                 the sandbox's DISPLAY and WINEPREFIX
@@ -40,14 +42,18 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ $# -eq 0 ]; then
-  echo "usage: test-sandbox.sh [--build DIR] [--desktop] [--monitors N] [--scale DPI] [--] PROGRAM [ARGS...]" >&2
+  echo "usage: test-sandbox.sh [--build DIR] [--desktop] [--monitors N|LAYOUT] [--scale DPI] [--] PROGRAM [ARGS...]" >&2
   exit 2
 fi
-case $monitors in [1-9]) ;; *) echo "test-sandbox: --monitors takes 1 to 9" >&2; exit 2 ;; esac
+case $monitors in
+  [1-9] | dual-primary-left | dual-primary-right) ;;
+  *) echo "test-sandbox: --monitors takes 1 to 9, dual-primary-left or dual-primary-right" >&2; exit 2 ;;
+esac
 case $scale in [1-9][0-9]|[1-9][0-9][0-9]) ;; *) echo "test-sandbox: --scale takes a DPI" >&2; exit 2 ;; esac
 build=$(cd "$build" && pwd) || exit 2
 
 . "$root/scripts/wine-env.sh"
+monitor_count=$(orvane_monitor_count "$monitors")
 
 sandboxes=$build/sandbox
 template=$sandboxes/template
@@ -103,10 +109,10 @@ trap 'exit 143' TERM
 trap 'exit 130' INT
 trap 'exit 129' HUP
 
-width=$((1280 * monitors))
+width=$((1280 * monitor_count))
 orvane_start_xvfb "${width}x800x24" || exit 1
 echo "xvfb $orvane_xvfb_pid" >>"$box/servers"
-if [ "$monitors" -gt 1 ]; then
+if [ "$monitor_count" -gt 1 ]; then
   orvane_split_monitors "$monitors" || { echo "test-sandbox: could not split the display" >&2; exit 1; }
 fi
 if [ "$desktop" = yes ]; then
@@ -117,7 +123,7 @@ fi
 orvane_copy_prefix "$template" "$prefix" || { echo "test-sandbox: could not copy the template" >&2; exit 1; }
 x11=()
 [ "$desktop" = yes ] || x11+=('"Managed"="N"')
-[ "$monitors" -gt 1 ] && x11+=('"UseXRandR"="N"')
+[ "$monitor_count" -gt 1 ] && x11+=('"UseXRandR"="N"')
 [ ${#x11[@]} -gt 0 ] && orvane_user_registry "$prefix" 'Software\\Wine\\X11 Driver' "${x11[@]}"
 [ "$scale" -ne 96 ] &&
   orvane_user_registry "$prefix" 'Control Panel\\Desktop' "$(printf '"LogPixels"=dword:%08x' "$scale")"
@@ -129,7 +135,7 @@ winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 export ORVANE_BIN_DIR=$(winpath "$build/bin")
 export ORVANE_TEST_BIN_DIR=$(winpath "$build/tests-bin")
 
-echo "test-sandbox: $name on display $DISPLAY ($monitors x 1280x800, $scale dpi, desktop $desktop), prefix $prefix"
+echo "test-sandbox: $name on display $DISPLAY ($monitors: $monitor_count x 1280x800, $scale dpi, desktop $desktop), prefix $prefix"
 # In a process group of its own, so that whatever it starts outside Wine (xdotool, say) ends
 # with the sandbox.
 case $1 in

@@ -1,6 +1,8 @@
 # Sourced by the run and test scripts: starts a private Xvfb display and prepares a Wine
 # prefix the way an installation of the programs would leave a user's machine.
-#   orvane_start_xvfb           sets DISPLAY to a fresh Xvfb server (stopped by orvane_stop)
+#   orvane_start_xvfb [GEOMETRY] sets DISPLAY to a fresh Xvfb server (stopped by orvane_stop)
+#   orvane_split_monitors LAYOUT splits that server's one wide screen into two monitors and
+#                               has the prefix's Wine see them (after orvane_prepare_prefix)
 #   orvane_start_window_manager runs openbox on that display, as a user's desktop has one
 #   orvane_prepare_prefix DIR   sets WINEPREFIX to DIR, creating it on first use
 #   orvane_stop                 ends the prefix's Wine processes, openbox and the Xvfb server
@@ -129,14 +131,32 @@ orvane_user_registry() {
   { printf '\n[%s] %s\n' "$key" "$(date +%s)"; printf '%s\n' "$@"; } >>"$dir/user.reg"
 }
 
-# One wide X screen cut into monitors with xrandr; Wine sees them through Xinerama when the
-# prefix has "UseXRandR"="N" (see orvane_user_registry). The first one is the primary.
+# The number of monitors of a layout: a count (the first monitor primary), or
+#   dual-primary-left   two, the primary at (0, 0), the other at (1280, 0)
+#   dual-primary-right  two, the primary on the right, the other at (-1280, 0)
+orvane_monitor_count() {
+  case "$1" in
+    [1-9]) echo "$1" ;;
+    dual-primary-left | dual-primary-right) echo 2 ;;
+    *) echo "unknown monitor layout: $1" >&2; return 1 ;;
+  esac
+}
+
+# One wide X screen (1280 x 800 for each monitor, started with -noreset so that the split
+# outlives xrandr's connection) cut into monitors of 1280 x 800 side by side. Wine sees
+# Xvfb's monitors as Xinerama screens, not RandR outputs, so the prefix needs
+# "UseXRandR"="N" before Wine starts (orvane_user_registry), and Wine's 32-bit X libraries
+# (scripts/setup.sh). A monitor whose name begins with "*" is the primary.
 orvane_split_monitors() {
-  local count=$1 i output
+  local count primary=1 i name output
+  count=$(orvane_monitor_count "$1") || return 1
+  [ "$1" = dual-primary-right ] && primary=2
   for i in $(seq 1 "$count"); do
+    name=ORVANE$i
+    [ "$i" -eq "$primary" ] && name="*$name"
     output=none
     [ "$i" -eq 1 ] && output=screen
-    xrandr --setmonitor "ORVANE$i" "1280/338x800/211+$(((i - 1) * 1280))+0" "$output" >/dev/null ||
+    xrandr --setmonitor "$name" "1280/338x800/211+$(((i - 1) * 1280))+0" "$output" >/dev/null ||
       return 1
   done
 }

@@ -1,6 +1,7 @@
 #include "vigil/desktop_snapshot.h"
 
 #include "som/bitmap.h"
+#include "vigil/monitor_list.h"
 #include "vigil/viridel.h"
 
 #include <emmintrin.h>
@@ -108,14 +109,17 @@ HBITMAP MakeGreyBitmap(HBITMAP colour)
     return grey;
 }
 
-int CaptureGreyDesktop(CViridel &worker, CSomBitmap **snapshot)
+int CaptureGreyDesktop(CViridel &worker, CSomBitmap **snapshot, POINT *origin)
 {
     *snapshot = nullptr;
-    HWND desktop = GetDesktopWindow();
-    HDC screen = GetDC(desktop);
-    RECT rc = {};
-    GetClientRect(desktop, &rc);
-    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    // One copy of every monitor at once: their bounding rectangle of the virtual screen,
+    // whose top-left lies at negative coordinates when a monitor is left of or above the
+    // primary. With one monitor that is the primary screen.
+    const RECT bounds = MonitorBounds();
+    const int w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+    if (origin)
+        *origin = {bounds.left, bounds.top};
+    HDC screen = GetDC(nullptr);
 
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP colour = CreateCompatibleBitmap(screen, w, h);
@@ -126,7 +130,7 @@ int CaptureGreyDesktop(CViridel &worker, CSomBitmap **snapshot)
 
     int result = -1;
     HGDIOBJ previous = SelectObject(mem, colour);
-    if (BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY)) {
+    if (BitBlt(mem, 0, 0, w, h, screen, bounds.left, bounds.top, SRCCOPY)) {
         SelectObject(mem, previous);
         HBITMAP grey = MakeGreyBitmap(colour);
         DeleteObject(colour);
@@ -141,6 +145,6 @@ int CaptureGreyDesktop(CViridel &worker, CSomBitmap **snapshot)
         SelectObject(mem, previous);
     }
     DeleteDC(mem);
-    ReleaseDC(desktop, screen);
+    ReleaseDC(nullptr, screen);
     return result;
 }

@@ -1,14 +1,16 @@
 #pragma once
-// The grey copy of the primary screen that the rest window shows behind its panel.
+// The grey copy of the desktop that the rest window shows on every monitor.
 #include <windows.h>
 
 class CSomBitmap;
 class CViridel;
 
-// Copies the primary screen into the worker's snapshot slot and turns it grey. 0 with a
-// new wrapper (owning the grey bitmap) in `snapshot`; -1 with `snapshot` null. On failure
-// the colour copy stays in the slot until the next capture or the end of the worker.
-int CaptureGreyDesktop(CViridel &worker, CSomBitmap **snapshot);
+// Copies every monitor (their bounding rectangle, in one piece) into the worker's snapshot
+// slot and turns it grey. 0 with a new wrapper (owning the grey bitmap) in `snapshot`; -1
+// with `snapshot` null. `origin`, when given, receives the screen position of the copy's
+// top-left pixel: (0, 0) with one monitor. On failure the colour copy stays in the slot
+// until the next capture or the end of the worker.
+int CaptureGreyDesktop(CViridel &worker, CSomBitmap **snapshot, POINT *origin = nullptr);
 
 // A new 32-bit bottom-up DIB section of the bitmap's size in which blue, green and red
 // are each pixel's grey (BT.601 weights, each product truncated on its own) and the fourth

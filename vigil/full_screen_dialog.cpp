@@ -7,6 +7,7 @@
 #include "som/som_resources.h"
 #include "vigil/dialog_timing.h"
 #include "vigil/image_table.h"
+#include "vigil/rest_cover_wnd.h"
 
 #include <wtsapi32.h>
 
@@ -14,36 +15,85 @@
 #include <cwchar>
 #include <new>
 
-CFullScreenDialog::CFullScreenDialog(CSomBitmap *snapshot, int restMinutes)
+CFullScreenDialog::CFullScreenDialog(CSomBitmap *snapshot, int restMinutes, POINT snapshotOrigin)
     // Saturated: a rest of 35,791,395 minutes or more has more seconds than an int holds.
     : m_pSnapshot(snapshot),
+      m_ptSnapshot(snapshotOrigin),
       m_nSecondsLeft(restMinutes > INT_MAX / 60 ? INT_MAX : restMinutes * 60)
 {
 }
 
 CFullScreenDialog::~CFullScreenDialog() = default;
 
+namespace {
+
+bool HasSize(CSomBitmap *snapshot)
+{
+    return snapshot && snapshot->FrameWidth() > 0 && snapshot->Height() > 0;
+}
+
+bool SameMonitors(const std::vector<CMonitorArea> &a, const std::vector<CMonitorArea> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!EqualRect(&a[i].rcMonitor, &b[i].rcMonitor) || a[i].bPrimary != b[i].bPrimary)
+            return false;
+    }
+    return true;
+}
+
+// The primary's top-left is always (0, 0): when another monitor becomes the primary, every
+// monitor moves in the screen's coordinates, and the snapshot must move with them. A monitor
+// found in both lists by its name tells how far; without one, nothing moved.
+POINT HowFarMonitorsMoved(const std::vector<CMonitorArea> &before,
+                          const std::vector<CMonitorArea> &now)
+{
+    for (const CMonitorArea &b : before) {
+        for (const CMonitorArea &n : now) {
+            if (b.szDevice[0] && !lstrcmpW(b.szDevice, n.szDevice))
+                return {n.rcMonitor.left - b.rcMonitor.left, n.rcMonitor.top - b.rcMonitor.top};
+        }
+    }
+    return {0, 0};
+}
+
+} // namespace
+
 void CFullScreenDialog::DoInitTemplate()
 {
-    // Without a snapshot the window keeps this size; with one it covers the screen. Not a
+    // Without a snapshot the window keeps this size; with one it covers the primary. Not a
     // tool window: under an X window manager a tool window is never given the keyboard
     // focus. Its task-bar button is covered by the window itself.
     m_Template.Create(nullptr, 0, 0, 187, 98, WS_POPUP, WS_EX_TOPMOST, L"MS Shell Dlg", 8);
+}
+
+SIZE CFullScreenDialog::PrimaryArea()
+{
+    // The window covers the primary monitor; an empty snapshot leaves it with nothing.
+    if (HasSize(m_pSnapshot) && !m_monitors.empty()) {
+        const RECT &rc = m_monitors.front().rcMonitor;
+        return {rc.right - rc.left, rc.bottom - rc.top};
+    }
+    return {m_pSnapshot ? m_pSnapshot->FrameWidth() : 0, m_pSnapshot ? m_pSnapshot->Height() : 0};
 }
 
 void CFullScreenDialog::ComputePanelOrigin()
 {
     if (!m_pSnapshot)
         return;
-    m_ptPanel.x = m_pSnapshot->FrameWidth() / 2 - PANEL_CX / 2;
-    m_ptPanel.y = m_pSnapshot->Height() / 2 - PANEL_CY / 2;
+    const SIZE area = PrimaryArea();
+    m_ptPanel.x = area.cx / 2 - PANEL_CX / 2;
+    m_ptPanel.y = area.cy / 2 - PANEL_CY / 2;
 }
 
 BOOL CFullScreenDialog::DrawBackground(HDC hdc, const RECT *)
 {
     if (!m_pSnapshot)
         return FALSE;
-    m_pSnapshot->DrawFrame(hdc, 0, 0, 0);
+    RECT window = {};
+    GetWindowRect(&window);
+    DrawSnapshotPart(hdc, *m_pSnapshot, m_ptSnapshot, window);
     if (m_ptPanel.x == -1 && m_ptPanel.y == -1)
         ComputePanelOrigin();
     VigilImage(130).DrawFrame(hdc, m_ptPanel.x, m_ptPanel.y, 0);
@@ -52,6 +102,10 @@ BOOL CFullScreenDialog::DrawBackground(HDC hdc, const RECT *)
 
 LRESULT CFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
 {
+    // First: the panel's place depends on the primary monitor, and a paint may come as soon
+    // as the elements exist.
+    if (HasSize(m_pSnapshot))
+        m_monitors = GetMonitorList();
     const DWORD shown = SOMWS_VISIBLE | SOMWS_AUTOSIZE, hidden = SOMWS_AUTOSIZE;
     wchar_t text[128];
     m_txtSettings.Create(this, shown);
@@ -82,13 +136,16 @@ LRESULT CFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
         ComputePanelOrigin();
     PlaceElements();
     ShowCountdownView();
-    if (m_pSnapshot)
-        MoveWindow(0, 0, m_pSnapshot->FrameWidth(), m_pSnapshot->Height(), TRUE);
+    CoverMonitors(m_monitors);
     m_bLayoutReady = true;
 
     CountdownTick();
     SetTimer(ID_COUNTDOWN_TIMER, DialogSecondMs());
     WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_ALL_SESSIONS);
+    // Not every system tells a running program that a monitor came or went (the display
+    // change message may never arrive), so the list is also asked for on a timer.
+    if (HasSize(m_pSnapshot))
+        SetTimer(ID_MONITOR_TIMER, MONITOR_POLL_MS);
     // Shown here rather than by the dialog loop, so that the first attempt to take the
     // foreground finds the window on screen.
     ShowWindow(SW_SHOW);
@@ -102,6 +159,76 @@ void CFullScreenDialog::ForegroundTick()
         KillTimer(ID_FOREGROUND_TIMER);
     else
         SetTimer(ID_FOREGROUND_TIMER, FOREGROUND_RETRY_MS);
+}
+
+void CFullScreenDialog::CoverMonitors(const std::vector<CMonitorArea> &monitors)
+{
+    m_monitors = monitors;
+    if (!m_pSnapshot)
+        return;
+    if (!HasSize(m_pSnapshot) || monitors.empty()) {
+        MoveWindow(m_ptSnapshot.x, m_ptSnapshot.y, 0, 0, TRUE);
+        DestroyCovers();
+        return;
+    }
+    const RECT &primary = monitors.front().rcMonitor;
+    MoveWindow(primary.left, primary.top, primary.right - primary.left,
+               primary.bottom - primary.top, TRUE);
+    if (m_bLayoutReady) {
+        // The primary may have changed: the panel follows it to the middle of the new one.
+        ComputePanelOrigin();
+        PlaceElements();
+        Invalidate(FALSE);
+    }
+    const size_t others = monitors.size() - 1;
+    while (m_covers.size() > others)
+        m_covers.pop_back();
+    for (size_t i = 0; i < others; ++i) {
+        const RECT &rc = monitors[i + 1].rcMonitor;
+        if (i < m_covers.size()) {
+            m_covers[i]->MoveTo(rc, m_ptSnapshot);
+            continue;
+        }
+        // Without memory or a window for it, that monitor stays uncovered; the rest goes on.
+        std::unique_ptr<CRestCoverWnd> cover(new (std::nothrow)
+                                                 CRestCoverWnd(m_pSnapshot, m_ptSnapshot));
+        if (!cover || !cover->Cover(rc))
+            break;
+        m_covers.push_back(std::move(cover));
+    }
+}
+
+void CFullScreenDialog::FollowMonitors()
+{
+    std::vector<CMonitorArea> monitors = GetMonitorList();
+    if (SameMonitors(monitors, m_monitors))
+        return;
+    const POINT moved = HowFarMonitorsMoved(m_monitors, monitors);
+    m_ptSnapshot.x += moved.x;
+    m_ptSnapshot.y += moved.y;
+    CoverMonitors(monitors);
+}
+
+bool CFullScreenDialog::IsCover(HWND window) const
+{
+    for (const auto &cover : m_covers) {
+        if (window && cover->m_hWnd == window)
+            return true;
+    }
+    return false;
+}
+
+std::vector<HWND> CFullScreenDialog::CoverWindows() const
+{
+    std::vector<HWND> windows;
+    for (const auto &cover : m_covers)
+        windows.push_back(cover->m_hWnd);
+    return windows;
+}
+
+void CFullScreenDialog::DestroyCovers()
+{
+    m_covers.clear();
 }
 
 void CFullScreenDialog::PlaceElements()
@@ -179,6 +306,8 @@ LRESULT CFullScreenDialog::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL &bHandled)
         FadeTick();
     else if (wParam == ID_FOREGROUND_TIMER)
         ForegroundTick();
+    else if (wParam == ID_MONITOR_TIMER)
+        FollowMonitors();
     else
         bHandled = FALSE;
     return 0;
@@ -191,15 +320,35 @@ LRESULT CFullScreenDialog::OnSize(UINT, WPARAM wParam, LPARAM, BOOL &)
     return 0;
 }
 
-LRESULT CFullScreenDialog::OnActivate(UINT, WPARAM wParam, LPARAM, BOOL &bHandled)
+LRESULT CFullScreenDialog::OnActivate(UINT, WPARAM wParam, LPARAM lParam, BOOL &bHandled)
 {
     bHandled = FALSE;  // the dialog manager still sets the focus
-    if (LOWORD(wParam) != WA_INACTIVE)
+    if (LOWORD(wParam) != WA_INACTIVE) {
         m_bActivated = true;
-    // Before it ever was active, the user has not left it: the activation is still on its
-    // way, and some other window losing it is no reason to end the rest.
-    else if (m_bActivated && !m_bSettingsOpen)
+    } else if (IsCover(reinterpret_cast<HWND>(lParam))) {
+        // The activation moved to our own cover of another monitor: the user is still
+        // resting. The keyboard comes back to the panel.
+        PostMessage(WM_TAKE_BACK_FOREGROUND);
+    } else if (m_bActivated && !m_bSettingsOpen) {
+        // Before it ever was active, the user has not left it: the activation is still on
+        // its way, and some other window losing it is no reason to end the rest.
         End(0);
+    }
+    return 0;
+}
+
+LRESULT CFullScreenDialog::OnTakeBackForeground(UINT, WPARAM, LPARAM, BOOL &)
+{
+    if (!m_bEnding)
+        TakeForeground(m_hWnd);
+    return 0;
+}
+
+LRESULT CFullScreenDialog::OnDisplayChange(UINT, WPARAM, LPARAM, BOOL &bHandled)
+{
+    if (HasSize(m_pSnapshot))
+        FollowMonitors();
+    bHandled = FALSE;
     return 0;
 }
 
@@ -212,6 +361,8 @@ LRESULT CFullScreenDialog::OnSessionChange(UINT, WPARAM, LPARAM, BOOL &)
 LRESULT CFullScreenDialog::OnDestroy(UINT, WPARAM, LPARAM, BOOL &bHandled)
 {
     WTSUnRegisterSessionNotification(m_hWnd);
+    KillTimer(ID_MONITOR_TIMER);
+    DestroyCovers();
     bHandled = FALSE;
     return 0;
 }
@@ -229,7 +380,7 @@ LRESULT CFullScreenDialog::OnStartExercise(WORD, WORD, HWND, BOOL &)
     CSomBitmap *images[] = {&VigilImage(140), &VigilImage(141), &VigilImage(142),
                             &VigilImage(143)};
     const int w = images[0]->FrameWidth();
-    const int width = m_pSnapshot ? m_pSnapshot->FrameWidth() : 0;
+    const int width = m_pSnapshot ? PrimaryArea().cx : 0;
     const int x0 = (width - 4 * w - 3 * PICTURE_GAP) / 2;
     // Pushed right to left, so the leftmost picture is on top and fades in first.
     for (int i = 3; i >= 0; --i)
@@ -284,5 +435,8 @@ void CFullScreenDialog::End(INT_PTR result)
         return;
     m_bEnding = true;
     CloseSettingDlg();
+    // Every monitor is freed at once, not only when the window is destroyed.
+    KillTimer(ID_MONITOR_TIMER);
+    DestroyCovers();
     EndDialog(result);
 }

@@ -1,21 +1,27 @@
 #pragma once
-// CFullScreenDialog: the rest window. It covers the primary screen with the grey copy of
+// CFullScreenDialog: the rest window. It covers the primary monitor with the grey copy of
 // the desktop, shows a small panel in the middle that counts the rest time down as minutes
-// and seconds, can fade in four eye-exercise pictures, and links to the settings window.
-// It closes when the rest time is over, when it loses activation (unless the settings
-// window is open), on any session change (the screen was locked, for instance) and on
-// Escape. It takes the foreground and the keyboard when it appears, also from another
-// program the user is typing in; until it has been active, losing activation ends nothing. The snapshot is not owned: the scheduler releases it after the run.
+// and seconds, can fade in four eye-exercise pictures, and links to the settings window;
+// every other monitor gets a cover window (CRestCoverWnd) showing its part of the copy. The
+// covers follow the monitor list while the rest lasts, and go with the window.
+// It closes when the rest time is over, when it loses activation to anything but its own
+// covers (unless the settings window is open), on any session change (the screen was
+// locked, for instance) and on Escape. It takes the foreground and the keyboard when it
+// appears, also from another program the user is typing in; until it has been active,
+// losing activation ends nothing. The snapshot is not owned: the scheduler releases it
+// after the run.
 #include "framework/indirect_dialog_impl.h"
 #include "framework/message_map.h"
 #include "som/button.h"
 #include "som/image_wnd.h"
 #include "som/text_wnd.h"
 #include "som/wnd_manager.h"
+#include "vigil/monitor_list.h"
 
 #include <memory>
 #include <vector>
 
+class CRestCoverWnd;
 class CSettingDlg;
 class CSomBitmap;
 
@@ -36,6 +42,9 @@ public:
         ID_COUNTDOWN_TIMER = 1001,
         ID_FADE_TIMER = 1002,
         ID_FOREGROUND_TIMER = 1003,
+        ID_MONITOR_TIMER = 1004,
+        MONITOR_POLL_MS = 500,        // a monitor plugged in is covered well within 2 s
+        WM_TAKE_BACK_FOREGROUND = WM_APP + 1,
         FOREGROUND_TRIES = 20,        // one every FOREGROUND_RETRY_MS
         FOREGROUND_RETRY_MS = 100,
         PANEL_CX = 322,  // the panel picture
@@ -44,7 +53,8 @@ public:
         PICTURE_Y = 50,
     };
 
-    CFullScreenDialog(CSomBitmap *snapshot, int restMinutes);
+    // `snapshotOrigin`: the screen position of the snapshot's top-left pixel.
+    CFullScreenDialog(CSomBitmap *snapshot, int restMinutes, POINT snapshotOrigin = {0, 0});
     ~CFullScreenDialog();
 
     BEGIN_MSG_MAP(CFullScreenDialog)
@@ -54,6 +64,8 @@ public:
         MESSAGE_HANDLER(WM_SIZE, OnSize)
         MESSAGE_HANDLER(WM_ACTIVATE, OnActivate)
         MESSAGE_HANDLER(WM_WTSSESSION_CHANGE, OnSessionChange)
+        MESSAGE_HANDLER(WM_DISPLAYCHANGE, OnDisplayChange)
+        MESSAGE_HANDLER(WM_TAKE_BACK_FOREGROUND, OnTakeBackForeground)
         MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
         COMMAND_HANDLER(IDOK, 0, OnIgnoredCommand)
         COMMAND_RANGE_CODE_HANDLER(IDCANCEL, 11, 0, OnStandardCommand)
@@ -74,6 +86,10 @@ public:
     const std::vector<CExercisePicture> &PictureStack() const { return m_pictures; }
     bool IsSettingsOpen() const { return m_bSettingsOpen; }
     const CSettingDlg *SettingDlg() const { return m_pSettingDlg.get(); }
+    // Where the snapshot's top-left pixel lies on the screen now.
+    POINT SnapshotOrigin() const { return m_ptSnapshot; }
+    // The cover windows of the other monitors, in monitor-list order.
+    std::vector<HWND> CoverWindows() const;
 
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL &);
@@ -81,6 +97,8 @@ private:
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnActivate(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnSessionChange(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnDisplayChange(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnTakeBackForeground(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnIgnoredCommand(WORD, WORD, HWND, BOOL &) { return 0; }
     LRESULT OnStandardCommand(WORD, WORD id, HWND, BOOL &);
@@ -88,7 +106,18 @@ private:
     LRESULT OnStopExercise(WORD, WORD, HWND, BOOL &);
     LRESULT OnSettings(WORD, WORD, HWND, BOOL &);
 
+    // The size of what the window covers: the primary monitor, or the snapshot's own size
+    // when there is nothing to cover.
+    SIZE PrimaryArea();
     void ComputePanelOrigin();
+    // Places the window over the primary monitor and one cover over every other monitor of
+    // the list, reusing the covers it has; without a snapshot (or with an empty one) there
+    // is nothing to cover and the window keeps its own size.
+    void CoverMonitors(const std::vector<CMonitorArea> &monitors);
+    // Asks for the monitor list and covers it again when it has changed.
+    void FollowMonitors();
+    bool IsCover(HWND window) const;
+    void DestroyCovers();
     void PlaceElements();
     void ShowCountdownView();
     void ShowExerciseView();
@@ -103,6 +132,9 @@ private:
     void End(INT_PTR result);
 
     CSomBitmap *m_pSnapshot;
+    POINT m_ptSnapshot;                 // the screen position of its top-left pixel
+    std::vector<CMonitorArea> m_monitors;  // as last covered
+    std::vector<std::unique_ptr<CRestCoverWnd>> m_covers;
     POINT m_ptPanel = {-1, -1};
     int m_nSecondsLeft;
     bool m_bLayoutReady = false;

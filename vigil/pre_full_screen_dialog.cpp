@@ -5,6 +5,7 @@
 #include "som/window_shape.h"
 #include "vigil/dialog_timing.h"
 #include "vigil/image_table.h"
+#include "vigil/monitor_list.h"
 
 #include <cwchar>
 
@@ -57,8 +58,8 @@ LRESULT CPreFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
     m_hWndUser = ::GetForegroundWindow();
 
     // Moving sends WM_SIZE, which cuts the window's shape and places the elements.
-    RECT work = {};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    // The primary monitor's work area, whatever other monitors there are.
+    const RECT work = GetMonitorList().front().rcWork;
     MoveWindow(work.right - PROMPT_CX, work.bottom - PROMPT_CY, PROMPT_CX, PROMPT_CY, TRUE);
     // Returns when the fade is done, so the countdown starts on a fully visible prompt.
     AnimateWindow(1000, AW_BLEND);

@@ -34,8 +34,9 @@ void CDesktopRestEnvironment::RunRest(CViridel &worker, int restMinutes)
     // Without a snapshot (the capture failed) the rest window is shown all the same, at its
     // template size.
     CSomBitmap *snapshot = nullptr;
-    CaptureGreyDesktop(worker, &snapshot);
-    CFullScreenDialog rest(snapshot, restMinutes);
+    POINT origin = {};
+    CaptureGreyDesktop(worker, &snapshot, &origin);
+    CFullScreenDialog rest(snapshot, restMinutes, origin);
     rest.DoModal(GetActiveWindow());
     delete snapshot;
 }

@@ -23,3 +23,16 @@ orvane_add_test(daemon_focus_test
   LIBS orvane_settings user32 gdi32 advapi32
   DEPENDS OrvaneVigilTestBuild
   TIMEOUT 300 DESKTOP)
+
+# The daemon's rest over two monitors, on the desktop display split in both layouts.
+foreach(layout dual-primary-left dual-primary-right)
+  orvane_add_test(daemon_monitors_test_${layout}
+    SOURCES daemon_monitors_test.cpp ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
+            ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
+            ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+            ${CMAKE_SOURCE_DIR}/tests/fixtures/x_input.cpp
+            ${CMAKE_SOURCE_DIR}/tests/vigil/two_monitor_screen.cpp
+    LIBS orvane_settings user32 gdi32
+    DEPENDS OrvaneVigilTestBuild
+    TIMEOUT 240 DESKTOP MONITORS ${layout})
+endforeach()

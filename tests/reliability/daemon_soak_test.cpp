@@ -2,7 +2,8 @@
 // prompt and each rest running out by itself. Afterwards the daemon still runs, and its
 // private memory has not grown: each rest's snapshot is two bitmaps of the screen's size (the
 // colour copy and the grey one, 4 MB each on this display), so one left behind from any
-// cycle would show as far more than the growth allowed.
+// cycle would show as far more than the growth allowed. On a display of two monitors every
+// rest also covers the other monitor, and each cover goes with its rest.
 #include "settings/settings_store.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/settings_file.h"
@@ -11,6 +12,7 @@
 
 #include <psapi.h>
 
+#include <cwchar>
 #include <iostream>
 
 namespace {
@@ -26,6 +28,7 @@ const DWORD kSoakMs = 360000;
 
 struct DaemonWindows {
     bool prompt = false, rest = false;
+    int covers = 0;  // the rest's windows over the other monitors
 };
 
 struct WindowSearch {
@@ -42,7 +45,11 @@ BOOL CALLBACK NoteDaemonWindow(HWND hWnd, LPARAM param)
         return TRUE;
     RECT rc = {};
     GetWindowRect(hWnd, &rc);
-    if (rc.right - rc.left == 322 && rc.bottom - rc.top == 202)
+    wchar_t className[32] = {};
+    GetClassNameW(hWnd, className, 32);
+    if (!wcscmp(className, L"OrvaneVigilRestCover"))
+        ++search->found.covers;
+    else if (rc.right - rc.left == 322 && rc.bottom - rc.top == 202)
         search->found.prompt = true;
     else if (rc.left == 0 && rc.top == 0 && rc.right == GetSystemMetrics(SM_CXSCREEN) &&
              rc.bottom == GetSystemMetrics(SM_CYSCREEN))
@@ -91,10 +98,23 @@ protected:
         const DWORD start = GetTickCount();
         DaemonWindows before;
         int rests = 0;
+        bool coveredAll = true;
+        int looksWithStrayCovers = 0;
         while (GetTickCount() - start < timeoutMs && vigil.IsRunning()) {
             const DaemonWindows now = WindowsShown(pid);
             if (now.prompt && !before.prompt)
                 ++m_nPrompts;
+            // The covers come a moment before the rest window and go a moment before it;
+            // what counts is that each rest had all of them, and that none stays behind.
+            if (now.rest && !before.rest)
+                coveredAll = false;
+            if (now.rest && now.covers == GetSystemMetrics(SM_CMONITORS) - 1)
+                coveredAll = true;
+            if (!now.rest && before.rest && !coveredAll)
+                ++m_nRestsNotCoveringAll;
+            looksWithStrayCovers = !now.rest && now.covers ? looksWithStrayCovers + 1 : 0;
+            if (looksWithStrayCovers == kStrayLooks)
+                ++m_nCoversLeftBehind;
             if (now.rest && !before.rest && ++rests == cycles)
                 WriteSetting(L"interval", L"23");
             if (!now.rest && before.rest && rests == cycles)
@@ -106,6 +126,9 @@ protected:
     }
 
     int m_nPrompts = 0;
+    int m_nRestsNotCoveringAll = 0;  // rests that never covered every monitor
+    int m_nCoversLeftBehind = 0;     // covers seen without a rest for a while
+    static const int kStrayLooks = 40;  // looks 5 ms apart: far longer than a rest's start or end
 };
 
 TEST_F(DaemonSoak, HundredsOfPromptsAndRestsLeaveItRunningWithItsMemory)
@@ -135,6 +158,9 @@ TEST_F(DaemonSoak, HundredsOfPromptsAndRestsLeaveItRunningWithItsMemory)
     EXPECT_TRUE(completed) << "fewer than " << kCycles << " cycles came within the time";
     EXPECT_GE(m_nPrompts, kCycles + 2);
     EXPECT_LE(after - before, kAllowedGrowth);
+    EXPECT_EQ(m_nRestsNotCoveringAll, 0);
+    EXPECT_EQ(m_nCoversLeftBehind, 0);
+    EXPECT_EQ(WindowsShown(GetProcessId(vigil.Process())).covers, 0);
 
     ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
     DWORD code = 99;

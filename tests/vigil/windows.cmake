@@ -23,3 +23,12 @@ orvane_add_test(vigil_allocation_failure_test
   SOURCES allocation_failure_test.cpp dialog_test_script.cpp snapshot_test_screen.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
   LIBS ${VIGIL_WINDOW_TEST_LIBS})
+
+# The rest over every monitor, on the two-monitor display in both layouts.
+foreach(layout dual-primary-left dual-primary-right)
+  orvane_add_test(two_monitor_rest_test_${layout}
+    SOURCES two_monitor_rest_test.cpp two_monitor_screen.cpp dialog_test_script.cpp
+            ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+    LIBS ${VIGIL_WINDOW_TEST_LIBS}
+    MONITORS ${layout})
+endforeach()
