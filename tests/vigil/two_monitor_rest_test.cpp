@@ -298,7 +298,7 @@ TEST_F(TwoMonitorRest, GreyCopyStaysWithItsMonitorWhenThePrimaryChanges)
     const int shift = o.left < 0 ? 1280 : -1280;  // the other monitor's new place is (0, 0)
     const RECT pAfter = {p.left + shift, p.top, p.right + shift, p.bottom};
     const RECT oAfter = {0, 0, o.right - o.left, o.bottom - o.top};
-    g_fakeMonitors = {Named(p, true, L"\\.\DISPLAY1"), Named(o, false, L"\\.\DISPLAY2")};
+    g_fakeMonitors = {Named(p, true, L"\\\\.\\DISPLAY1"), Named(o, false, L"\\\\.\\DISPLAY2")};
     SetMonitorListSource(FakeMonitors);
 
     CFullScreenDialog rest(s_snapshot.get(), 5, s_origin);
@@ -306,8 +306,8 @@ TEST_F(TwoMonitorRest, GreyCopyStaysWithItsMonitorWhenThePrimaryChanges)
     POINT origin = {};
     CDialogScript script;
     script.Then(300, [&] {
-        g_fakeMonitors = {Named(oAfter, true, L"\\.\DISPLAY2"),
-                          Named(pAfter, false, L"\\.\DISPLAY1")};
+        g_fakeMonitors = {Named(oAfter, true, L"\\\\.\\DISPLAY2"),
+                          Named(pAfter, false, L"\\\\.\\DISPLAY1")};
     });
     script.Until(2000, [&] {
         const std::vector<HWND> covers = rest.CoverWindows();
