@@ -64,14 +64,18 @@ begin_case() {
   failures=0
   echo "== $case_name"
   export WINEPREFIX=$work/$2
-  cp -a "$work/template" "$WINEPREFIX"
+  # Wine's own program files are hard links to the template's: a case costs a few megabytes.
+  orvane_copy_prefix "$work/template" "$WINEPREFIX" || fail "the prefix could not be copied"
   settings_dir=$WINEPREFIX/$appdata/Brumelo
   wine "$probe" window OrvaneTestKeeperNeverShown 900 >/dev/null 2>&1 &
 }
 end_case() {
   wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
   if [ "$failures" -eq 0 ]; then
     echo "PASS [$case_name]"
+    # A passed case's prefix is of no more use; a failed one stays for a look.
+    rm -rf "$WINEPREFIX"
   else
     failed_cases=$((failed_cases + 1))
   fi
