@@ -32,18 +32,21 @@ if [ "$mode" = fix ]; then
   exit 0
 fi
 
-# clang-format names each line that is off; what is printed is one line a file with the number
-# of its lines that are off, and the first of them.
-report=$(printf '%s\0' "${files[@]}" |
-  xargs -0 -n 1 -P "$(nproc)" "$formatter" --dry-run -Werror --ferror-limit=0 --style=file 2>&1 |
-  grep -E '^[^ ].*:[0-9]+:[0-9]+: error:' || true)
+# clang-format names each place that is off; what is printed is one line a file: how many of
+# its lines are off, and the first of them. Each file's line is written whole, so that the
+# parallel runs cannot interleave.
+summarise_file() {
+  "$formatter" --dry-run -Werror --ferror-limit=0 --style=file "$1" 2>&1 |
+    sed -nE 's/^.*:([0-9]+):[0-9]+: error:.*/\1/p' | uniq |
+    awk -v f="$1" 'NR == 1 { first = $1 } END { if (NR) printf "check-format: %s: %d line%s off, the first at line %d\n", f, NR, NR == 1 ? "" : "s", first }'
+}
+export -f summarise_file
+export formatter
+report=$(printf '%s\0' "${files[@]}" | xargs -0 -n 1 -P "$(nproc)" bash -c 'summarise_file "$1"' _ | sort)
 if [ -z "$report" ]; then
   echo "check-format: ${#files[@]} sources laid out as .clang-format says"
   exit 0
 fi
-printf '%s\n' "$report" | sed -E 's/^(.*):([0-9]+):[0-9]+: error:.*/\1 \2/' | uniq |
-  awk '{ if (!($1 in n)) { order[++k] = $1; first[$1] = $2 } n[$1]++ }
-       END { for (i = 1; i <= k; i++) printf "check-format: %s: %d line%s off, the first at line %d\n", order[i], n[order[i]], n[order[i]] == 1 ? "" : "s", first[order[i]] }' |
-  sort >&2
-echo "check-format: $(printf '%s\n' "$report" | cut -d: -f1 | sort -u | wc -l) of ${#files[@]} files are off; scripts/check-format.sh --fix reformats them" >&2
+printf '%s\n' "$report" >&2
+echo "check-format: $(printf '%s\n' "$report" | wc -l) of ${#files[@]} files are off; scripts/check-format.sh --fix reformats them" >&2
 exit 1
