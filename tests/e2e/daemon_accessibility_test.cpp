@@ -5,6 +5,7 @@
 // and Escape still ends the rest.
 #include "settings/settings_store.h"
 #include "tests/fixtures/accessible_client.h"
+#include "tests/fixtures/process_windows.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/real_keyboard.h"
 #include "tests/fixtures/real_mouse.h"
@@ -21,17 +22,6 @@ namespace {
 
 // Children of the rest window, in its list order.
 const LONG kRestSettings = 1, kRestStop = 2, kRestStart = 7, kRestCountdown = 9;
-
-HWND DaemonWindowFitting(DWORD processId, int cx, int cy)
-{
-    for (HWND hWnd : ProcessWindows(processId, L"#32770")) {
-        RECT rc = {};
-        GetWindowRect(hWnd, &rc);
-        if (rc.right - rc.left == cx && rc.bottom - rc.top == cy)
-            return hWnd;
-    }
-    return nullptr;
-}
 
 bool Shows(HWND hWnd)
 {
@@ -78,9 +68,8 @@ TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepT
     CLaunchedProgram vigil;
     ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
     const DWORD id = GetProcessId(vigil.Process());
-    HWND prompt = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (prompt = DaemonWindowFitting(id, 322, 202)) != nullptr; },
-                          60000))
+    HWND prompt = WaitForProcessWindow(id, DAEMON_WINDOW_CLASS, IsDaemonPrompt, 60000);
+    ASSERT_TRUE(prompt)
         << "no prompt";
 
     {
@@ -104,9 +93,8 @@ TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepT
         EXPECT_EQ(client.DoDefaultAction(2), S_OK);
     }
 
-    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    HWND rest = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (rest = DaemonWindowFitting(id, cx, cy)) != nullptr; }))
+    HWND rest = WaitForProcessWindow(id, DAEMON_WINDOW_CLASS, CoversTheScreen);
+    ASSERT_TRUE(rest)
         << "no rest window after the default action";
     EXPECT_TRUE(WaitUntil([&] { return !Shows(prompt); }));
     CAccessibleClient client(rest);

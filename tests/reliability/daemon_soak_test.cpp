@@ -4,6 +4,7 @@
 // colour copy and the grey one, 4 MB each on this display), so one left behind from any
 // cycle would show as far more than the growth allowed.
 #include "settings/settings_store.h"
+#include "tests/fixtures/process_windows.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/settings_file.h"
 
@@ -28,33 +29,18 @@ struct DaemonWindows {
     bool prompt = false, rest = false;
 };
 
-struct WindowSearch {
-    DWORD processId;
-    DaemonWindows found;
-};
-
-BOOL CALLBACK NoteDaemonWindow(HWND hWnd, LPARAM param)
-{
-    auto *search = reinterpret_cast<WindowSearch *>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(hWnd, &owner);
-    if (owner != search->processId || !IsWindowVisible(hWnd))
-        return TRUE;
-    RECT rc = {};
-    GetWindowRect(hWnd, &rc);
-    if (rc.right - rc.left == 322 && rc.bottom - rc.top == 202)
-        search->found.prompt = true;
-    else if (rc.left == 0 && rc.top == 0 && rc.right == GetSystemMetrics(SM_CXSCREEN) &&
-             rc.bottom == GetSystemMetrics(SM_CYSCREEN))
-        search->found.rest = true;
-    return TRUE;
-}
-
 DaemonWindows WindowsShown(DWORD processId)
 {
-    WindowSearch search = {processId, {}};
-    EnumWindows(NoteDaemonWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    DaemonWindows found;
+    for (HWND hWnd : ProcessWindows(processId)) {
+        RECT rc = {};
+        GetWindowRect(hWnd, &rc);
+        if (IsDaemonPrompt(rc))
+            found.prompt = true;
+        else if (CoversTheScreen(rc))
+            found.rest = true;
+    }
+    return found;
 }
 
 double PrivateBytes(HANDLE process)
