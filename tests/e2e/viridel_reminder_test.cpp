@@ -19,13 +19,6 @@ namespace {
 const POINT kReminderSwitch = {400 + 39, 45 + 11};
 const wchar_t kDaemon[] = L"OrvaneVigil.exe";
 
-std::wstring Setting(const wchar_t *key)
-{
-    std::wstring value;
-    ReadSetting(key, value);
-    return value;
-}
-
 std::wstring Lower(std::wstring text)
 {
     CharLowerW(&text[0]);

@@ -19,7 +19,7 @@
 
 namespace {
 
-const COLORREF kGreen = RGB(204, 232, 207);
+const COLORREF kGreen = GREEN_WINDOW_COLOUR;
 const COLORREF kWhite = RGB(255, 255, 255);
 
 // Where a user clicks: the middle of each element.
@@ -27,13 +27,6 @@ const POINT kColourSwitch = {136 + 39, 45 + 11};
 const POINT kReminderSwitch = {400 + 39, 45 + 11};
 const POINT kMinimise = {502 + 19, 9};
 const POINT kMore = {331 + 54, 304 + 31};
-
-std::wstring Setting(const wchar_t *key)
-{
-    std::wstring value;
-    ReadSetting(key, value);
-    return value;
-}
 
 RECT WindowRect(HWND window)
 {
@@ -110,23 +103,18 @@ TEST_F(ViridelWindow, FirstStartShowsBothSwitchesOffCentredInItsShape)
 TEST_F(ViridelWindow, TheColourSwitchFlipsItsPairTheFileAndTheWindowColour)
 {
     const INT index = COLOR_WINDOW;
-    const COLORREF before = RGB(250, 240, 230);
+    const COLORREF before = USER_WINDOW_COLOUR;
     SetSysColors(1, &index, &before);
     CLaunchedProgram program;
     HWND window = StartProgram(program);
     ASSERT_NE(window, nullptr);
 
     ClickClient(window, kColourSwitch.x, kColourSwitch.y);
-    EXPECT_TRUE(Becomes([] { return Setting(L"viridelmode"); }, L"true"));
-    EXPECT_TRUE(Becomes([] { return Setting(L"orirgb"); }, std::to_wstring(before)));
-    EXPECT_TRUE(Becomes(WindowColourOfANewProgram, kGreen));
-    EXPECT_TRUE(Becomes(RegistryWindowColour, L"204 232 207"));
+    EXPECT_TRUE(ColourModeSwitchedOn(before));
     EXPECT_TRUE(Eventually([&] { return Shows(window, {true, false, 2, 5}); }));
 
     ClickClient(window, kColourSwitch.x, kColourSwitch.y);
-    EXPECT_TRUE(Becomes([] { return Setting(L"viridelmode"); }, L"false"));
-    EXPECT_TRUE(Becomes(WindowColourOfANewProgram, before));
-    EXPECT_TRUE(Becomes(RegistryWindowColour, L"250 240 230"));
+    EXPECT_TRUE(ColourModeSwitchedOff(before));
     EXPECT_TRUE(Eventually([&] { return Shows(window, {false, false, 2, 5}); }));
 }
 
@@ -137,7 +125,7 @@ TEST_F(ViridelWindow, TheColourSwitchFlipsItsPairTheFileAndTheWindowColour)
 TEST_F(ViridelWindow, SwitchesTakeEveryClickOfAStillPointer)
 {
     const INT index = COLOR_WINDOW;
-    const COLORREF before = RGB(250, 240, 230);
+    const COLORREF before = USER_WINDOW_COLOUR;
     SetSysColors(1, &index, &before);
     CLaunchedProgram program;
     HWND window = StartProgram(program);

@@ -84,13 +84,6 @@ std::string Utf16WithByteOrderMark(const std::wstring &text)
     return bytes;
 }
 
-std::wstring Setting(const wchar_t *key)
-{
-    std::wstring value;
-    ReadSetting(key, value);
-    return value;
-}
-
 using ProgramFaults = ViridelProgramTest;
 
 TEST_F(ProgramFaults, DaemonKilledInTheMiddleOfARestComesBackWithTheEyeCareProgram)

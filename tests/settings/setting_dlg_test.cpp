@@ -57,13 +57,6 @@ std::wstring TextOf(HWND hWnd)
     return text;
 }
 
-std::wstring Setting(const wchar_t *key)
-{
-    std::wstring value;
-    ReadSetting(key, value);
-    return value;
-}
-
 class SettingDlgTest : public SettingsFileTest {
 protected:
     void SetUp() override
