@@ -37,7 +37,7 @@ void PressShiftTab()
     keys[1].ki.wVk = keys[2].ki.wVk = VK_TAB;
     keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(4, keys, sizeof(INPUT));
-    PumpMessages(60);
+    PumpMessagesFor(60);
 }
 
 class DaemonAccessibility : public SettingsFileTest {

@@ -48,7 +48,7 @@ HWND CreateTypingWindow()
     RegisterClassW(&wc);
     HWND hWnd = CreateWindowExW(0, wc.lpszClassName, L"Typing", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                 60, 60, 400, 300, nullptr, nullptr, wc.hInstance, nullptr);
-    PumpMessages(500);
+    PumpMessagesFor(500);
     return hWnd;
 }
 
@@ -59,7 +59,7 @@ bool Shows(HWND hWnd) { return IsWindow(hWnd) && IsWindowVisible(hWnd); }
 void TypeWithX(const wchar_t *keys)
 {
     ASSERT_TRUE(RunXdotool(std::wstring(L"type --delay 30 ") + keys));
-    PumpMessages(300);
+    PumpMessagesFor(300);
 }
 
 std::wstring Typed() { return g_typed; }
@@ -154,7 +154,7 @@ TEST_F(DaemonFocus, ThePromptLeavesTheKeysToTheUserTheRestWindowTakesThem)
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == rest; }));
     // The window manager moves the X keyboard focus after Wine's activation; keys that
     // must not reach the typing program are typed once it has had time to.
-    PumpMessages(500);
+    PumpMessagesFor(500);
     TypeWithX(L"xyz");
     EXPECT_EQ(g_typed, L"abc\re") << "keys typed during the rest reached the program behind it";
     EXPECT_TRUE(Shows(rest)) << "typing ended the rest";

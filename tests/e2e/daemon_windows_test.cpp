@@ -26,7 +26,7 @@ void PauseForScreenshot()
 {
     wchar_t pause[16] = {};
     if (GetEnvironmentVariableW(L"ORVANE_DEMO_PAUSE_MS", pause, 16))
-        PumpMessages(static_cast<DWORD>(_wtoi(pause)));
+        PumpMessagesFor(static_cast<DWORD>(_wtoi(pause)));
 }
 
 void PressKey(WORD vk)
@@ -36,7 +36,7 @@ void PressKey(WORD vk)
     keys[0].ki.wVk = keys[1].ki.wVk = vk;
     keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, keys, sizeof(INPUT));
-    PumpMessages(100);
+    PumpMessagesFor(100);
 }
 
 HWND WaitForPrompt(DWORD processId)
@@ -51,7 +51,7 @@ HWND ClickRestNow(DWORD processId, HWND prompt)
     RECT rc = {};
     GetWindowRect(prompt, &rc);
     MovePointerTo(rc.left + 232 + 40, rc.top + 166 + 14);
-    PumpMessages(150);
+    PumpMessagesFor(150);
     ClickLeftButton();
     return WaitForProcessWindow(processId, DAEMON_WINDOW_CLASS, CoversTheScreen);
 }

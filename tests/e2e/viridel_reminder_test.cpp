@@ -180,7 +180,7 @@ TEST_F(ViridelReminder, ABadDaemonFileEndsTheProgramWithTheMessageAndTheDownload
         if (!c.atStart) {
             HWND window = nullptr;
             ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(id, VIRIDEL_CLASS)) != nullptr; }));
-            PumpMessages(200);
+            PumpMessagesFor(200);
             ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
         }
         HWND box = nullptr;

@@ -198,11 +198,11 @@ TEST_F(ViridelWindow, TheSettingsWindowOpensBesideTheClickAndItsValuesReachTheSu
     // A second click on the link leaves one settings window, beside the second click.
     for (int dx : {0, 16}) {
         MovePointerTo(link.x + dx, link.y);
-        PumpMessages(150);
+        PumpMessagesFor(150);
         ClickLeftButton();
         ASSERT_TRUE(WaitUntil([&] { return SettingsWindows(id).size() == 1; }));
     }
-    PumpMessages(300);
+    PumpMessagesFor(300);
     std::vector<HWND> open = SettingsWindows(id);
     ASSERT_EQ(open.size(), 1u);
     const RECT rc = WindowRect(open[0]);
@@ -218,7 +218,7 @@ TEST_F(ViridelWindow, TheSettingsWindowOpensBesideTheClickAndItsValuesReachTheSu
     PressKey(VK_BACK);
     TypeText(L"10");
     MovePointerTo(rc.left + 63 + 6, rc.top + 50 + 6);
-    PumpMessages(150);
+    PumpMessagesFor(150);
     ClickLeftButton();
     EXPECT_TRUE(WaitUntil([&] { return SettingsWindows(id).empty(); }));
     EXPECT_TRUE(Becomes([] { return Setting(L"interval"); }, L"3"));
@@ -345,7 +345,7 @@ TEST_F(ViridelWindow, TheUninstallWordAnywhereInAnyCaseOnlyGivesTheColourBack)
             DWORD code = 99;
             ASSERT_TRUE(program.WaitForExit(0, &code));
             EXPECT_EQ(code, 1u);
-            PumpMessages(200);  // events raised just before the end
+            PumpMessagesFor(200);  // events raised just before the end
             EXPECT_EQ(watch.CreatedBy(program.MainThreadId()), 0u) << "it created a window";
             EXPECT_EQ(WindowColourOfANewProgram(), modeOn ? kWhite : kGreen);
             EXPECT_EQ(RegistryWindowColour(), modeOn ? L"255 255 255" : L"204 232 207");

@@ -97,12 +97,3 @@ void RegisterLoggingBaseClass()
     wc.lpszClassName = kLoggingBaseClass;
     ::RegisterClassExW(&wc);
 }
-
-void PumpMessages()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}

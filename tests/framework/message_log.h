@@ -2,6 +2,8 @@
 // The log our fixture windows record their calls into, and the comparison of a log with
 // an expected sequence: each expected row is one call, may be marked optional, and may ask
 // for its wParam to match too. A mismatch prints the whole log under a context string.
+#include "tests/fixtures/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -51,6 +53,3 @@ extern CMessageLog g_log;
 // hands it to DefWindowProcW; fixture windows superclass it to show default processing.
 extern const wchar_t kLoggingBaseClass[];
 void RegisterLoggingBaseClass();
-
-// Runs the thread's messages until none is waiting.
-void PumpMessages();

@@ -58,7 +58,7 @@ TEST(MessageLoop, RunFiltersTranslatesAndDispatchesUntilQuit)
     loop.AddMessageFilter(&last);
     CLoopWnd wnd;
     ASSERT_TRUE(wnd.Create(nullptr));
-    PumpMessages();
+    PumpWaitingMessages();
 
     g_log.Clear();
     wnd.PostMessage(WM_APP + 1);
