@@ -206,9 +206,8 @@ TEST_F(ViridelAccessibility, TheMainWindowReadsAsItsElementTableInBothSwitchStat
 
 TEST_F(ViridelAccessibility, TheColourSwitchsDefaultActionSwitchesTheModeAsAClickDoes)
 {
-    const INT index = COLOR_WINDOW;
     const COLORREF before = USER_WINDOW_COLOUR;
-    SetSysColors(1, &index, &before);
+    SetWindowColour(before);
     CLaunchedProgram program;
     HWND window = StartProgram(program);
     ASSERT_NE(window, nullptr);

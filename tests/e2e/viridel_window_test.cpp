@@ -102,9 +102,8 @@ TEST_F(ViridelWindow, FirstStartShowsBothSwitchesOffCentredInItsShape)
 
 TEST_F(ViridelWindow, TheColourSwitchFlipsItsPairTheFileAndTheWindowColour)
 {
-    const INT index = COLOR_WINDOW;
     const COLORREF before = USER_WINDOW_COLOUR;
-    SetSysColors(1, &index, &before);
+    SetWindowColour(before);
     CLaunchedProgram program;
     HWND window = StartProgram(program);
     ASSERT_NE(window, nullptr);
@@ -124,9 +123,8 @@ TEST_F(ViridelWindow, TheColourSwitchFlipsItsPairTheFileAndTheWindowColour)
 // button shown under the still pointer must show its hover frame.
 TEST_F(ViridelWindow, SwitchesTakeEveryClickOfAStillPointer)
 {
-    const INT index = COLOR_WINDOW;
     const COLORREF before = USER_WINDOW_COLOUR;
-    SetSysColors(1, &index, &before);
+    SetWindowColour(before);
     CLaunchedProgram program;
     HWND window = StartProgram(program);
     ASSERT_NE(window, nullptr);
@@ -326,13 +324,12 @@ TEST_F(ViridelWindow, TheUninstallWordAnywhereInAnyCaseOnlyGivesTheColourBack)
 {
     const wchar_t *const lines[] = {L"UNINSTALL", L"/Uninstall", L"--uninstall",
                                     L"-quiet reuninstaller", L"x uNiNsTaLl y"};
-    const INT index = COLOR_WINDOW;
     for (const wchar_t *line : lines) {
         for (bool modeOn : {true, false}) {
             SCOPED_TRACE(testing::Message() << "\"" << std::string(line, line + wcslen(line))
                                             << "\", mode " << (modeOn ? "on" : "off"));
             WriteSetting(L"viridelmode", modeOn ? L"true" : L"false");
-            SetSysColors(1, &index, &kGreen);
+            SetWindowColour(kGreen);
             RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Colors", L"Window", REG_SZ,
                             L"204 232 207", sizeof L"204 232 207");
             // The windows it creates are seen while it runs; after its end none would be
