@@ -19,7 +19,7 @@ public:
 #define BEGIN_MSG_MAP(theClass)                                                             \
 public:                                                                                    \
     BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,          \
-                              LRESULT &lResult)                                            \
+                              LRESULT &lResult) override                                   \
     {                                                                                      \
         BOOL bHandled = TRUE;                                                              \
         (void)hWnd;                                                                        \

@@ -7,6 +7,8 @@ class CWindow {
 public:
     HWND m_hWnd = nullptr;
 
+    // Not explicit: a handle converts to a window object wherever one is asked for.
+    // cppcheck-suppress noExplicitConstructor
     CWindow(HWND hWnd = nullptr) : m_hWnd(hWnd) {}
     operator HWND() const { return m_hWnd; }
 

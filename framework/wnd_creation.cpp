@@ -18,7 +18,7 @@ void *CWndCreation::Take()
     return object;
 }
 
-void CWndCreation::End(void *object)
+void CWndCreation::End(const void *object)
 {
     if (t_pCreating == object)
         t_pCreating = nullptr;

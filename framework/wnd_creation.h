@@ -11,5 +11,5 @@ public:
     static void *Take();
     // After the creating call: forgets the object if no message ever took it (creation was
     // refused before the window existed).
-    static void End(void *object);
+    static void End(const void *object);
 };

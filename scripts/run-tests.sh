@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the whole test suite under Wine in one round of ctest, as many tests at once as the
-# machine has cores. Extra arguments go to ctest (for example -R SettingsStore).
+# Checks the sources (their layout and the static analysis), then runs the whole test suite
+# under Wine in one round of ctest, as many tests at once as the machine has cores. Extra
+# arguments go to ctest (for example -R SettingsStore).
 #
 # Every test program runs in a sandbox of its own (scripts/test-sandbox.sh): its own Xvfb
 # display and its own Wine prefix, copied from a template prefix made fresh at the start of
@@ -46,6 +47,13 @@ sweep_sandboxes() {
 trap sweep_sandboxes EXIT
 sweep_sandboxes
 
+# The checks of the sources come first: their layout (scripts/check-format.sh) and the static
+# analysis of the product (scripts/static-analysis.sh). Either failing fails the run, but the
+# tests still run, so that one run shows everything that is off.
+checks_failed=()
+bash "$root/scripts/check-format.sh" || checks_failed+=("the layout check (scripts/check-format.sh --fix mends it)")
+bash "$root/scripts/static-analysis.sh" || checks_failed+=("the static analysis")
+
 cd "$build"
 jobs=$(nproc)
 phase_start=$(date +%s)
@@ -67,4 +75,8 @@ if [ "$status" -eq 0 ]; then
 else
   echo "some tests FAILED (see above)"
 fi
+for check in "${checks_failed[@]}"; do
+  echo "FAILED before the tests: $check"
+  status=1
+done
 exit "$status"

@@ -17,6 +17,9 @@ packages=(
   imagemagick librsvg2-bin python3-pil
   nsis zip unzip osslsigncode openssl
   dpkg-dev
+  # The checks make test runs before the tests: the layout of the sources and their static
+  # analysis.
+  clang-format-14 cppcheck
 )
 
 missing=()

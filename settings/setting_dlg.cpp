@@ -24,7 +24,7 @@ std::wstring TextOf(HWND hWnd)
     return text;
 }
 
-void SelectAllAndShowCaret(CWindow &edit)
+void SelectAllAndShowCaret(const CWindow &edit)
 {
     edit.SendMessage(EM_SETSEL, 0, -1);
     edit.SendMessage(EM_SCROLLCARET);

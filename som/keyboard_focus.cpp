@@ -237,7 +237,7 @@ bool CSomKeyboardFocus::Focus(CSomWnd *wnd)
     return false;
 }
 
-void CSomKeyboardFocus::OnWndHidden(CSomWnd *wnd)
+void CSomKeyboardFocus::OnWndHidden(const CSomWnd *wnd)
 {
     if (wnd != m_pFocus || m_bSettlePosted)
         return;
@@ -271,7 +271,7 @@ void CSomKeyboardFocus::Settle()
     SetFocusWnd(next, false);
 }
 
-void CSomKeyboardFocus::OnWndRemoved(CSomWnd *wnd)
+void CSomKeyboardFocus::OnWndRemoved(const CSomWnd *wnd)
 {
     if (wnd == m_pFocus)
         m_pFocus = nullptr;
@@ -329,6 +329,7 @@ struct CSubclassCalls {
                     reinterpret_cast<void *>(GetProcAddress(library, "DefSubclassProc")));
                 if (!calls.remove || !calls.def)
                     calls.set = nullptr;
+                // cppcheck-suppress resourceLeak ; stays loaded for the calls found in it
             }
         }
         return calls;

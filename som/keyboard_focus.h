@@ -43,9 +43,9 @@ public:
     bool Focus(CSomWnd *wnd);
     // The element was hidden: once the current message is done, the focus goes from it to
     // the element that took its place (the other half of an on/off pair) or to the next one.
-    void OnWndHidden(CSomWnd *wnd);
+    void OnWndHidden(const CSomWnd *wnd);
     // The element leaves the host.
-    void OnWndRemoved(CSomWnd *wnd);
+    void OnWndRemoved(const CSomWnd *wnd);
     // The host window is going: child controls are let go, the focus is forgotten.
     void Teardown();
 

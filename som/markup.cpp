@@ -22,7 +22,7 @@ bool HasHexPrefix(const wchar_t *text)
 template <class T>
 class CStyleStack {
 public:
-    explicit CStyleStack(T bottom) : m_items{bottom} {}
+    explicit CStyleStack(const T &bottom) : m_items{bottom} {}
     void Push(const T &value) { m_items.push_back(value); }
     void Pop()
     {

@@ -38,6 +38,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR arguments, int)
     // Never closed: the process's end releases it.
     HANDLE single = CreateMutexW(nullptr, TRUE, L"OrvaneVigil-Single");
     if (single && GetLastError() == ERROR_ALREADY_EXISTS)
+        // cppcheck-suppress resourceLeak ; the mutex is held until the process ends
         return 0;
 
     SetDialogSecondMs(Milliseconds(L"ORVANE_VIGIL_DIALOG_SECOND_MS", 1));

@@ -62,6 +62,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int show)
     HANDLE single = CreateMutexW(nullptr, TRUE, L"OrvaneViridel-Single");
     if (single && GetLastError() == ERROR_ALREADY_EXISTS) {
         BringRunningCopyForward();
+        // cppcheck-suppress resourceLeak ; the mutex is held until the process ends
         return EXIT_ANOTHER_COPY;
     }
 

@@ -5,6 +5,7 @@
 // and Escape still ends the rest.
 #include "settings/settings_store.h"
 #include "tests/fixtures/accessible_client.h"
+#include "tests/fixtures/process_windows.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/real_keyboard.h"
 #include "tests/fixtures/real_mouse.h"
@@ -22,17 +23,6 @@ namespace {
 // Children of the rest window, in its list order.
 const LONG kRestSettings = 1, kRestStop = 2, kRestStart = 7, kRestCountdown = 9;
 
-HWND DaemonWindowFitting(DWORD processId, int cx, int cy)
-{
-    for (HWND hWnd : ProcessWindows(processId, L"#32770")) {
-        RECT rc = {};
-        GetWindowRect(hWnd, &rc);
-        if (rc.right - rc.left == cx && rc.bottom - rc.top == cy)
-            return hWnd;
-    }
-    return nullptr;
-}
-
 bool Shows(HWND hWnd)
 {
     return IsWindow(hWnd) && IsWindowVisible(hWnd);
@@ -47,7 +37,7 @@ void PressShiftTab()
     keys[1].ki.wVk = keys[2].ki.wVk = VK_TAB;
     keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(4, keys, sizeof(INPUT));
-    PumpMessages(60);
+    PumpMessagesFor(60);
 }
 
 class DaemonAccessibility : public SettingsFileTest {
@@ -78,9 +68,8 @@ TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepT
     CLaunchedProgram vigil;
     ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
     const DWORD id = GetProcessId(vigil.Process());
-    HWND prompt = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (prompt = DaemonWindowFitting(id, 322, 202)) != nullptr; },
-                          60000))
+    HWND prompt = WaitForProcessWindow(id, DAEMON_WINDOW_CLASS, IsDaemonPrompt, 60000);
+    ASSERT_TRUE(prompt)
         << "no prompt";
 
     {
@@ -104,9 +93,8 @@ TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepT
         EXPECT_EQ(client.DoDefaultAction(2), S_OK);
     }
 
-    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    HWND rest = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (rest = DaemonWindowFitting(id, cx, cy)) != nullptr; }))
+    HWND rest = WaitForProcessWindow(id, DAEMON_WINDOW_CLASS, CoversTheScreen);
+    ASSERT_TRUE(rest)
         << "no rest window after the default action";
     EXPECT_TRUE(WaitUntil([&] { return !Shows(prompt); }));
     CAccessibleClient client(rest);

@@ -8,6 +8,7 @@
 // The prompt's ten seconds are stretched (the test build's dialog second), so that its
 // countdown cannot run out while the test still types at it, however slow the machine.
 #include "settings/settings_store.h"
+#include "tests/fixtures/process_windows.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
@@ -47,29 +48,18 @@ HWND CreateTypingWindow()
     RegisterClassW(&wc);
     HWND hWnd = CreateWindowExW(0, wc.lpszClassName, L"Typing", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                 60, 60, 400, 300, nullptr, nullptr, wc.hInstance, nullptr);
-    PumpMessages(500);
+    PumpMessagesFor(500);
     return hWnd;
 }
 
 bool Shows(HWND hWnd) { return IsWindow(hWnd) && IsWindowVisible(hWnd); }
-
-HWND DaemonWindowFitting(DWORD processId, int cx, int cy)
-{
-    for (HWND hWnd : ProcessWindows(processId, L"#32770")) {
-        RECT rc = {};
-        GetWindowRect(hWnd, &rc);
-        if (rc.right - rc.left == cx && rc.bottom - rc.top == cy)
-            return hWnd;
-    }
-    return nullptr;
-}
 
 // Types through the X server into whatever has the X keyboard focus. Where the keys must
 // not arrive, nothing can be awaited: what has arrived a moment later is what counts.
 void TypeWithX(const wchar_t *keys)
 {
     ASSERT_TRUE(RunXdotool(std::wstring(L"type --delay 30 ") + keys));
-    PumpMessages(300);
+    PumpMessagesFor(300);
 }
 
 std::wstring Typed() { return g_typed; }
@@ -128,8 +118,8 @@ TEST_F(DaemonFocus, ThePromptLeavesTheKeysToTheUserTheRestWindowTakesThem)
     CLaunchedProgram vigil;
     ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
     const DWORD id = GetProcessId(vigil.Process());
-    HWND prompt = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (prompt = DaemonWindowFitting(id, 322, 202)) != nullptr; }, 60000))
+    HWND prompt = WaitForProcessWindow(id, DAEMON_WINDOW_CLASS, IsDaemonPrompt, 60000);
+    ASSERT_TRUE(prompt)
         << "no prompt";
     const DWORD promptShown = GetTickCount();
 
@@ -157,15 +147,14 @@ TEST_F(DaemonFocus, ThePromptLeavesTheKeysToTheUserTheRestWindowTakesThem)
     EXPECT_LT(GetTickCount() - promptShown, 10 * kDialogSecondMs)
         << "the prompt's countdown may have run out before these checks";
 
-    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    HWND rest = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (rest = DaemonWindowFitting(id, cx, cy)) != nullptr; },
-                          10 * kDialogSecondMs + WAIT_DEADLINE_MS))
+    HWND rest = WaitForProcessWindow(id, DAEMON_WINDOW_CLASS, CoversTheScreen,
+                                     10 * kDialogSecondMs + WAIT_DEADLINE_MS);
+    ASSERT_TRUE(rest)
         << "no rest window after the countdown";
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == rest; }));
     // The window manager moves the X keyboard focus after Wine's activation; keys that
     // must not reach the typing program are typed once it has had time to.
-    PumpMessages(500);
+    PumpMessagesFor(500);
     TypeWithX(L"xyz");
     EXPECT_EQ(g_typed, L"abc\re") << "keys typed during the rest reached the program behind it";
     EXPECT_TRUE(Shows(rest)) << "typing ended the rest";

@@ -5,6 +5,7 @@ orvane_add_test(daemon_windows_test
           ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/viridel_program.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/process_windows.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/x_input.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/accessible_client.cpp
           ${CMAKE_SOURCE_DIR}/tests/vigil/snapshot_test_screen.cpp
@@ -19,6 +20,7 @@ orvane_add_test(daemon_focus_test
           ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/viridel_program.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/process_windows.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/x_input.cpp
   LIBS orvane_settings user32 gdi32 advapi32
   DEPENDS OrvaneVigilTestBuild

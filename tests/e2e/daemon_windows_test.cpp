@@ -5,6 +5,7 @@
 // to hold each window on screen for a screenshot.
 #include "settings/settings_store.h"
 #include "tests/fixtures/accessible_client.h"
+#include "tests/fixtures/process_windows.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
@@ -21,52 +22,11 @@
 
 namespace {
 
-using WindowFits = std::function<bool(const RECT &)>;
-
-struct DialogSearch {
-    DWORD processId;
-    const WindowFits &fits;
-    HWND found;
-};
-
-BOOL CALLBACK CheckWindow(HWND hWnd, LPARAM lParam)
-{
-    auto &s = *reinterpret_cast<DialogSearch *>(lParam);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(hWnd, &owner);
-    wchar_t className[32] = {};
-    GetClassNameW(hWnd, className, 32);
-    RECT rc = {};
-    GetWindowRect(hWnd, &rc);
-    if (owner == s.processId && IsWindowVisible(hWnd) && !wcscmp(className, L"#32770") &&
-        s.fits(rc)) {
-        s.found = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Polls, pumping this thread's messages, for up to `timeoutMs` for a visible dialog of the
-// process whose window rectangle fits.
-HWND WaitForDaemonDialog(DWORD processId, DWORD timeoutMs, const WindowFits &fits)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        DialogSearch search = {processId, fits, nullptr};
-        EnumWindows(CheckWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        if (GetTickCount() - start > timeoutMs)
-            return nullptr;
-        PumpMessages(50);
-    }
-}
-
 void PauseForScreenshot()
 {
     wchar_t pause[16] = {};
     if (GetEnvironmentVariableW(L"ORVANE_DEMO_PAUSE_MS", pause, 16))
-        PumpMessages(static_cast<DWORD>(_wtoi(pause)));
+        PumpMessagesFor(static_cast<DWORD>(_wtoi(pause)));
 }
 
 void PressKey(WORD vk)
@@ -76,16 +36,12 @@ void PressKey(WORD vk)
     keys[0].ki.wVk = keys[1].ki.wVk = vk;
     keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, keys, sizeof(INPUT));
-    PumpMessages(100);
+    PumpMessagesFor(100);
 }
-
-const int kPromptCx = 322, kPromptCy = 202;
 
 HWND WaitForPrompt(DWORD processId)
 {
-    return WaitForDaemonDialog(processId, 60000, [](const RECT &rc) {
-        return rc.right - rc.left == kPromptCx && rc.bottom - rc.top == kPromptCy;
-    });
+    return WaitForProcessWindow(processId, DAEMON_WINDOW_CLASS, IsDaemonPrompt, 60000);
 }
 
 // Clicks "立即休息", the 80 x 29 button at (232, 166) of the prompt, with the real pointer
@@ -95,12 +51,9 @@ HWND ClickRestNow(DWORD processId, HWND prompt)
     RECT rc = {};
     GetWindowRect(prompt, &rc);
     MovePointerTo(rc.left + 232 + 40, rc.top + 166 + 14);
-    PumpMessages(150);
+    PumpMessagesFor(150);
     ClickLeftButton();
-    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    return WaitForDaemonDialog(processId, WAIT_DEADLINE_MS, [cx, cy](const RECT &r) {
-        return r.left == 0 && r.top == 0 && r.right == cx && r.bottom == cy;
-    });
+    return WaitForProcessWindow(processId, DAEMON_WINDOW_CLASS, CoversTheScreen);
 }
 
 class DaemonWindows : public SettingsFileTest {

@@ -15,6 +15,7 @@ set(VIRIDEL_E2E_FIXTURES
   ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
   ${CMAKE_SOURCE_DIR}/tests/fixtures/real_keyboard.cpp
   ${CMAKE_SOURCE_DIR}/tests/fixtures/viridel_program.cpp
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/process_windows.cpp
   ${CMAKE_SOURCE_DIR}/tests/fixtures/browser_recorder.cpp
   ${CMAKE_SOURCE_DIR}/tests/fixtures/x_input.cpp)
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-const COLORREF kGreen = RGB(204, 232, 207);
 const wchar_t kDaemon[] = L"OrvaneVigil.exe";
 const LONG FOCUSABLE = STATE_SYSTEM_FOCUSABLE;
 const LONG INVISIBLE = STATE_SYSTEM_INVISIBLE;
@@ -153,13 +152,6 @@ std::vector<AccessibleChild> ExpectedChildren(HWND window, const MainViewState &
     return ::testing::AssertionFailure() << differences;
 }
 
-std::wstring Setting(const wchar_t *key)
-{
-    std::wstring value;
-    ReadSetting(key, value);
-    return value;
-}
-
 // The window a screen reader's object stands for; the object is released.
 HWND WindowOfObject(IDispatch *object)
 {
@@ -214,9 +206,8 @@ TEST_F(ViridelAccessibility, TheMainWindowReadsAsItsElementTableInBothSwitchStat
 
 TEST_F(ViridelAccessibility, TheColourSwitchsDefaultActionSwitchesTheModeAsAClickDoes)
 {
-    const INT index = COLOR_WINDOW;
-    const COLORREF before = RGB(250, 240, 230);
-    SetSysColors(1, &index, &before);
+    const COLORREF before = USER_WINDOW_COLOUR;
+    SetWindowColour(before);
     CLaunchedProgram program;
     HWND window = StartProgram(program);
     ASSERT_NE(window, nullptr);
@@ -226,10 +217,7 @@ TEST_F(ViridelAccessibility, TheColourSwitchsDefaultActionSwitchesTheModeAsAClic
     EXPECT_EQ(client.DefaultAction(kColourOff), L"按下");
 
     ASSERT_EQ(client.DoDefaultAction(kColourOff), S_OK);
-    ASSERT_TRUE(Becomes([] { return Setting(L"viridelmode"); }, L"true"));
-    EXPECT_TRUE(Becomes([] { return Setting(L"orirgb"); }, std::to_wstring(before)));
-    EXPECT_TRUE(Becomes(WindowColourOfANewProgram, kGreen));
-    EXPECT_TRUE(Becomes(RegistryWindowColour, L"204 232 207"));
+    ASSERT_TRUE(ColourModeSwitchedOn(before));
     EXPECT_TRUE(Eventually([&] { return Shows(window, {true, false, 2, 5}); }));
     EXPECT_TRUE(Becomes([&] { return client.State(kColourOff); }, INVISIBLE | FOCUSABLE));
     EXPECT_TRUE(Becomes([&] { return client.State(kColourOn); }, FOCUSABLE));
@@ -240,9 +228,7 @@ TEST_F(ViridelAccessibility, TheColourSwitchsDefaultActionSwitchesTheModeAsAClic
     // The hidden half does nothing: the mouse could not click it either.
     EXPECT_EQ(client.DoDefaultAction(kColourOff), E_FAIL);
     ASSERT_EQ(client.DoDefaultAction(kColourOn), S_OK);
-    ASSERT_TRUE(Becomes([] { return Setting(L"viridelmode"); }, L"false"));
-    EXPECT_TRUE(Becomes(WindowColourOfANewProgram, before));
-    EXPECT_TRUE(Becomes(RegistryWindowColour, L"250 240 230"));
+    ASSERT_TRUE(ColourModeSwitchedOff(before));
     EXPECT_TRUE(Eventually([&] { return Shows(window, {false, false, 2, 5}); }));
 }
 

@@ -19,13 +19,6 @@ namespace {
 const POINT kReminderSwitch = {400 + 39, 45 + 11};
 const wchar_t kDaemon[] = L"OrvaneVigil.exe";
 
-std::wstring Setting(const wchar_t *key)
-{
-    std::wstring value;
-    ReadSetting(key, value);
-    return value;
-}
-
 std::wstring Lower(std::wstring text)
 {
     CharLowerW(&text[0]);
@@ -187,7 +180,7 @@ TEST_F(ViridelReminder, ABadDaemonFileEndsTheProgramWithTheMessageAndTheDownload
         if (!c.atStart) {
             HWND window = nullptr;
             ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(id, VIRIDEL_CLASS)) != nullptr; }));
-            PumpMessages(200);
+            PumpMessagesFor(200);
             ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
         }
         HWND box = nullptr;

@@ -19,7 +19,7 @@
 
 namespace {
 
-const COLORREF kGreen = RGB(204, 232, 207);
+const COLORREF kGreen = GREEN_WINDOW_COLOUR;
 const COLORREF kWhite = RGB(255, 255, 255);
 
 // Where a user clicks: the middle of each element.
@@ -27,13 +27,6 @@ const POINT kColourSwitch = {136 + 39, 45 + 11};
 const POINT kReminderSwitch = {400 + 39, 45 + 11};
 const POINT kMinimise = {502 + 19, 9};
 const POINT kMore = {331 + 54, 304 + 31};
-
-std::wstring Setting(const wchar_t *key)
-{
-    std::wstring value;
-    ReadSetting(key, value);
-    return value;
-}
 
 RECT WindowRect(HWND window)
 {
@@ -109,24 +102,18 @@ TEST_F(ViridelWindow, FirstStartShowsBothSwitchesOffCentredInItsShape)
 
 TEST_F(ViridelWindow, TheColourSwitchFlipsItsPairTheFileAndTheWindowColour)
 {
-    const INT index = COLOR_WINDOW;
-    const COLORREF before = RGB(250, 240, 230);
-    SetSysColors(1, &index, &before);
+    const COLORREF before = USER_WINDOW_COLOUR;
+    SetWindowColour(before);
     CLaunchedProgram program;
     HWND window = StartProgram(program);
     ASSERT_NE(window, nullptr);
 
     ClickClient(window, kColourSwitch.x, kColourSwitch.y);
-    EXPECT_TRUE(Becomes([] { return Setting(L"viridelmode"); }, L"true"));
-    EXPECT_TRUE(Becomes([] { return Setting(L"orirgb"); }, std::to_wstring(before)));
-    EXPECT_TRUE(Becomes(WindowColourOfANewProgram, kGreen));
-    EXPECT_TRUE(Becomes(RegistryWindowColour, L"204 232 207"));
+    EXPECT_TRUE(ColourModeSwitchedOn(before));
     EXPECT_TRUE(Eventually([&] { return Shows(window, {true, false, 2, 5}); }));
 
     ClickClient(window, kColourSwitch.x, kColourSwitch.y);
-    EXPECT_TRUE(Becomes([] { return Setting(L"viridelmode"); }, L"false"));
-    EXPECT_TRUE(Becomes(WindowColourOfANewProgram, before));
-    EXPECT_TRUE(Becomes(RegistryWindowColour, L"250 240 230"));
+    EXPECT_TRUE(ColourModeSwitchedOff(before));
     EXPECT_TRUE(Eventually([&] { return Shows(window, {false, false, 2, 5}); }));
 }
 
@@ -136,9 +123,8 @@ TEST_F(ViridelWindow, TheColourSwitchFlipsItsPairTheFileAndTheWindowColour)
 // button shown under the still pointer must show its hover frame.
 TEST_F(ViridelWindow, SwitchesTakeEveryClickOfAStillPointer)
 {
-    const INT index = COLOR_WINDOW;
-    const COLORREF before = RGB(250, 240, 230);
-    SetSysColors(1, &index, &before);
+    const COLORREF before = USER_WINDOW_COLOUR;
+    SetWindowColour(before);
     CLaunchedProgram program;
     HWND window = StartProgram(program);
     ASSERT_NE(window, nullptr);
@@ -210,11 +196,11 @@ TEST_F(ViridelWindow, TheSettingsWindowOpensBesideTheClickAndItsValuesReachTheSu
     // A second click on the link leaves one settings window, beside the second click.
     for (int dx : {0, 16}) {
         MovePointerTo(link.x + dx, link.y);
-        PumpMessages(150);
+        PumpMessagesFor(150);
         ClickLeftButton();
         ASSERT_TRUE(WaitUntil([&] { return SettingsWindows(id).size() == 1; }));
     }
-    PumpMessages(300);
+    PumpMessagesFor(300);
     std::vector<HWND> open = SettingsWindows(id);
     ASSERT_EQ(open.size(), 1u);
     const RECT rc = WindowRect(open[0]);
@@ -230,7 +216,7 @@ TEST_F(ViridelWindow, TheSettingsWindowOpensBesideTheClickAndItsValuesReachTheSu
     PressKey(VK_BACK);
     TypeText(L"10");
     MovePointerTo(rc.left + 63 + 6, rc.top + 50 + 6);
-    PumpMessages(150);
+    PumpMessagesFor(150);
     ClickLeftButton();
     EXPECT_TRUE(WaitUntil([&] { return SettingsWindows(id).empty(); }));
     EXPECT_TRUE(Becomes([] { return Setting(L"interval"); }, L"3"));
@@ -338,13 +324,12 @@ TEST_F(ViridelWindow, TheUninstallWordAnywhereInAnyCaseOnlyGivesTheColourBack)
 {
     const wchar_t *const lines[] = {L"UNINSTALL", L"/Uninstall", L"--uninstall",
                                     L"-quiet reuninstaller", L"x uNiNsTaLl y"};
-    const INT index = COLOR_WINDOW;
     for (const wchar_t *line : lines) {
         for (bool modeOn : {true, false}) {
             SCOPED_TRACE(testing::Message() << "\"" << std::string(line, line + wcslen(line))
                                             << "\", mode " << (modeOn ? "on" : "off"));
             WriteSetting(L"viridelmode", modeOn ? L"true" : L"false");
-            SetSysColors(1, &index, &kGreen);
+            SetWindowColour(kGreen);
             RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Colors", L"Window", REG_SZ,
                             L"204 232 207", sizeof L"204 232 207");
             // The windows it creates are seen while it runs; after its end none would be
@@ -357,7 +342,7 @@ TEST_F(ViridelWindow, TheUninstallWordAnywhereInAnyCaseOnlyGivesTheColourBack)
             DWORD code = 99;
             ASSERT_TRUE(program.WaitForExit(0, &code));
             EXPECT_EQ(code, 1u);
-            PumpMessages(200);  // events raised just before the end
+            PumpMessagesFor(200);  // events raised just before the end
             EXPECT_EQ(watch.CreatedBy(program.MainThreadId()), 0u) << "it created a window";
             EXPECT_EQ(WindowColourOfANewProgram(), modeOn ? kWhite : kGreen);
             EXPECT_EQ(RegistryWindowColour(), modeOn ? L"255 255 255" : L"204 232 207");

@@ -69,7 +69,8 @@ TEST(EditSuperclass, BehavesAsAnEditButSwallowsPasteAndContextMenu)
         std::vector<ExpectedCall> calls;
     } cases[] = {
         {"the plain edit control", false, L"12345", true, {}},
-        {"the superclass", true, L"125", false, {{"edit", WM_PASTE}, {"edit", WM_CONTEXTMENU}}},
+        {"the superclass", true, L"125", false,
+         {Msg("edit", WM_PASTE), Msg("edit", WM_CONTEXTMENU)}},
     };
     for (const auto &c : cases) {
         CSwallowingEdit superclassed;

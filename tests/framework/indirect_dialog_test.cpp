@@ -119,10 +119,9 @@ TEST(IndirectDialog, RunsModallyFromItsTemplate)
         EXPECT_EQ(dialog.DoModal(nullptr), c.endCode) << c.name;
         const DialogFacts &f = dialog.m_facts;
         EXPECT_TRUE(MatchesSequence(g_log,
-                                    {{"dialog", WM_INITDIALOG},
-                                     {"ends", static_cast<UINT>(c.endByTimer ? WM_TIMER : WM_APP)},
-                                     {"dialog", WM_NCDESTROY},
-                                     {"final", 0}},
+                                    {Msg("dialog", WM_INITDIALOG),
+                                     Msg("ends", c.endByTimer ? WM_TIMER : WM_APP),
+                                     Msg("dialog", WM_NCDESTROY), Msg("final", 0)},
                                     c.name));
         EXPECT_TRUE(f.firstMessage == WM_SETFONT || f.firstMessage == WM_INITDIALOG)
             << c.name << ": first message " << f.firstMessage;

@@ -34,56 +34,46 @@ std::string MessageName(UINT msg)
     return text;
 }
 
-bool Matches(const LoggedCall &call, const ExpectedCall &row)
-{
-    return call.who == row.who && call.msg == row.msg &&
-           (!(row.flags & kWParam) || call.wParam == row.wParam);
-}
-
 LRESULT CALLBACK LoggingBaseProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     g_log.Add("default", msg, wParam);
     return ::DefWindowProcW(hWnd, msg, wParam, lParam);
 }
 
-}  // namespace
-
-std::string CMessageLog::Dump() const
+std::string Name(const std::string &who, UINT msg)
 {
-    std::string text;
-    for (const LoggedCall &call : m_calls) {
-        char wParam[24];
-        snprintf(wParam, sizeof(wParam), "%#lx", static_cast<unsigned long>(call.wParam));
-        text += "  " + call.who + " " + MessageName(call.msg) + " wParam " + wParam + "\n";
-    }
+    return who + "." + MessageName(msg);
+}
+
+std::string WParamText(WPARAM wParam)
+{
+    char text[24];
+    snprintf(text, sizeof(text), "(%#lx)", static_cast<unsigned long>(wParam));
     return text;
 }
 
-::testing::AssertionResult MatchesSequence(const CMessageLog &log,
-                                           const std::vector<ExpectedCall> &expected,
-                                           const std::string &context)
+}  // namespace
+
+void CMessageLog::Add(const std::string &who, UINT msg, WPARAM wParam)
 {
-    const std::vector<LoggedCall> &calls = log.Calls();
-    size_t c = 0, e = 0;
-    std::string problem;
-    while (e < expected.size() && problem.empty()) {
-        const ExpectedCall &row = expected[e];
-        if (c < calls.size() && Matches(calls[c], row)) {
-            ++c;
-            ++e;
-        } else if (row.flags & kOptional) {
-            ++e;
-        } else {
-            problem = "expected " + std::string(row.who) + " " + MessageName(row.msg) +
-                      (c < calls.size() ? " at call " + std::to_string(c) : " after the end");
-        }
-    }
-    if (problem.empty() && c < calls.size())
-        problem = "unexpected call " + std::to_string(c);
-    if (problem.empty())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << context << ": " << problem << "; the log was:\n" << log.Dump();
+    m_calls.push_back({who, msg, wParam});
+    CCallLog::Add(Name(who, msg) + WParamText(wParam));
+}
+
+void CMessageLog::Clear()
+{
+    m_calls.clear();
+    CCallLog::Clear();
+}
+
+ExpectedCall Msg(const std::string &who, UINT msg)
+{
+    return {Name(who, msg)};
+}
+
+ExpectedCall Msg(const std::string &who, UINT msg, WPARAM wParam)
+{
+    return {Name(who, msg) + WParamText(wParam)};
 }
 
 void RegisterLoggingBaseClass()
@@ -96,13 +86,4 @@ void RegisterLoggingBaseClass()
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = kLoggingBaseClass;
     ::RegisterClassExW(&wc);
-}
-
-void PumpMessages()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
 }

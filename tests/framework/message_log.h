@@ -1,10 +1,15 @@
 #pragma once
-// The log our fixture windows record their calls into, and the comparison of a log with
-// an expected sequence: each expected row is one call, may be marked optional, and may ask
-// for its wParam to match too. A mismatch prints the whole log under a context string.
-#include <gtest/gtest.h>
+// The framework tests' log of window messages, on the shared call log: each message a window
+// of the test program receives is one row, "host.WM_COMMAND(0x10065)", the receiver, the
+// message's name and its wParam. An expected row made by Msg without a wParam matches
+// the message whatever its wParam (tests/fixtures/call_sequence.h); Optional() marks a row
+// that may be missing. The log also keeps each message as numbers, for tests that pick rows
+// by message.
+#include "tests/fixtures/call_sequence.h"
+#include "tests/fixtures/wait_until.h"
 
 #include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -14,43 +19,26 @@ struct LoggedCall {
     WPARAM wParam;
 };
 
-enum : unsigned {
-    kOptional = 0x1,  // the row may be missing from the log
-    kWParam = 0x2,    // wParam must match as well
-};
-
-struct ExpectedCall {
-    const char *who;
-    UINT msg;
-    WPARAM wParam = 0;
-    unsigned flags = 0;
-};
-
-class CMessageLog {
+class CMessageLog : public CCallLog {
 public:
-    void Add(const std::string &who, UINT msg, WPARAM wParam = 0)
-    {
-        m_calls.push_back({who, msg, wParam});
-    }
-    void Clear() { m_calls.clear(); }
+    using CCallLog::Add;
+    void Add(const std::string &who, UINT msg, WPARAM wParam = 0);
+    void Clear();
     const std::vector<LoggedCall> &Calls() const { return m_calls; }
-    std::string Dump() const;
 
 private:
     std::vector<LoggedCall> m_calls;
 };
 
+// The row of the message from `who`, whatever its wParam.
+ExpectedCall Msg(const std::string &who, UINT msg);
+// The row of the message from `who` with this wParam.
+ExpectedCall Msg(const std::string &who, UINT msg, WPARAM wParam);
+
 // Every window of the test program logs here.
 extern CMessageLog g_log;
-
-::testing::AssertionResult MatchesSequence(const CMessageLog &log,
-                                           const std::vector<ExpectedCall> &expected,
-                                           const std::string &context);
 
 // A window class of the test program whose procedure logs each message as "default" and
 // hands it to DefWindowProcW; fixture windows superclass it to show default processing.
 extern const wchar_t kLoggingBaseClass[];
 void RegisterLoggingBaseClass();
-
-// Runs the thread's messages until none is waiting.
-void PumpMessages();

@@ -58,7 +58,7 @@ TEST(MessageLoop, RunFiltersTranslatesAndDispatchesUntilQuit)
     loop.AddMessageFilter(&last);
     CLoopWnd wnd;
     ASSERT_TRUE(wnd.Create(nullptr));
-    PumpMessages();
+    PumpWaitingMessages();
 
     g_log.Clear();
     wnd.PostMessage(WM_APP + 1);
@@ -69,11 +69,11 @@ TEST(MessageLoop, RunFiltersTranslatesAndDispatchesUntilQuit)
     EXPECT_EQ(module.GetMessageLoop()->Run(), 7);
     EXPECT_TRUE(MatchesSequence(
         g_log,
-        {{"last filter", WM_APP + 1}, {"first filter", WM_APP + 1}, {"wnd", WM_APP + 1},
-         {"last filter", WM_APP + 2}, {"first filter", WM_APP + 2},
-         {"last filter", WM_KEYDOWN}, {"first filter", WM_KEYDOWN}, {"wnd", WM_KEYDOWN},
-         {"last filter", WM_CHAR, 'a', kWParam}, {"first filter", WM_CHAR, 'a', kWParam},
-         {"wnd", WM_CHAR, 'a', kWParam}},
+        {Msg("last filter", WM_APP + 1), Msg("first filter", WM_APP + 1), Msg("wnd", WM_APP + 1),
+         Msg("last filter", WM_APP + 2), Msg("first filter", WM_APP + 2),
+         Msg("last filter", WM_KEYDOWN), Msg("first filter", WM_KEYDOWN), Msg("wnd", WM_KEYDOWN),
+         Msg("last filter", WM_CHAR, 'a'), Msg("first filter", WM_CHAR, 'a'),
+         Msg("wnd", WM_CHAR, 'a')},
         "posted messages, then quit"));
 
     EXPECT_TRUE(loop.RemoveMessageFilter(&first));

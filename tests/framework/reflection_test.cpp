@@ -67,8 +67,8 @@ TEST_F(Reflection, EditNotificationsReachTheEditItself)
     m_child.SetWindowText(L"5");
     EXPECT_TRUE(MatchesSequence(
         g_log,
-        {{"child", OCM_COMMAND, MAKEWPARAM(kChildId, EN_UPDATE), kWParam | kOptional},
-         {"child", OCM_COMMAND, MAKEWPARAM(kChildId, EN_CHANGE), kWParam}},
+        {Optional(Msg("child", OCM_COMMAND, MAKEWPARAM(kChildId, EN_UPDATE))),
+         Msg("child", OCM_COMMAND, MAKEWPARAM(kChildId, EN_CHANGE))},
         "SetWindowText on the child"));
 }
 
@@ -93,19 +93,19 @@ TEST_F(Reflection, OnlyNotificationsFromChildrenAreReflected)
         std::vector<ExpectedCall> calls;
     } cases[] = {
         {"WM_COMMAND from the child", WM_COMMAND, MAKEWPARAM(kChildId, EN_CHANGE), child, 21,
-         {{"child", OCM_COMMAND, MAKEWPARAM(kChildId, EN_CHANGE), kWParam}}},
+         {Msg("child", OCM_COMMAND, MAKEWPARAM(kChildId, EN_CHANGE))}},
         {"WM_NOTIFY from the child", WM_NOTIFY, kChildId, reinterpret_cast<LPARAM>(&fromChild),
-         21, {{"child", OCM_NOTIFY, kChildId, kWParam}}},
+         21, {Msg("child", OCM_NOTIFY, kChildId)}},
         {"WM_CTLCOLOREDIT the child leaves to the default", WM_CTLCOLOREDIT,
          reinterpret_cast<WPARAM>(dc), child, defaultBrush, {}},
         {"the parent's own command comes first", WM_COMMAND, MAKEWPARAM(1005, 0), child, 1,
-         {{"parent", WM_COMMAND}}},
+         {Msg("parent", WM_COMMAND)}},
         {"a menu command names no window", WM_COMMAND, MAKEWPARAM(kChildId, 0), 0, 0,
-         {{"default", WM_COMMAND}}},
+         {Msg("default", WM_COMMAND)}},
         {"a Som element's command", WM_COMMAND, MAKEWPARAM(kChildId, 0),
-         reinterpret_cast<LPARAM>(&element), 0, {{"default", WM_COMMAND}}},
+         reinterpret_cast<LPARAM>(&element), 0, {Msg("default", WM_COMMAND)}},
         {"WM_NOTIFY from a window that is no child", WM_NOTIFY, kChildId,
-         reinterpret_cast<LPARAM>(&fromStranger), 0, {{"default", WM_NOTIFY}}},
+         reinterpret_cast<LPARAM>(&fromStranger), 0, {Msg("default", WM_NOTIFY)}},
     };
     for (const auto &c : cases) {
         g_log.Clear();

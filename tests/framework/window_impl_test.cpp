@@ -59,9 +59,9 @@ TEST(WindowImpl, ObjectSeesTheFirstMessageLongBeforeCreate)
                 creation.Add(call.who, call.msg);
         }
         EXPECT_TRUE(MatchesSequence(creation,
-                                    {{"wnd", WM_GETMINMAXINFO, 0, kOptional},
-                                     {"wnd", WM_NCCREATE},
-                                     {"wnd", WM_CREATE}},
+                                    {Optional(Msg("wnd", WM_GETMINMAXINFO)),
+                                     Msg("wnd", WM_NCCREATE),
+                                     Msg("wnd", WM_CREATE)},
                                     c.name));
         wnd.DestroyWindow();
     }
@@ -132,14 +132,14 @@ TEST(WindowImpl, FinalMessageHookRunsOnceAfterTheOutermostMessage)
         std::vector<ExpectedCall> calls;
     } cases[] = {
         {"destroyed from outside", kFromOutside, false,
-         {{"wnd", WM_DESTROY}, {"wnd", WM_NCDESTROY}, {"final", 0}}},
+         {Msg("wnd", WM_DESTROY), Msg("wnd", WM_NCDESTROY), Msg("final", 0)}},
         {"destroyed from outside, WM_NCDESTROY kept by the map", kFromOutside, true,
-         {{"wnd", WM_DESTROY}, {"wnd", WM_NCDESTROY}, {"final", 0}}},
+         {Msg("wnd", WM_DESTROY), Msg("wnd", WM_NCDESTROY), Msg("final", 0)}},
         {"destroyed by its own handler", kFromItsOwnHandler, false,
-         {{"handler begins", WM_APP}, {"wnd", WM_DESTROY}, {"wnd", WM_NCDESTROY},
-          {"handler ends", WM_APP}, {"final", 0}}},
+         {Msg("handler begins", WM_APP), Msg("wnd", WM_DESTROY), Msg("wnd", WM_NCDESTROY),
+          Msg("handler ends", WM_APP), Msg("final", 0)}},
         {"WM_CREATE refused", kByRefusingCreate, false,
-         {{"wnd", WM_DESTROY, 0, kOptional}, {"wnd", WM_NCDESTROY}, {"final", 0}}},
+         {Optional(Msg("wnd", WM_DESTROY)), Msg("wnd", WM_NCDESTROY), Msg("final", 0)}},
     };
     for (const auto &c : cases) {
         CLifetimeWnd wnd;

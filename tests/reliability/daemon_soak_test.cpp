@@ -5,6 +5,7 @@
 // cycle would show as far more than the growth allowed. On a display of two monitors every
 // rest also covers the other monitor, and each cover goes with its rest.
 #include "settings/settings_store.h"
+#include "tests/fixtures/process_windows.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/settings_file.h"
 
@@ -31,37 +32,22 @@ struct DaemonWindows {
     int covers = 0;  // the rest's windows over the other monitors
 };
 
-struct WindowSearch {
-    DWORD processId;
-    DaemonWindows found;
-};
-
-BOOL CALLBACK NoteDaemonWindow(HWND hWnd, LPARAM param)
-{
-    auto *search = reinterpret_cast<WindowSearch *>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(hWnd, &owner);
-    if (owner != search->processId || !IsWindowVisible(hWnd))
-        return TRUE;
-    RECT rc = {};
-    GetWindowRect(hWnd, &rc);
-    wchar_t className[32] = {};
-    GetClassNameW(hWnd, className, 32);
-    if (!wcscmp(className, L"OrvaneVigilRestCover"))
-        ++search->found.covers;
-    else if (rc.right - rc.left == 322 && rc.bottom - rc.top == 202)
-        search->found.prompt = true;
-    else if (rc.left == 0 && rc.top == 0 && rc.right == GetSystemMetrics(SM_CXSCREEN) &&
-             rc.bottom == GetSystemMetrics(SM_CYSCREEN))
-        search->found.rest = true;
-    return TRUE;
-}
-
 DaemonWindows WindowsShown(DWORD processId)
 {
-    WindowSearch search = {processId, {}};
-    EnumWindows(NoteDaemonWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    DaemonWindows found;
+    for (HWND hWnd : ProcessWindows(processId)) {
+        RECT rc = {};
+        GetWindowRect(hWnd, &rc);
+        wchar_t className[32] = {};
+        GetClassNameW(hWnd, className, 32);
+        if (!wcscmp(className, L"OrvaneVigilRestCover"))
+            ++found.covers;
+        else if (IsDaemonPrompt(rc))
+            found.prompt = true;
+        else if (CoversTheScreen(rc))
+            found.rest = true;
+    }
+    return found;
 }
 
 double PrivateBytes(HANDLE process)

@@ -52,41 +52,15 @@ private:
 };
 
 // Every visible top-level window of the process, whatever its class.
-struct AnyWindowSearch {
-    DWORD processId;
-    int count;
-};
-
-BOOL CALLBACK CountWindow(HWND hWnd, LPARAM param)
-{
-    auto *search = reinterpret_cast<AnyWindowSearch *>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(hWnd, &owner);
-    if (owner == search->processId && IsWindowVisible(hWnd))
-        ++search->count;
-    return TRUE;
-}
-
 int VisibleWindows(DWORD processId)
 {
-    AnyWindowSearch search = {processId, 0};
-    EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&search));
-    return search.count;
+    return static_cast<int>(ProcessWindows(processId).size());
 }
 
 // The daemon's full-screen rest window, if it shows one.
 HWND RestWindowOf(DWORD processId)
 {
-    for (HWND hWnd = GetTopWindow(nullptr); hWnd; hWnd = GetWindow(hWnd, GW_HWNDNEXT)) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hWnd, &owner);
-        RECT rc = {};
-        GetWindowRect(hWnd, &rc);
-        if (owner == processId && IsWindowVisible(hWnd) && rc.left == 0 && rc.top == 0 &&
-            rc.right == GetSystemMetrics(SM_CXSCREEN) && rc.bottom == GetSystemMetrics(SM_CYSCREEN))
-            return hWnd;
-    }
-    return nullptr;
+    return ProcessWindowFitting(processId, nullptr, CoversTheScreen);
 }
 
 void WriteBytes(const std::wstring &path, const std::string &bytes)
@@ -108,13 +82,6 @@ std::string Utf16WithByteOrderMark(const std::wstring &text)
         bytes.push_back(static_cast<char>(c >> 8));
     }
     return bytes;
-}
-
-std::wstring Setting(const wchar_t *key)
-{
-    std::wstring value;
-    ReadSetting(key, value);
-    return value;
 }
 
 using ProgramFaults = ViridelProgramTest;

@@ -57,13 +57,6 @@ std::wstring TextOf(HWND hWnd)
     return text;
 }
 
-std::wstring Setting(const wchar_t *key)
-{
-    std::wstring value;
-    ReadSetting(key, value);
-    return value;
-}
-
 class SettingDlgTest : public SettingsFileTest {
 protected:
     void SetUp() override
@@ -78,7 +71,7 @@ protected:
         m_hWndMain = CreateListener(L"OrvaneViridel", "main", WS_POPUP, {0, 0, 10, 10});
         ASSERT_TRUE(m_hWndOwner && m_hWndMain);
         SetForegroundWindow(m_hWndOwner);
-        PumpMessages(100);
+        PumpMessagesFor(100);
     }
     void TearDown() override
     {
@@ -88,7 +81,7 @@ protected:
         DestroyWindow(m_hWndOwner);
         if (IsWindow(m_hWndMain))
             DestroyWindow(m_hWndMain);
-        PumpMessages(50);
+        PumpMessagesFor(50);
         SettingsFileTest::TearDown();
     }
 
@@ -106,7 +99,7 @@ protected:
         m_dlg->m_ptPos = {pt.x + 10, pt.y + 15};
         RECT empty = {0, 0, 0, 0};
         ASSERT_NE(m_dlg->Create(m_hWndOwner, &empty), nullptr);
-        PumpMessages(200);
+        PumpMessagesFor(200);
     }
 
     POINT ScreenPointOf(const RECT &client)
@@ -120,7 +113,7 @@ protected:
     {
         MovePointerTo(screen.x, screen.y);
         ClickLeftButton();
-        PumpMessages(250);
+        PumpMessagesFor(250);
     }
     void ClickElement(const CSomWnd &element) { ClickAt(ScreenPointOf(element.Rect())); }
     // Puts the focus into a field with a real click and selects its whole text.
@@ -301,7 +294,7 @@ TEST_F(SettingDlgTest, PastingAndTheContextMenuDoNothing)
     g_bMenuWasOpen = false;
     UINT_PTR timer = SetTimer(nullptr, 0, 200, EndOpenMenu);
     ClickRightButton();
-    PumpMessages(600);
+    PumpMessagesFor(600);
     KillTimer(nullptr, timer);
     EXPECT_FALSE(g_bMenuWasOpen);
     EXPECT_TRUE(IsWindowVisible(*m_dlg));
@@ -460,7 +453,7 @@ TEST_F(SettingDlgTest, PaintsTheArtworkWithLabelsFieldsAndLinksInTheirPlaces)
 
     wchar_t demo[16] = {};
     if (GetEnvironmentVariableW(L"ORVANE_SETTING_DLG_DEMO_MS", demo, 16))
-        PumpMessages(static_cast<DWORD>(_wtoi(demo)));
+        PumpMessagesFor(static_cast<DWORD>(_wtoi(demo)));
 }
 
 } // namespace

@@ -62,7 +62,7 @@ protected:
                       {&m_caption, 10, 100}, {&m_disabled, 200, 100}};
         for (const auto &p : places)
             m_host.SetWndPos(p.wnd, p.x, p.y);
-        PumpMessages(100);
+        PumpMessagesFor(100);
     }
     void TearDown() override { m_host.Destroy(); }
 
@@ -131,7 +131,7 @@ TEST_F(AccessibleHost, ShowingAndHidingKeepsTheIdsAndIsAnnounced)
     m_button.ShowWnd(FALSE);
     m_hidden.ShowWnd(TRUE);
     m_hidden.ShowWnd(TRUE);  // no change, nothing to tell
-    PumpMessages(200);
+    PumpMessagesFor(200);
     EXPECT_EQ(client.ChildCount(), 8);
     EXPECT_EQ(client.State(1), STATE_SYSTEM_INVISIBLE | FOCUSABLE);
     EXPECT_EQ(client.Name(1), L"开始");
@@ -160,13 +160,13 @@ TEST_F(AccessibleHost, TheNameFollowsTheWordsAndOnlyTheirChangesAreAnnounced)
     };
     for (const auto &s : steps) {
         m_text.SetText(s.markup);
-        PumpMessages(100);
+        PumpMessagesFor(100);
         EXPECT_EQ(client.Name(6), s.name);
         EXPECT_EQ(events.Count(m_host.Hwnd(), EVENT_OBJECT_NAMECHANGE, 6), s.changes);
     }
     m_caption.SetText(L"马上休息");
     m_button.SetAccName(L"重新开始");
-    PumpMessages(100);
+    PumpMessagesFor(100);
     EXPECT_EQ(client.Name(7), L"马上休息");
     EXPECT_EQ(client.Name(1), L"重新开始");
     EXPECT_EQ(events.Of(m_host.Hwnd()).size(), 4u) << "only the renamed elements";
@@ -220,10 +220,10 @@ TEST_F(AccessibleHost, TheDefaultActionSendsTheCommandAClickSendsOnceTheCallHasR
     // What a click with the real pointer sends.
     POINT pt = ScreenPointIn(m_button);
     MovePointerTo(pt.x, pt.y);
-    PumpMessages(150);
+    PumpMessagesFor(150);
     ClickLeftButton();
     MovePointerTo(0, 0);
-    PumpMessages(200);
+    PumpMessagesFor(200);
     ASSERT_EQ(m_log.Count("host.WM_COMMAND(9,0)"), 1u);
     EXPECT_EQ(m_host.m_lastCommandSender, reinterpret_cast<LPARAM>(&m_button));
 
@@ -247,7 +247,7 @@ TEST_F(AccessibleHost, TheDefaultActionSendsTheCommandAClickSendsOnceTheCallHasR
         m_host.m_nCommands = 0;
         EXPECT_EQ(client.DoDefaultAction(c.child), c.result) << "child " << c.child;
         EXPECT_EQ(m_host.m_nCommands, 0) << "no command inside the client's call";
-        PumpMessages(100);
+        PumpMessagesFor(100);
         if (c.command) {
             EXPECT_EQ(m_log.Count(c.command), 1u) << "child " << c.child;
             EXPECT_EQ(m_host.m_lastCommandSender, reinterpret_cast<LPARAM>(c.sender));
@@ -263,18 +263,18 @@ TEST_F(AccessibleHost, HoverAndPressAreReportedAsHotAndPressed)
     CWinEventLog events(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_STATECHANGE);
     POINT pt = ScreenPointIn(m_button);
     MovePointerTo(pt.x, pt.y);
-    PumpMessages(150);
+    PumpMessagesFor(150);
     EXPECT_EQ(client.State(1), FOCUSABLE | STATE_SYSTEM_HOTTRACKED);
     PressLeftButton();
     EXPECT_EQ(client.State(1), FOCUSABLE | STATE_SYSTEM_HOTTRACKED | STATE_SYSTEM_PRESSED);
     ReleaseLeftButton();
     pt = ScreenPointIn(m_link);
     MovePointerTo(pt.x, pt.y);
-    PumpMessages(150);
+    PumpMessagesFor(150);
     EXPECT_EQ(client.State(1), FOCUSABLE);
     EXPECT_EQ(client.State(5), FOCUSABLE | STATE_SYSTEM_LINKED | STATE_SYSTEM_HOTTRACKED);
     MovePointerTo(0, 0);
-    PumpMessages(200);
+    PumpMessagesFor(200);
     EXPECT_EQ(client.State(5), FOCUSABLE | STATE_SYSTEM_LINKED);
     // Hot, pressed, released, cold for the button; hot and cold for the link.
     EXPECT_EQ(events.Count(m_host.Hwnd(), EVENT_OBJECT_STATECHANGE, 1), 4u);
@@ -308,7 +308,7 @@ TEST_F(AccessibleHost, ChildWindowsFollowTheElementsAsTheObjectsFocusAndHitTesti
                                    fields[i].y, 40, 16, m_host.Hwnd(), nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(field[0] && field[1]);
-    PumpMessages(100);
+    PumpMessagesFor(100);
     CAccessibleClient client(m_host.Hwnd());
     ASSERT_TRUE(client);
     ASSERT_EQ(client.ChildCount(), 10) << "the eight elements, then the two fields";

@@ -100,7 +100,7 @@ TYPED_TEST(ButtonClick, CommandFollowsTheRepaintOnlyWhenReleasedOverTheButton)
         }
         ReleaseCapture();
         // Let a double-click interval pass before the next case.
-        PumpMessages(600);
+        PumpMessagesFor(600);
         EXPECT_SEQUENCE(this->m_log, c.expected, c.name);
         if (this->m_log.Count(command)) {
             EXPECT_EQ(this->m_host.m_lastCommandSender, reinterpret_cast<LPARAM>(&this->m_button))
@@ -126,7 +126,7 @@ TYPED_TEST(ButtonClick, PressesThatNoMoveReachedSendTheirCommands)
     };
     this->m_button.ShowWnd(FALSE);
     MovePointerTo(HOST_X + 50, HOST_Y + 35);
-    PumpMessages(150);
+    PumpMessagesFor(150);
     this->m_log.Clear();
 
     // The button appears under the still pointer and two clicks follow with no move. Both
@@ -147,14 +147,14 @@ TYPED_TEST(ButtonClick, PressesThatNoMoveReachedSendTheirCommands)
     };
     const DWORD start = GetTickCount();
     while (this->m_log.Rows().size() < expected.size() && GetTickCount() - start < 3000)
-        PumpMessages(20);
+        PumpMessagesFor(20);
     EXPECT_SEQUENCE(this->m_log, expected, "shown under the pointer, then two clicks");
     EXPECT_EQ(this->m_host.m_lastCommandSender, reinterpret_cast<LPARAM>(&other));
 
     this->m_host.m_onCommand = nullptr;
     this->m_host.RemoveWnd(&other);
     // Let a double-click interval pass before the next test clicks here.
-    PumpMessages(600);
+    PumpMessagesFor(600);
 }
 
 TYPED_TEST(ButtonClick, DisabledButtonDrawsFrame3AndIsNeverPressed)

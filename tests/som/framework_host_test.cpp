@@ -89,7 +89,7 @@ protected:
         RECT rc = {200, 150, 200 + 322, 150 + 202};
         ASSERT_NE(m_wnd.Create(nullptr, &rc), nullptr);
         SetForegroundWindow(m_wnd.m_hWnd);
-        PumpMessages(300);
+        PumpMessagesFor(300);
     }
     void TearDown() override
     {
@@ -108,9 +108,9 @@ protected:
     {
         const RECT &rc = element.Rect();
         MovePointerTo(200 + (rc.left + rc.right) / 2, 150 + (rc.top + rc.bottom) / 2);
-        PumpMessages(150);
+        PumpMessagesFor(150);
         ClickLeftButton();
-        PumpMessages(250);
+        PumpMessagesFor(250);
     }
     CDemoPromptWnd m_wnd;
 };
@@ -127,7 +127,7 @@ TEST_F(FrameworkHost, ElementsTakeTheirSizesFromTheArtworkAndTheirText)
 
     wchar_t demo[16] = {};
     if (GetEnvironmentVariableW(L"ORVANE_SOM_DEMO_MS", demo, 16))
-        PumpMessages(static_cast<DWORD>(_wtoi(demo)));
+        PumpMessagesFor(static_cast<DWORD>(_wtoi(demo)));
 }
 
 TEST_F(FrameworkHost, BackgroundShowsWhereNoElementIs)

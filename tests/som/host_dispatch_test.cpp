@@ -277,7 +277,7 @@ TEST_F(HostDispatch, TimerClearsHoverWhenThePointerJumpsAwayWithoutAMove)
         MovePointerTo(HOST_X + 50, HOST_Y + 50);
         m_log.Clear();
         MovePointerTo(c.target.x, c.target.y);
-        PumpMessages(250);
+        PumpMessagesFor(250);
         EXPECT_SEQUENCE(m_log, (CallSequence{{"A.OnMouseLeave"}}), c.name);
     }
 }
@@ -308,7 +308,7 @@ TEST_F(HostDispatch, TimerMovesHoverToWhatIsShownOrHiddenUnderAStillPointer)
         expected.insert(expected.end(), s.expected.begin(), s.expected.end());
         const DWORD start = GetTickCount();
         while (m_log.Rows().size() < expected.size() && GetTickCount() - start < 3000)
-            PumpMessages(20);
+            PumpMessagesFor(20);
         EXPECT_SEQUENCE(m_log, expected, std::string("after ") + s.name);
     }
 }

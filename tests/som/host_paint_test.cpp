@@ -304,7 +304,7 @@ TEST(HostDemo, ShowsButtonsImageAndOverlappingElements)
 
     wchar_t value[16] = {};
     if (GetEnvironmentVariableW(L"ORVANE_SOM_DEMO_MS", value, 16))
-        PumpMessages(static_cast<DWORD>(_wtoi(value)));
+        PumpMessagesFor(static_cast<DWORD>(_wtoi(value)));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ public:
             return false;
         SetForegroundWindow(m_hWnd);
         SetFocus();
-        PumpMessages(200);
+        PumpMessagesFor(200);
         return GetFocus() == m_hWnd;
     }
 
@@ -93,7 +93,7 @@ protected:
         m_host.SetWndPos(&m_picture, 80, 10);
         m_host.SetWndPos(&m_link, 10, 60);
         m_host.SetWndPos(&m_text, 80, 60);
-        PumpMessages(100);
+        PumpMessagesFor(100);
     }
     void TearDown() override
     {
@@ -124,13 +124,13 @@ protected:
         keys[1].ki.wVk = keys[2].ki.wVk = vk;
         keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
         SendInput(4, keys, sizeof(INPUT));
-        PumpMessages(60);
+        PumpMessagesFor(60);
     }
     // Whether the focus rectangle's dots lie on the element's top edge: the edge is otherwise
     // the strip's plain frame colour.
     bool ShowsFocusRectangle(const CSomWnd &wnd)
     {
-        PumpMessages(50);
+        PumpMessagesFor(50);
         HDC screen = GetDC(nullptr);
         bool dotted = false;
         for (int x = 0; x < 6; ++x) {
@@ -300,7 +300,7 @@ TEST_F(KeyboardFocus, ChildControlsComeFirstInTheCycleAndKeepTheirOwnKeys)
                                    nullptr);
     ASSERT_TRUE(hours && minutes);
     ::SetFocus(hours);
-    PumpMessages(50);
+    PumpMessagesFor(50);
     TypeText(L"4");
     PressKey(VK_TAB);
     EXPECT_EQ(GetFocus(), minutes);

@@ -3,6 +3,7 @@
 // object or memory behind.
 #include "som/bitmap.h"
 #include "tests/fixtures/png_fixture.h"
+#include "tests/fixtures/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +22,6 @@ struct Sample {
     std::vector<BYTE> bytes;
 };
 
-std::vector<BYTE> ReadWholeFile(const std::wstring &path)
-{
-    std::vector<BYTE> bytes;
-    if (FILE *file = _wfopen(path.c_str(), L"rb")) {
-        BYTE buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
 std::wstring ArtworkFolder(const wchar_t *program)
 {
     return std::wstring(L"" ORVANE_RESOURCES_DIR) + L"\\" + program + L"\\images\\";
@@ -49,7 +37,8 @@ std::vector<Sample> ArtworkSamples(const wchar_t *program)
     if (search == INVALID_HANDLE_VALUE)
         return samples;
     do {
-        std::vector<BYTE> bytes = ReadWholeFile(folder + found.cFileName);
+        const std::string file = ReadWholeFile(folder + found.cFileName);
+        const std::vector<BYTE> bytes(file.begin(), file.end());
         std::wstring wide = std::wstring(program) + L"/" + found.cFileName;
         if (!bytes.empty())
             samples.push_back({std::string(wide.begin(), wide.end()), bytes});

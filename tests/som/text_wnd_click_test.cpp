@@ -29,14 +29,14 @@ protected:
         m_text.Create(&m_host, SOMWS_VISIBLE | SOMWS_AUTOSIZE, 7);
         m_host.SetWndPos(&m_text, 20, 15);
         m_text.SetText(kMarkup);
-        PumpMessages(100);
+        PumpMessagesFor(100);
     }
 
     void TearDown() override
     {
         ReleaseLeftButton();
         m_host.Destroy();
-        PumpMessages(50);
+        PumpMessagesFor(50);
     }
 
     void Do(const PointerStep &step)
@@ -89,7 +89,7 @@ TEST_F(TextWndInHost, ClickOnALinkReachesTheWindowAsItsCommand)
     };
     for (const auto &c : cases) {
         Do({Pointer::MoveTo, kOutside});
-        PumpMessages(150);  // a host timer tick clears any hover left over
+        PumpMessagesFor(150);  // a host timer tick clears any hover left over
         m_log.Clear();
         m_host.m_lastCommandSender = 0;
         for (const PointerStep &step : c.steps)
@@ -108,7 +108,7 @@ bool PumpUntil(Done done)
 {
     const DWORD start = GetTickCount();
     while (!done() && GetTickCount() - start < 3000)
-        PumpMessages(20);
+        PumpMessagesFor(20);
     return done();
 }
 
@@ -146,7 +146,7 @@ TEST_F(TextWndInHost, PointerOverALinkShowsTheHandAndTheHoverRun)
     } cases[] = {{0, 0, true}, {1, -1, false}, {2, 2, true}};
     for (const auto &c : cases) {
         Do({Pointer::MoveTo, c.run});
-        PumpMessages(150);
+        PumpMessagesFor(150);
         EXPECT_EQ(m_text.HoverRun(), c.hover) << "run " << c.run;
         EXPECT_EQ(GetCursor() == hand, c.hand) << "run " << c.run;
     }

@@ -58,14 +58,14 @@ CKnownColourScreen::CKnownColourScreen(int height)
                              nullptr, nullptr, wc.hInstance, nullptr);
     SetForegroundWindow(m_hWnd);
     UpdateWindow(m_hWnd);
-    PumpMessages(300);
+    PumpMessagesFor(300);
 }
 
 CKnownColourScreen::~CKnownColourScreen()
 {
     if (m_hWnd)
         DestroyWindow(m_hWnd);
-    PumpMessages(100);
+    PumpMessagesFor(100);
 }
 
 CBitmapPixels::CBitmapPixels(HBITMAP bitmap)

@@ -28,13 +28,6 @@ std::wstring RegistryText(const wchar_t *subKey, const wchar_t *name, DWORD *byt
     return buffer;
 }
 
-std::wstring Setting(const wchar_t *key)
-{
-    std::wstring value;
-    ReadSetting(key, value);
-    return value;
-}
-
 void SetWindowColour(COLORREF colour)
 {
     const INT index = COLOR_WINDOW;

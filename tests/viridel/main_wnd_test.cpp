@@ -50,7 +50,7 @@ TEST_F(MainWindowMessages, TheWindowLetsInTheDaemonsSettingsMessageAndNothingEls
     ASSERT_EQ(WriteSetting(L"interval", L"7"), 0);
     ASSERT_EQ(WriteSetting(L"resttime", L"12"), 0);
     PostMessageW(hWnd, WM_SETTINGS_CHANGED, 0, 0);
-    PumpMessages(200);
+    PumpMessagesFor(200);
     EXPECT_EQ(window.Interval(), 7);
     EXPECT_EQ(window.RestTime(), 12);
     window.DestroyWindow();

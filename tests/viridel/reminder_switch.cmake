@@ -4,6 +4,7 @@ orvane_add_test(viridel_reminder_switch_test
           ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/viridel_program.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/process_windows.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/browser_recorder.cpp
   LIBS viridel_program viridel_images viridel_resources
