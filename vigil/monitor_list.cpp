@@ -1,6 +1,7 @@
 #include "vigil/monitor_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -13,7 +14,10 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, RECT *, LPARAM list)
     if (GetMonitorInfoW(monitor, &info)) {
         CMonitorArea area = {info.rcMonitor, info.rcWork,
                              (info.dwFlags & MONITORINFOF_PRIMARY) != 0, {}};
-        lstrcpynW(area.szDevice, info.szDevice, CCHDEVICENAME);
+        // Both names are arrays of CCHDEVICENAME; the copy keeps its terminator whatever
+        // the system filled in.
+        memcpy(area.szDevice, info.szDevice, sizeof area.szDevice);
+        area.szDevice[CCHDEVICENAME - 1] = L'\0';
         reinterpret_cast<std::vector<CMonitorArea> *>(list)->push_back(area);
     }
     return TRUE;

@@ -8,6 +8,7 @@
 #include "settings/settings_store.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/real_mouse.h"
+#include "tests/fixtures/wait_until.h"
 #include "tests/fixtures/settings_file.h"
 #include "tests/fixtures/x_input.h"
 #include "tests/vigil/two_monitor_screen.h"
@@ -61,7 +62,7 @@ HWND WaitForWindow(DWORD processId, DWORD timeoutMs,
         }
         if (GetTickCount() - start > timeoutMs)
             return nullptr;
-        PumpMessages(50);
+        PumpMessagesFor(50);
     }
 }
 
@@ -120,7 +121,7 @@ TEST_F(DaemonMonitors, RestGreysBothMonitorsKeepsTheKeyboardAndEscapeEndsItEvery
         return w.className == L"OrvaneVigilRestCover" && EqualRect(&w.rc, &other.rc);
     });
     ASSERT_NE(cover, nullptr) << "the other monitor is not covered";
-    PumpMessages(500);
+    PumpMessagesFor(500);
     EXPECT_EQ(GetForegroundWindow(), rest);
     for (int i = 0; i < 4; ++i) {
         const BYTE g = FourColours[i].grey;
@@ -130,11 +131,11 @@ TEST_F(DaemonMonitors, RestGreysBothMonitorsKeepsTheKeyboardAndEscapeEndsItEvery
     }
     wchar_t pause[16] = {};
     if (GetEnvironmentVariableW(L"ORVANE_DEMO_PAUSE_MS", pause, 16))
-        PumpMessages(static_cast<DWORD>(_wtoi(pause)));
+        PumpMessagesFor(static_cast<DWORD>(_wtoi(pause)));
 
     // A click on the other monitor's grey: the rest goes on, and the keys still reach it.
     ASSERT_TRUE(XClick({(other.rc.left + other.rc.right) / 2, (other.rc.top + other.rc.bottom) / 2}));
-    PumpMessages(700);
+    PumpMessagesFor(700);
     EXPECT_TRUE(IsWindow(rest) && IsWindowVisible(rest)) << "a click on the grey ended the rest";
     EXPECT_TRUE(IsWindow(cover) && IsWindowVisible(cover));
     EXPECT_EQ(GetForegroundWindow(), rest);
@@ -142,7 +143,7 @@ TEST_F(DaemonMonitors, RestGreysBothMonitorsKeepsTheKeyboardAndEscapeEndsItEvery
     ASSERT_TRUE(RunXdotool(L"key Escape"));
     const DWORD escaped = GetTickCount();
     while ((IsWindow(rest) || IsWindow(cover)) && GetTickCount() - escaped < 3000)
-        PumpMessages(50);
+        PumpMessagesFor(50);
     EXPECT_FALSE(IsWindow(rest)) << "Escape did not end the rest";
     EXPECT_FALSE(IsWindow(cover)) << "the cover outlived the rest";
 
@@ -168,7 +169,7 @@ TEST_F(DaemonMonitors, AProgramFullScreenOnTheOtherMonitorPostponesThePrompt)
                                 o.left, o.top, o.right - o.left, o.bottom - o.top, nullptr,
                                 nullptr, wc.hInstance, nullptr);
     ASSERT_NE(film, nullptr);
-    PumpMessages(500);
+    PumpMessagesFor(500);
 
     CLaunchedProgram vigil;
     ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));

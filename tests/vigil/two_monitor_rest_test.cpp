@@ -7,6 +7,7 @@
 #include "vigil/full_screen_dialog.h"
 
 #include "som/bitmap.h"
+#include "tests/fixtures/wait_until.h"
 #include "tests/vigil/dialog_test_script.h"
 #include "tests/vigil/two_monitor_screen.h"
 #include "vigil/desktop_snapshot.h"
@@ -378,10 +379,10 @@ TEST(TwoMonitorFullScreenCheck, AWindowFillingEitherMonitorCounts)
                                      WS_POPUP | WS_VISIBLE, c.cover.left, c.cover.top,
                                      c.cover.right - c.cover.left, c.cover.bottom - c.cover.top,
                                      nullptr, nullptr, wc.hInstance, nullptr);
-        PumpMessages(200);
+        PumpMessagesFor(200);
         EXPECT_EQ(IsFullScreenAppInFront(), c.expected) << c.what;
         DestroyWindow(cover);
-        PumpMessages(100);
+        PumpMessagesFor(100);
     }
     EXPECT_FALSE(IsFullScreenAppInFront()) << "the bare desktop";
 }

@@ -1,6 +1,7 @@
 #include "tests/vigil/two_monitor_screen.h"
 
 #include "tests/fixtures/real_mouse.h"
+#include "tests/fixtures/wait_until.h"
 
 #include <algorithm>
 
@@ -98,14 +99,14 @@ CFourColourDesktop::CFourColourDesktop()
         SetForegroundWindow(hWnd);
         UpdateWindow(hWnd);
     }
-    PumpMessages(300);
+    PumpMessagesFor(300);
 }
 
 CFourColourDesktop::~CFourColourDesktop()
 {
     for (HWND hWnd : m_windows)
         DestroyWindow(hWnd);
-    PumpMessages(100);
+    PumpMessagesFor(100);
 }
 
 COLORREF ScreenColour(POINT pt)
