@@ -12,8 +12,8 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, RECT *, LPARAM list)
     MONITORINFOEXW info = {};
     info.cbSize = sizeof(info);
     if (GetMonitorInfoW(monitor, &info)) {
-        CMonitorArea area = {info.rcMonitor, info.rcWork,
-                             (info.dwFlags & MONITORINFOF_PRIMARY) != 0, {}};
+        CMonitorArea area = {
+            info.rcMonitor, info.rcWork, (info.dwFlags & MONITORINFOF_PRIMARY) != 0, {}};
         // Both names are arrays of CCHDEVICENAME; the copy keeps its terminator whatever
         // the system filled in.
         memcpy(area.szDevice, info.szDevice, sizeof area.szDevice);
@@ -37,7 +37,7 @@ std::vector<CMonitorArea> SystemMonitorList()
     return monitors;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<CMonitorArea> GetMonitorList()
 {

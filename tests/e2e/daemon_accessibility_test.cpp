@@ -69,8 +69,7 @@ TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepT
     ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
     const DWORD id = GetProcessId(vigil.Process());
     HWND prompt = WaitForProcessWindow(id, DAEMON_WINDOW_CLASS, IsDaemonPrompt, 60000);
-    ASSERT_TRUE(prompt)
-        << "no prompt";
+    ASSERT_TRUE(prompt) << "no prompt";
 
     {
         CAccessibleClient client(prompt);
@@ -94,8 +93,7 @@ TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepT
     }
 
     HWND rest = WaitForProcessWindow(id, DAEMON_WINDOW_CLASS, CoversTheScreen);
-    ASSERT_TRUE(rest)
-        << "no rest window after the default action";
+    ASSERT_TRUE(rest) << "no rest window after the default action";
     EXPECT_TRUE(WaitUntil([&] { return !Shows(prompt); }));
     CAccessibleClient client(rest);
     ASSERT_TRUE(client);
@@ -110,7 +108,8 @@ TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepT
     // every tick of a faster timer falls far below them.
     {
         CWinEventLog events(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE);
-        EXPECT_TRUE(WaitUntil([&] { return events.Of(rest, EVENT_OBJECT_NAMECHANGE).size() >= 3; }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return events.Of(rest, EVENT_OBJECT_NAMECHANGE).size() >= 3; }));
         const std::vector<WinEvent> renamed = events.Of(rest, EVENT_OBJECT_NAMECHANGE);
         for (size_t i = 0; i < renamed.size(); ++i) {
             EXPECT_EQ(renamed[i].child, kRestCountdown);

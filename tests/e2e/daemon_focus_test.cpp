@@ -52,7 +52,10 @@ HWND CreateTypingWindow()
     return hWnd;
 }
 
-bool Shows(HWND hWnd) { return IsWindow(hWnd) && IsWindowVisible(hWnd); }
+bool Shows(HWND hWnd)
+{
+    return IsWindow(hWnd) && IsWindowVisible(hWnd);
+}
 
 // Types through the X server into whatever has the X keyboard focus. Where the keys must
 // not arrive, nothing can be awaited: what has arrived a moment later is what counts.
@@ -62,7 +65,10 @@ void TypeWithX(const wchar_t *keys)
     PumpMessagesFor(300);
 }
 
-std::wstring Typed() { return g_typed; }
+std::wstring Typed()
+{
+    return g_typed;
+}
 
 void ClickWithX(HWND hWnd)
 {
@@ -119,8 +125,7 @@ TEST_F(DaemonFocus, ThePromptLeavesTheKeysToTheUserTheRestWindowTakesThem)
     ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
     const DWORD id = GetProcessId(vigil.Process());
     HWND prompt = WaitForProcessWindow(id, DAEMON_WINDOW_CLASS, IsDaemonPrompt, 60000);
-    ASSERT_TRUE(prompt)
-        << "no prompt";
+    ASSERT_TRUE(prompt) << "no prompt";
     const DWORD promptShown = GetTickCount();
 
     // While it counts down, the user types on; Enter is the user's too.
@@ -149,8 +154,7 @@ TEST_F(DaemonFocus, ThePromptLeavesTheKeysToTheUserTheRestWindowTakesThem)
 
     HWND rest = WaitForProcessWindow(id, DAEMON_WINDOW_CLASS, CoversTheScreen,
                                      10 * kDialogSecondMs + WAIT_DEADLINE_MS);
-    ASSERT_TRUE(rest)
-        << "no rest window after the countdown";
+    ASSERT_TRUE(rest) << "no rest window after the countdown";
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == rest; }));
     // The window manager moves the X keyboard focus after Wine's activation; keys that
     // must not reach the typing program are typed once it has had time to.
@@ -171,4 +175,4 @@ TEST_F(DaemonFocus, ThePromptLeavesTheKeysToTheUserTheRestWindowTakesThem)
     DestroyWindow(typing);
 }
 
-} // namespace
+}  // namespace

@@ -67,14 +67,14 @@ TEST(MessageLoop, RunFiltersTranslatesAndDispatchesUntilQuit)
     wnd.PostMessage(WM_KEYDOWN, 'A', 0x001E0001);
     ::PostQuitMessage(7);
     EXPECT_EQ(module.GetMessageLoop()->Run(), 7);
-    EXPECT_TRUE(MatchesSequence(
-        g_log,
-        {Msg("last filter", WM_APP + 1), Msg("first filter", WM_APP + 1), Msg("wnd", WM_APP + 1),
-         Msg("last filter", WM_APP + 2), Msg("first filter", WM_APP + 2),
-         Msg("last filter", WM_KEYDOWN), Msg("first filter", WM_KEYDOWN), Msg("wnd", WM_KEYDOWN),
-         Msg("last filter", WM_CHAR, 'a'), Msg("first filter", WM_CHAR, 'a'),
-         Msg("wnd", WM_CHAR, 'a')},
-        "posted messages, then quit"));
+    EXPECT_TRUE(MatchesSequence(g_log,
+                                {Msg("last filter", WM_APP + 1), Msg("first filter", WM_APP + 1),
+                                 Msg("wnd", WM_APP + 1), Msg("last filter", WM_APP + 2),
+                                 Msg("first filter", WM_APP + 2), Msg("last filter", WM_KEYDOWN),
+                                 Msg("first filter", WM_KEYDOWN), Msg("wnd", WM_KEYDOWN),
+                                 Msg("last filter", WM_CHAR, 'a'),
+                                 Msg("first filter", WM_CHAR, 'a'), Msg("wnd", WM_CHAR, 'a')},
+                                "posted messages, then quit"));
 
     EXPECT_TRUE(loop.RemoveMessageFilter(&first));
     EXPECT_FALSE(loop.RemoveMessageFilter(&first));

@@ -32,8 +32,8 @@ private:
 
 TEST(WindowImpl, ObjectSeesTheFirstMessageLongBeforeCreate)
 {
-    CWindow parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr,
-                                     nullptr, nullptr, nullptr));
+    CWindow parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                     nullptr, nullptr));
     ASSERT_TRUE(parent.IsWindow());
     const struct {
         const char *name;
@@ -60,8 +60,7 @@ TEST(WindowImpl, ObjectSeesTheFirstMessageLongBeforeCreate)
         }
         EXPECT_TRUE(MatchesSequence(creation,
                                     {Optional(Msg("wnd", WM_GETMINMAXINFO)),
-                                     Msg("wnd", WM_NCCREATE),
-                                     Msg("wnd", WM_CREATE)},
+                                     Msg("wnd", WM_NCCREATE), Msg("wnd", WM_CREATE)},
                                     c.name));
         wnd.DestroyWindow();
     }
@@ -131,14 +130,22 @@ TEST(WindowImpl, FinalMessageHookRunsOnceAfterTheOutermostMessage)
         bool keepNcDestroy;
         std::vector<ExpectedCall> calls;
     } cases[] = {
-        {"destroyed from outside", kFromOutside, false,
+        {"destroyed from outside",
+         kFromOutside,
+         false,
          {Msg("wnd", WM_DESTROY), Msg("wnd", WM_NCDESTROY), Msg("final", 0)}},
-        {"destroyed from outside, WM_NCDESTROY kept by the map", kFromOutside, true,
+        {"destroyed from outside, WM_NCDESTROY kept by the map",
+         kFromOutside,
+         true,
          {Msg("wnd", WM_DESTROY), Msg("wnd", WM_NCDESTROY), Msg("final", 0)}},
-        {"destroyed by its own handler", kFromItsOwnHandler, false,
+        {"destroyed by its own handler",
+         kFromItsOwnHandler,
+         false,
          {Msg("handler begins", WM_APP), Msg("wnd", WM_DESTROY), Msg("wnd", WM_NCDESTROY),
           Msg("handler ends", WM_APP), Msg("final", 0)}},
-        {"WM_CREATE refused", kByRefusingCreate, false,
+        {"WM_CREATE refused",
+         kByRefusingCreate,
+         false,
          {Optional(Msg("wnd", WM_DESTROY)), Msg("wnd", WM_NCDESTROY), Msg("final", 0)}},
     };
     for (const auto &c : cases) {
@@ -205,8 +212,7 @@ struct ClassFacts {
     DWORD exStyle = 0;
 };
 
-template <class TWnd>
-ClassFacts CreateAndObserve(HWND parent, DWORD style, DWORD exStyle)
+template <class TWnd> ClassFacts CreateAndObserve(HWND parent, DWORD style, DWORD exStyle)
 {
     TWnd wnd;
     ClassFacts facts;
@@ -235,8 +241,8 @@ HBRUSH SysColorBrushIndex(int color)
 
 TEST(WindowImpl, ClassAndStylesComeFromDeclarationAndTraits)
 {
-    CWindow parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr,
-                                     nullptr, nullptr, nullptr));
+    CWindow parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                     nullptr, nullptr));
     const HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
     const UINT common = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     const struct {
@@ -259,8 +265,8 @@ TEST(WindowImpl, ClassAndStylesComeFromDeclarationAndTraits)
          WS_POPUP | WS_SYSMENU, WS_EX_TOOLWINDOW, L"FwMainLikeWnd", common,
          SysColorBrushIndex(COLOR_WINDOW), WS_POPUP | WS_CLIPSIBLINGS | WS_SYSMENU,
          WS_EX_TOOLWINDOW},
-        {"undeclared class: made-up name, control traits", CreateAndObserve<CDefaultsWnd>, true,
-         0, 0, nullptr, common, SysColorBrushIndex(COLOR_WINDOW),
+        {"undeclared class: made-up name, control traits", CreateAndObserve<CDefaultsWnd>, true, 0,
+         0, nullptr, common, SysColorBrushIndex(COLOR_WINDOW),
          WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0},
     };
     for (const auto &c : cases) {
