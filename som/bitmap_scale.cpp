@@ -61,22 +61,39 @@ int Stride(int width, int bits)
 
 HBITMAP SomResampleFrames(HBITMAP source, int frames, int frameWidth, int height)
 {
-    DIBSECTION dib = {};
+    BITMAP info = {};
     if (!source || frames <= 0 || frameWidth <= 0 || height <= 0 ||
-        GetObjectW(source, sizeof(dib), &dib) != sizeof(dib) || !dib.dsBm.bmBits)
+        !GetObjectW(source, sizeof(info), &info))
         return nullptr;
-    const int bits = dib.dsBm.bmBitsPixel;
-    if (bits != 24 && bits != 32)
-        return nullptr;
+    const int bits = info.bmBitsPixel == 32 ? 32 : 24;
     const int channels = bits / 8;
-    const int srcWidth = dib.dsBm.bmWidth, srcHeight = dib.dsBm.bmHeight;
+    const int srcWidth = info.bmWidth, srcHeight = info.bmHeight;
     const int srcFrame = srcWidth / frames;
     if (srcFrame <= 0 || srcHeight <= 0)
         return nullptr;
-    const bool srcTopDown = dib.dsBmih.biHeight < 0;
-    const int srcStride = Stride(srcWidth, bits);
-    const BYTE *srcBits = static_cast<const BYTE *>(dib.dsBm.bmBits);
-    GdiFlush();
+    // The source's rows top-down, 32 bits a pixel, whatever its own layout (the system does
+    // not say reliably whether a DIB section is stored top-down).
+    std::vector<BYTE> source32;
+    try {
+        source32.resize(static_cast<size_t>(srcWidth) * srcHeight * 4);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    BITMAPINFOHEADER query = {};
+    query.biSize = sizeof(query);
+    query.biWidth = srcWidth;
+    query.biHeight = -srcHeight;
+    query.biPlanes = 1;
+    query.biBitCount = 32;
+    query.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    const int rowsRead = GetDIBits(screen, source, 0, srcHeight, source32.data(),
+                                   reinterpret_cast<BITMAPINFO *>(&query), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rowsRead != srcHeight)
+        return nullptr;
+    const int srcStride = srcWidth * 4;
+    const BYTE *srcBits = source32.data();
 
     const int width = frameWidth * frames;
     BITMAPINFOHEADER header = {};
@@ -101,14 +118,14 @@ HBITMAP SomResampleFrames(HBITMAP source, int frames, int frameWidth, int height
         // Across first, frame by frame so no frame bleeds into its neighbour, then down.
         std::vector<float> rows(static_cast<size_t>(srcHeight) * width * channels);
         for (int y = 0; y < srcHeight; ++y) {
-            const BYTE *row = srcBits + (srcTopDown ? y : srcHeight - 1 - y) * srcStride;
+            const BYTE *row = srcBits + static_cast<size_t>(y) * srcStride;
             float *out = &rows[static_cast<size_t>(y) * width * channels];
             for (int f = 0; f < frames; ++f) {
                 for (int x = 0; x < frameWidth; ++x) {
                     const Tap &tap = across[x];
                     float sum[4] = {};
                     for (size_t k = 0; k < tap.weights.size(); ++k) {
-                        const BYTE *p = row + (f * srcFrame + tap.first + k) * channels;
+                        const BYTE *p = row + (f * srcFrame + tap.first + k) * 4;
                         for (int c = 0; c < channels; ++c)
                             sum[c] += tap.weights[k] * p[c];
                     }
