@@ -26,9 +26,9 @@ void GreyPixelsWithDoubles(BYTE *pixels, size_t count)
 {
     for (size_t i = 0; i < count * 4; i += 4) {
         const BYTE b = pixels[i], g = pixels[i + 1], r = pixels[i + 2];
-        const BYTE value = static_cast<BYTE>(static_cast<int>(0.299 * r) +
-                                             static_cast<int>(0.587 * g) +
-                                             static_cast<int>(0.114 * b));
+        const BYTE value =
+            static_cast<BYTE>(static_cast<int>(0.299 * r) + static_cast<int>(0.587 * g) +
+                              static_cast<int>(0.114 * b));
         pixels[i] = pixels[i + 1] = pixels[i + 2] = value;
         pixels[i + 3] = 255;
     }
@@ -101,7 +101,9 @@ void WholeCapture()
 class CHourOfStepsEnvironment : public CDesktopRestEnvironment {
 public:
     explicit CHourOfStepsEnvironment(bool readEveryStep)
-        : CDesktopRestEnvironment(1), m_bReadEveryStep(readEveryStep) {}
+        : CDesktopRestEnvironment(1), m_bReadEveryStep(readEveryStep)
+    {
+    }
     void Sleep(DWORD milliseconds) override
     {
         if (++m_nSteps == 3600)
@@ -205,12 +207,11 @@ void DaemonMemory(const BenchFolders &folders)
     }
     WriteSetting(L"run", L"false");
     const double d = Median(daemon), m = Median(minimal);
-    PrintRow("daemon private memory while counting", Megabytes(d),
-             "minimal program that sleeps", Megabytes(m), m > 0 ? d / m : 0,
-             Target("<= 1.5x", m > 0 ? d / m : 0, 1.5));
+    PrintRow("daemon private memory while counting", Megabytes(d), "minimal program that sleeps",
+             Megabytes(m), m > 0 ? d / m : 0, Target("<= 1.5x", m > 0 ? d / m : 0, 1.5));
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {

@@ -61,7 +61,7 @@ HBITMAP DecodePngResource(UINT id, const wchar_t *type = L"PNG")
 
 const BLENDFUNCTION SOM_PREMULTIPLIED_OVER = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
 
-} // namespace
+}  // namespace
 
 CSomBitmap::CSomBitmap(UINT_PTR source, WORD frameCount, BYTE kind)
     : m_source(source), m_wFrameCount(frameCount), m_wConfiguredFrames(frameCount), m_kind(kind)
@@ -122,7 +122,8 @@ CSomBitmap &CSomBitmap::ForDpi(UINT dpi)
             if (drawnScale > percent)
                 order[count++] = drawnScale;
         }
-        for (int i = static_cast<int>(sizeof kDrawnScales / sizeof kDrawnScales[0]) - 1; i >= 0; --i) {
+        for (int i = static_cast<int>(sizeof kDrawnScales / sizeof kDrawnScales[0]) - 1; i >= 0;
+             --i) {
             if (kDrawnScales[i] < percent)
                 order[count++] = kDrawnScales[i];
         }
@@ -143,8 +144,8 @@ CSomBitmap &CSomBitmap::ForDpi(UINT dpi)
             DeleteObject(drawn);
         }
     } else {
-        handle = SomResampleFrames(static_cast<HBITMAP>(m_hImage), m_wFrameCount, frameWidth,
-                                   height);
+        handle =
+            SomResampleFrames(static_cast<HBITMAP>(m_hImage), m_wFrameCount, frameWidth, height);
     }
     if (!handle)
         return *this;
@@ -175,8 +176,8 @@ void CSomBitmap::EnsureLoaded()
             m_hImage = LoadImageW(nullptr, reinterpret_cast<const wchar_t *>(m_source),
                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE);
         else
-            m_hImage = LoadImageW(ResourceModule(), MAKEINTRESOURCEW(m_source), IMAGE_BITMAP,
-                                  0, 0, LR_CREATEDIBSECTION);
+            m_hImage = LoadImageW(ResourceModule(), MAKEINTRESOURCEW(m_source), IMAGE_BITMAP, 0, 0,
+                                  LR_CREATEDIBSECTION);
     } else if (isPath) {
         m_hImage = DecodePngFile(reinterpret_cast<const wchar_t *>(m_source), m_kind);
     } else if (m_kind == SOMBMP_PNG) {
@@ -243,8 +244,8 @@ void CSomBitmap::DrawH(HDC hdc, int x, int y, int cx, int frame)
     HGDIOBJ previous;
     if (!SelectIntoMemDC(&previous))
         return;
-    SomStretchBlt(*this, hdc, x, y, cx, m_nHeight, SomMemDC, frame * m_nFrameWidth,
-                  m_nFrameWidth, m_nHeight);
+    SomStretchBlt(*this, hdc, x, y, cx, m_nHeight, SomMemDC, frame * m_nFrameWidth, m_nFrameWidth,
+                  m_nHeight);
     SelectObject(SomMemDC, previous);
 }
 
@@ -252,8 +253,8 @@ void CSomBitmap::DrawFrame(HDC hdc, int x, int y, int frame)
 {
     if (m_kind == SOMBMP_ICON) {
         // Icons are drawn whole; they have no frames.
-        DrawIconEx(hdc, x, y, static_cast<HICON>(m_hImage), m_nFrameWidth, m_nHeight, 0,
-                   nullptr, DI_NORMAL);
+        DrawIconEx(hdc, x, y, static_cast<HICON>(m_hImage), m_nFrameWidth, m_nHeight, 0, nullptr,
+                   DI_NORMAL);
         return;
     }
     HGDIOBJ previous;
@@ -271,8 +272,7 @@ CSomBitmapHorizen3Part::CSomBitmapHorizen3Part(UINT_PTR source, WORD frameCount,
 
 CSomBitmap *CSomBitmapHorizen3Part::MakeVariant(HBITMAP handle, UINT dpi)
 {
-    auto *variant = new (std::nothrow)
-        CSomBitmapHorizen3Part(0, m_wFrameCount, SOMBMP_PNG, 0, 0);
+    auto *variant = new (std::nothrow) CSomBitmapHorizen3Part(0, m_wFrameCount, SOMBMP_PNG, 0, 0);
     if (!variant)
         return nullptr;
     variant->m_hImage = handle;

@@ -43,7 +43,8 @@ std::vector<Tap> Taps(int from, int to)
         }
         if (sum <= 0) {
             tap.weights.assign(1, 1.0f);
-            tap.first = centre < 0 ? 0 : (centre > from - 1 ? from - 1 : static_cast<int>(centre + 0.5));
+            tap.first =
+                centre < 0 ? 0 : (centre > from - 1 ? from - 1 : static_cast<int>(centre + 0.5));
             continue;
         }
         for (float &w : tap.weights)
@@ -129,7 +130,8 @@ HBITMAP SomResampleFrames(HBITMAP source, int frames, int frameWidth, int height
                         for (int c = 0; c < channels; ++c)
                             sum[c] += tap.weights[k] * p[c];
                     }
-                    std::memcpy(out + (f * frameWidth + x) * channels, sum, channels * sizeof(float));
+                    std::memcpy(out + (f * frameWidth + x) * channels, sum,
+                                channels * sizeof(float));
                 }
             }
         }

@@ -8,13 +8,12 @@ const DpiContext kPerMonitorV2 = reinterpret_cast<DpiContext>(static_cast<INT_PT
 const DpiContext kPerMonitor = reinterpret_cast<DpiContext>(static_cast<INT_PTR>(-3));
 const DpiContext kSystemAware = reinterpret_cast<DpiContext>(static_cast<INT_PTR>(-2));
 
-template <typename Function>
-Function User32Function(const char *name)
+template <typename Function> Function User32Function(const char *name)
 {
     HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return user32 ? reinterpret_cast<Function>(
-                        reinterpret_cast<void *>(GetProcAddress(user32, name)))
-                  : nullptr;
+    return user32
+               ? reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(user32, name)))
+               : nullptr;
 }
 
 UINT DcDpi(HWND window)
@@ -49,8 +48,7 @@ UINT SomSystemDpi()
 bool SomDeclareDpiAwareness()
 {
     using SetContextFn = BOOL(WINAPI *)(DpiContext);
-    if (const auto setContext =
-            User32Function<SetContextFn>("SetProcessDpiAwarenessContext")) {
+    if (const auto setContext = User32Function<SetContextFn>("SetProcessDpiAwarenessContext")) {
         const DpiContext contexts[] = {kPerMonitorV2, kPerMonitor, kSystemAware};
         for (DpiContext context : contexts) {
             if (setContext(context))

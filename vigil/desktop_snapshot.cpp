@@ -44,8 +44,10 @@ __attribute__((target("sse2"))) size_t MakeGreyPixelsSse2(BYTE *pixels, size_t c
         __m128i *at = reinterpret_cast<__m128i *>(pixels + i * 4);
         const __m128i bgra = _mm_loadu_si128(at);
         // Sixteen-bit products, then per pixel blue + green and red + 0, then their sum.
-        const __m128i low = _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(bgra, zero), weights), ones);
-        const __m128i high = _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(bgra, zero), weights), ones);
+        const __m128i low =
+            _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(bgra, zero), weights), ones);
+        const __m128i high =
+            _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(bgra, zero), weights), ones);
         __m128i grey = _mm_madd_epi16(_mm_packs_epi32(low, high), ones);
         grey = _mm_mullo_epi16(_mm_or_si128(grey, _mm_slli_epi32(grey, 16)), spread);
         _mm_storeu_si128(at, _mm_or_si128(grey, opaque));
@@ -53,7 +55,7 @@ __attribute__((target("sse2"))) size_t MakeGreyPixelsSse2(BYTE *pixels, size_t c
     return i;
 }
 
-} // namespace
+}  // namespace
 
 void MakeGreyPixelsWithTables(BYTE *pixels, size_t count)
 {
@@ -61,8 +63,7 @@ void MakeGreyPixelsWithTables(BYTE *pixels, size_t count)
     for (size_t i = 0; i < count; ++i) {
         const DWORD bgra = p[i];
         // Truncating each product on its own makes white 254, not 255.
-        const DWORD grey = kGreyWeights.blue[bgra & 0xFF] +
-                           kGreyWeights.green[(bgra >> 8) & 0xFF] +
+        const DWORD grey = kGreyWeights.blue[bgra & 0xFF] + kGreyWeights.green[(bgra >> 8) & 0xFF] +
                            kGreyWeights.red[(bgra >> 16) & 0xFF];
         p[i] = 0xFF000000u | grey * 0x010101u;
     }

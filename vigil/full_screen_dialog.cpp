@@ -16,8 +16,7 @@
 
 CFullScreenDialog::CFullScreenDialog(CSomBitmap *snapshot, int restMinutes)
     // Saturated: a rest of 35,791,395 minutes or more has more seconds than an int holds.
-    : m_pSnapshot(snapshot),
-      m_nSecondsLeft(restMinutes > INT_MAX / 60 ? INT_MAX : restMinutes * 60)
+    : m_pSnapshot(snapshot), m_nSecondsLeft(restMinutes > INT_MAX / 60 ? INT_MAX : restMinutes * 60)
 {
 }
 
@@ -111,9 +110,9 @@ void CFullScreenDialog::PlaceElements()
         CSomWnd *element;
         int x, y;
     } places[] = {
-        {&m_txtSettings, 230, 150}, {&m_btnStop, 226, 124},  {&m_imgExerciseOn, 66, 127},
-        {&m_imgExerciseOff, 66, 127}, {&m_txtTip, 66, 149},  {&m_imgHeader, 66, 25},
-        {&m_btnStart, 226, 124},    {&m_txtCaption, 116, 58}, {&m_txtCountdown, 130, 81},
+        {&m_txtSettings, 230, 150},   {&m_btnStop, 226, 124},   {&m_imgExerciseOn, 66, 127},
+        {&m_imgExerciseOff, 66, 127}, {&m_txtTip, 66, 149},     {&m_imgHeader, 66, 25},
+        {&m_btnStart, 226, 124},      {&m_txtCaption, 116, 58}, {&m_txtCountdown, 130, 81},
     };
     for (const auto &p : places)
         SetWndPos(p.element, m_ptPanel.x + Scale(p.x), m_ptPanel.y + Scale(p.y));

@@ -5,7 +5,8 @@
 // It closes when the rest time is over, when it loses activation (unless the settings
 // window is open), on any session change (the screen was locked, for instance) and on
 // Escape. It takes the foreground and the keyboard when it appears, also from another
-// program the user is typing in; until it has been active, losing activation ends nothing. The snapshot is not owned: the scheduler releases it after the run.
+// program the user is typing in; until it has been active, losing activation ends nothing. The
+// snapshot is not owned: the scheduler releases it after the run.
 #include "framework/indirect_dialog_impl.h"
 #include "framework/message_map.h"
 #include "som/button.h"
@@ -26,8 +27,7 @@ struct CExercisePicture {
     BYTE fade;          // constant opacity of the next draw, out of 255
 };
 
-class CFullScreenDialog : public CIndirectDialogImpl<CFullScreenDialog>,
-                          public CSomWndManager {
+class CFullScreenDialog : public CIndirectDialogImpl<CFullScreenDialog>, public CSomWndManager {
 public:
     enum {
         ID_START = 10024,
@@ -36,7 +36,7 @@ public:
         ID_COUNTDOWN_TIMER = 1001,
         ID_FADE_TIMER = 1002,
         ID_FOREGROUND_TIMER = 1003,
-        FOREGROUND_TRIES = 20,        // one every FOREGROUND_RETRY_MS
+        FOREGROUND_TRIES = 20,  // one every FOREGROUND_RETRY_MS
         FOREGROUND_RETRY_MS = 100,
         PANEL_CX = 322,  // the panel picture, at 96 DPI as the two below
         PANEL_CY = 202,

@@ -49,7 +49,7 @@ void RunMainWindow(int show)
     }
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int show)
 {

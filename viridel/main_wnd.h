@@ -1,9 +1,10 @@
 #pragma once
 // CMainWnd: the eye-care program's window. A borderless 582 x 382 picture (at 96 DPI; its
-// size and every place below scale with the display) with rounded corners, drawn entirely by Som elements: the colour-mode switch with its monitor picture,
-// the rest-reminder switch with its window picture and summary, the settings link, the
-// health-tips books and the minimise and close buttons. The window keeps no copy of the two
-// states: every change brings the elements into line with the settings file (RefreshView).
+// size and every place below scale with the display) with rounded corners, drawn entirely by Som
+// elements: the colour-mode switch with its monitor picture, the rest-reminder switch with its
+// window picture and summary, the settings link, the health-tips books and the minimise and close
+// buttons. The window keeps no copy of the two states: every change brings the elements into line
+// with the settings file (RefreshView).
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 #include "settings/settings_changed.h"
@@ -17,9 +18,9 @@
 
 class CSettingDlg;
 
-using CMainWndTraits = CWinTraits<WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU |
-                                      WS_MINIMIZEBOX,
-                                  WS_EX_APPWINDOW | WS_EX_WINDOWEDGE>;
+using CMainWndTraits =
+    CWinTraits<WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX,
+               WS_EX_APPWINDOW | WS_EX_WINDOWEDGE>;
 
 class CMainWnd : public CWindowImpl<CMainWnd, CWindow, CMainWndTraits>,
                  public CSomWndManager,

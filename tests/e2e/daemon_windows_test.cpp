@@ -32,7 +32,10 @@ const SomDpi &TestDpi()
     static const SomDpi dpi{SomSystemDpi()};
     return dpi;
 }
-int TestScale(int units) { return TestDpi().Scale(units); }
+int TestScale(int units)
+{
+    return TestDpi().Scale(units);
+}
 
 // The daemon's own picture `id` as it draws it at the test's scale, from its resources.
 CSomBitmap &DaemonPicture(UINT id)
@@ -88,8 +91,8 @@ std::vector<BYTE> AlphaOf(CSomBitmap &picture)
     info.bmiHeader.biBitCount = 32;
     std::vector<DWORD> pixels(alpha.size());
     HDC screen = GetDC(nullptr);
-    const int got = GetDIBits(screen, static_cast<HBITMAP>(picture.Handle()), 0, cy,
-                              pixels.data(), &info, DIB_RGB_COLORS);
+    const int got = GetDIBits(screen, static_cast<HBITMAP>(picture.Handle()), 0, cy, pixels.data(),
+                              &info, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     for (size_t i = 0; i < alpha.size(); ++i)
         alpha[i] = got == cy ? static_cast<BYTE>(pixels[i] >> 24) : 0;
@@ -115,8 +118,10 @@ std::vector<BYTE> AlphaOf(CSomBitmap &picture)
     int differ = 0;
     std::string first;
     for (size_t i = 0; i < seen.size(); ++i) {
-        const int px = area.left + static_cast<int>(i) % cx, py = area.top + static_cast<int>(i) / cx;
-        if (alpha[static_cast<size_t>(py) * picture.FrameWidth() * picture.FrameCount() + px] != 255)
+        const int px = area.left + static_cast<int>(i) % cx,
+                  py = area.top + static_cast<int>(i) / cx;
+        if (alpha[static_cast<size_t>(py) * picture.FrameWidth() * picture.FrameCount() + px] !=
+            255)
             continue;
         bool same = true;
         for (int shift : {0, 8, 16})
@@ -345,7 +350,7 @@ TEST_F(DaemonWindows, TheExerciseButtonTakesEveryClickOfAStillPointer)
         const LONG other = child == stop ? start : stop;
         const LONG state = client.State(child);
         return !(state & STATE_SYSTEM_INVISIBLE) && (state & STATE_SYSTEM_HOTTRACKED) &&
-            (client.State(other) & STATE_SYSTEM_INVISIBLE);
+               (client.State(other) & STATE_SYSTEM_INVISIBLE);
     };
     const RECT place = client.Location(start);
     const int x = (place.left + place.right) / 2, y = (place.top + place.bottom) / 2;
@@ -366,4 +371,4 @@ TEST_F(DaemonWindows, TheExerciseButtonTakesEveryClickOfAStillPointer)
     EXPECT_TRUE(vigil.WaitForExit(5000));
 }
 
-} // namespace
+}  // namespace

@@ -129,9 +129,8 @@ TEST_F(DaemonSoak, HundredsOfPromptsAndRestsLeaveItRunningWithItsMemory)
     Sleep(500);
     ASSERT_TRUE(vigil.IsRunning()) << "the daemon ended during the soak";
     const double after = PrivateBytes(vigil.Process());
-    std::cout << "[   NOTE   ] " << m_nPrompts << " prompts in " << seconds
-              << " s; private memory " << before / 1048576 << " MB before, " << after / 1048576
-              << " MB after\n";
+    std::cout << "[   NOTE   ] " << m_nPrompts << " prompts in " << seconds << " s; private memory "
+              << before / 1048576 << " MB before, " << after / 1048576 << " MB after\n";
     EXPECT_TRUE(completed) << "fewer than " << kCycles << " cycles came within the time";
     EXPECT_GE(m_nPrompts, kCycles + 2);
     EXPECT_LE(after - before, kAllowedGrowth);
@@ -142,4 +141,4 @@ TEST_F(DaemonSoak, HundredsOfPromptsAndRestsLeaveItRunningWithItsMemory)
     EXPECT_EQ(code, 0u);
 }
 
-} // namespace
+}  // namespace

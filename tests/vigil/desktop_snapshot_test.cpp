@@ -142,4 +142,4 @@ TEST(CaptureGreyDesktop, CopiesThePrimaryScreenInGreyAndEmptiesTheSlot)
     EXPECT_EQ(GetObjectType(grey), 0u);
 }
 
-} // namespace
+}  // namespace
