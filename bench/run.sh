@@ -27,6 +27,10 @@ bench=$(winpath "$build/bench")
 echo "Benchmarks (median of several repetitions; the ratio is what we hold)"
 wine "$build/bench/bench_vigil.exe" "$bin" "$bench" | tr -d '\r'
 wine "$build/bench/bench_viridel.exe" "$bin" "$bench" | tr -d '\r'
+# The same window at 200 %: the prefix's display scale set while its wineserver is down.
+wineserver -w
+orvane_user_registry "$build/bench-prefix" 'Control Panel\\Desktop' '"LogPixels"=dword:000000c0'
+wine "$build/bench/bench_viridel.exe" "$bin" "$bench" | tr -d '\r'
 
 # The capture and the daemon's memory in a rest once more, on a display of two monitors of
 # its own.
@@ -60,8 +64,9 @@ done
 setup_program="$build/OrvaneSetup-1.0.0.1002.exe"
 if [ -f "$setup_program" ]; then
   bytes=$(size "$setup_program")
-  verdict=$(awk -v b="$bytes" 'BEGIN { print (b < 2 * 1048576) ? "< 2 MB: holds" : "< 2 MB: MISSED" }')
-  row "setup program" "$(mb "$bytes")" "2 MB" "2.00 MB" "$(ratio "$bytes" 2097152)" "$verdict"
+  # With the pictures drawn for every shipped scale.
+  verdict=$(awk -v b="$bytes" 'BEGIN { print (b < 4 * 1048576) ? "< 4 MB: holds" : "< 4 MB: MISSED" }')
+  row "setup program" "$(mb "$bytes")" "4 MB" "4.00 MB" "$(ratio "$bytes" 4194304)" "$verdict"
 else
   row "setup program" "not built" "(make installer)" "" "" ""
 fi

@@ -6,6 +6,7 @@
 #include "bench/bench_table.h"
 #include "settings/settings_store.h"
 #include "som/bitmap.h"
+#include "som/dpi_scale.h"
 #include "viridel/image_table.h"
 #include "viridel/main_wnd.h"
 
@@ -19,7 +20,10 @@
 namespace {
 
 const int kRepetitions = 9;
-const int MAIN_CX = 582, MAIN_CY = 382;
+// The display scale of the prefix the benchmark runs in (LogPixels), which the window is
+// drawn for, and the window's size at it.
+const SomDpi kDpi{SomSystemDpi()};
+const int MAIN_CX = kDpi.Scale(582), MAIN_CY = kDpi.Scale(382);
 
 // A memory DC with a 32-bit DIB of its own.
 class CMemorySurface {
@@ -68,7 +72,8 @@ void Painting()
     Pump();
 
     CMemorySurface target(MAIN_CX, MAIN_CY), background(MAIN_CX, MAIN_CY);
-    ViridelImage(130).DrawFrame(background.Dc(), 0, 0, 0);
+    CSomBitmap &backgroundImage = ViridelImage(130).ForDpi(kDpi.dpi);
+    backgroundImage.DrawFrame(background.Dc(), 0, 0, 0);
     const int rounds = 50;
     const double paint =
         MedianSeconds(kRepetitions,
@@ -83,7 +88,7 @@ void Painting()
     const double blit = MedianSeconds(kRepetitions,
                                       [&] {
                                           for (int i = 0; i < rounds; ++i)
-                                              ViridelImage(130).DrawFrame(target.Dc(), 0, 0, 0);
+                                              backgroundImage.DrawFrame(target.Dc(), 0, 0, 0);
                                           GdiFlush();
                                       }) /
                         rounds;
@@ -102,10 +107,11 @@ void Painting()
 
     // The colour switch as the window shows it while the mode is off, and a point of the
     // window that no element covers.
-    CSomBitmap &switchImage = ViridelImage(144);
-    const int sx = 136, sy = 45, scx = switchImage.FrameWidth(), scy = switchImage.Height();
+    CSomBitmap &switchImage = ViridelImage(144).ForDpi(kDpi.dpi);
+    const int sx = kDpi.Scale(136), sy = kDpi.Scale(45), scx = switchImage.FrameWidth(),
+              scy = switchImage.Height();
     const LPARAM onSwitch = MAKELPARAM(sx + scx / 2, sy + scy / 2);
-    const LPARAM offSwitch = MAKELPARAM(MAIN_CX - 4, MAIN_CY - 30);
+    const LPARAM offSwitch = MAKELPARAM(MAIN_CX - kDpi.Scale(4), MAIN_CY - kDpi.Scale(30));
     const double hover = MedianSeconds(kRepetitions,
                                        [&] {
                                            for (int i = 0; i < rounds; ++i) {
@@ -278,8 +284,12 @@ void Decoding(const BenchFolders &folders)
 int main()
 {
     const BenchFolders folders = FoldersFromCommandLine();
+    // At another scale than 100 % only what the scale changes: start-up and painting.
+    if (!kDpi.IsBase())
+        std::printf("at %d %% (LogPixels %u):\n", kDpi.Percent(), kDpi.dpi);
     StartUps(folders);
     Painting();
-    Decoding(folders);
+    if (kDpi.IsBase())
+        Decoding(folders);
     return 0;
 }

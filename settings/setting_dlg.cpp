@@ -74,11 +74,41 @@ LRESULT CSettingDlg::OnCreate(UINT, WPARAM, LPARAM, BOOL &)
     m_bCreated = true;
     // The window takes the background's size; the move brings the WM_SIZE that shapes it
     // and places the children.
-    CSomBitmap &background = *m_program.pBackground;
+    CSomBitmap &background = m_program.pBackground->ForDpi(Dpi());
     background.EnsureLoaded();
     MoveWindow(m_ptPos.x, m_ptPos.y, background.FrameWidth(), background.Height(), TRUE);
     ShowWindow(SW_SHOW);
     return 1;
+}
+
+LRESULT CSettingDlg::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
+{
+    // Moved to a monitor of another scale: pictures, text, fields and their font for the new
+    // DPI, at the place the system suggests.
+    SetDpi(LOWORD(wParam));
+    const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+    CSomBitmap &background = m_program.pBackground->ForDpi(Dpi());
+    const int cx = background.FrameWidth(), cy = background.Height();
+    RECT now = {};
+    GetWindowRect(&now);
+    const bool resized = now.right - now.left != cx || now.bottom - now.top != cy;
+    SetEditFont(m_editInterval);
+    SetEditFont(m_editRestTime);
+    if (suggested)
+        SetWindowPos(nullptr, suggested->left, suggested->top, cx, cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!resized) {
+        SetRoundedWindowShape(m_hWnd, cx, cy, RGN_XOR, DpiScale());
+        PlaceChildren();
+    }
+    Invalidate(FALSE);
+    return 0;
+}
+
+void CSettingDlg::SetEditFont(CMyEdit &edit)
+{
+    edit.SendMessage(WM_SETFONT,
+                     reinterpret_cast<WPARAM>(SomFontForDpi(SomFonts[SOMFONT_11], Dpi())), TRUE);
 }
 
 void CSettingDlg::CreateEdit(CMyEdit &edit, UINT limit)
@@ -88,7 +118,7 @@ void CSettingDlg::CreateEdit(CMyEdit &edit, UINT limit)
     // Added after creation: the field keeps the style bits it was made with otherwise.
     edit.ModifyStyle(0, ES_NUMBER);
     edit.SendMessage(EM_LIMITTEXT, limit);
-    edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(SomFonts[SOMFONT_11]), TRUE);
+    SetEditFont(edit);
 }
 
 LRESULT CSettingDlg::OnSize(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
@@ -96,7 +126,7 @@ LRESULT CSettingDlg::OnSize(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
     // Rounded, with one pixel toggled just inside each corner, matching the corners drawn
     // in the background picture.
     if (wParam != SIZE_MINIMIZED)
-        SetRoundedWindowShape(m_hWnd, LOWORD(lParam), HIWORD(lParam), RGN_XOR);
+        SetRoundedWindowShape(m_hWnd, LOWORD(lParam), HIWORD(lParam), RGN_XOR, DpiScale());
     if (m_bCreated)
         PlaceChildren();
     return 1;
@@ -104,8 +134,13 @@ LRESULT CSettingDlg::OnSize(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
 
 void CSettingDlg::PlaceChildren()
 {
-    m_editInterval.MoveWindow(71, 13, 25, 13, TRUE);
-    m_editRestTime.MoveWindow(71, 33, 25, 13, TRUE);
+    // The fields' places and sizes in the window's 96-DPI units.
+    const RECT fields[] = {{71, 13, 96, 26}, {71, 33, 96, 46}};
+    CMyEdit *edits[] = {&m_editInterval, &m_editRestTime};
+    for (int i = 0; i < 2; ++i) {
+        const RECT at = DpiScale().Scale(fields[i]);
+        edits[i]->MoveWindow(at.left, at.top, at.right - at.left, at.bottom - at.top, TRUE);
+    }
     const struct {
         CSomWnd *element;
         int x, y;
@@ -120,7 +155,7 @@ void CSettingDlg::PlaceChildren()
         {&m_txtCancel, 106, 50},
     };
     for (const auto &place : places)
-        SetWndPos(place.element, place.x, place.y);
+        PlaceWnd(place.element, place.x, place.y);
 }
 
 LRESULT CSettingDlg::OnActivate(UINT, WPARAM wParam, LPARAM, BOOL &)
@@ -189,7 +224,7 @@ void CSettingDlg::NotifyListener()
 BOOL CSettingDlg::DrawBackground(HDC hdc, const RECT *)
 {
     // The whole picture at the origin; the clip region keeps it to the area being painted.
-    CSomBitmap &background = *m_program.pBackground;
+    CSomBitmap &background = m_program.pBackground->ForDpi(Dpi());
     if (!background.FrameWidth())
         return FALSE;
     background.DrawFrame(hdc, 0, 0, 0);

@@ -22,7 +22,7 @@ struct SettingDlgProgram {
         // The eye-care program: the window that owns the settings window.
         NOTIFY_OWNER,
     };
-    CSomBitmap *pBackground;  // 140 x 70; also the window's size
+    CSomBitmap *pBackground;  // 140 x 70 at 96 DPI; also the window's size
     CSomBitmap *pTick;        // 12 x 12, beside "确定"
     CSomBitmap *pCross;       // 12 x 12, beside "取消"
     Listener listener;
@@ -46,6 +46,7 @@ public:
         CHAIN_MSG_MAP(CSomWndManager)
         MESSAGE_HANDLER(WM_CREATE, OnCreate)
         MESSAGE_HANDLER(WM_SIZE, OnSize)
+        MESSAGE_HANDLER(WM_DPICHANGED, OnDpiChanged)
         MESSAGE_HANDLER(WM_ACTIVATE, OnActivate)
         MESSAGE_HANDLER(WM_CLOSE, OnClose)
         COMMAND_HANDLER(ID_OK, 0, OnOk)
@@ -72,12 +73,15 @@ public:
 private:
     LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL &bHandled);
     LRESULT OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL &bHandled);
+    LRESULT OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL &bHandled);
     LRESULT OnActivate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL &bHandled);
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL &bHandled);
     LRESULT OnOk(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL &bHandled);
     LRESULT OnCancel(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL &bHandled);
 
     void CreateEdit(CMyEdit &edit, UINT limit);
+    // SOMFONT_11 at the window's DPI.
+    void SetEditFont(CMyEdit &edit);
     void PlaceChildren();
     void SaveAndClose();
     void NotifyListener();

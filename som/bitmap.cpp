@@ -1,9 +1,11 @@
 #include "som/bitmap.h"
 
+#include "som/dpi_scale.h"
 #include "som/som_resources.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -37,10 +39,13 @@ HBITMAP DecodePngFile(const wchar_t *path, BYTE kind)
     return image;
 }
 
-HBITMAP DecodePngResource(UINT id)
+// The scales, in per cent, for which a program may ship drawings of its own.
+const int kDrawnScales[] = {125, 150, 175, 200};
+
+HBITMAP DecodePngResource(UINT id, const wchar_t *type = L"PNG")
 {
     HINSTANCE module = ResourceModule();
-    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), L"PNG");
+    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), type);
     if (!info)
         return nullptr;
     HGLOBAL loaded = LoadResource(module, info);
@@ -69,10 +74,93 @@ CSomBitmap::CSomBitmap(HBITMAP handle)
     ReadMetrics();
 }
 
+CSomBitmap::CSomBitmap(HBITMAP handle, WORD frameCount)
+    : m_source(0), m_hImage(handle), m_wFrameCount(frameCount), m_wConfiguredFrames(frameCount),
+      m_kind(SOMBMP_PNG)
+{
+    ReadMetrics();
+}
+
 CSomBitmap::~CSomBitmap()
 {
+    for (const Variant &variant : m_variants)
+        delete variant.image;
     if (m_hImage)
         DeleteObject(m_hImage);
+}
+
+CSomBitmap *CSomBitmap::MakeVariant(HBITMAP handle, UINT)
+{
+    return new (std::nothrow) CSomBitmap(handle, m_wFrameCount);
+}
+
+CSomBitmap &CSomBitmap::ForDpi(UINT dpi)
+{
+    if (dpi == SOM_BASE_DPI || dpi == 0 || m_kind == SOMBMP_ICON)
+        return *this;
+    for (const Variant &variant : m_variants) {
+        if (variant.dpi == dpi)
+            return *variant.image;
+    }
+    EnsureLoaded();
+    if (!m_hImage || !m_wFrameCount)
+        return *this;
+    const SomDpi scale{dpi};
+    const int frameWidth = scale.Scale(m_nFrameWidth), height = scale.Scale(m_nHeight);
+    if (frameWidth <= 0 || height <= 0)
+        return *this;
+
+    HBITMAP drawn = nullptr;
+    const bool isResource = m_source < SOM_MAX_RESOURCE_ID && m_kind == SOMBMP_PNG;
+    if (isResource) {
+        // The drawing for exactly this scale, else the nearest larger one, else the largest.
+        const int percent = scale.Percent();
+        int order[1 + sizeof kDrawnScales / sizeof kDrawnScales[0]];
+        int count = 0;
+        order[count++] = percent;
+        for (int drawnScale : kDrawnScales) {
+            if (drawnScale > percent)
+                order[count++] = drawnScale;
+        }
+        for (int i = static_cast<int>(sizeof kDrawnScales / sizeof kDrawnScales[0]) - 1; i >= 0;
+             --i) {
+            if (kDrawnScales[i] < percent)
+                order[count++] = kDrawnScales[i];
+        }
+        for (int i = 0; i < count && !drawn; ++i) {
+            wchar_t type[16];
+            wsprintfW(type, L"PNG%d", order[i]);
+            drawn = DecodePngResource(static_cast<UINT>(m_source), type);
+        }
+    }
+    HBITMAP handle = nullptr;
+    if (drawn) {
+        BITMAP info = {};
+        GetObjectW(drawn, sizeof(info), &info);
+        if (info.bmWidth == frameWidth * m_wFrameCount && info.bmHeight == height) {
+            handle = drawn;
+        } else {
+            handle = SomResampleFrames(drawn, m_wFrameCount, frameWidth, height);
+            DeleteObject(drawn);
+        }
+    } else {
+        handle =
+            SomResampleFrames(static_cast<HBITMAP>(m_hImage), m_wFrameCount, frameWidth, height);
+    }
+    if (!handle)
+        return *this;
+    CSomBitmap *variant = MakeVariant(handle, dpi);
+    if (!variant) {
+        DeleteObject(handle);
+        return *this;
+    }
+    try {
+        m_variants.push_back({dpi, variant});
+    } catch (const std::bad_alloc &) {
+        delete variant;
+        return *this;
+    }
+    return *variant;
 }
 
 void CSomBitmap::EnsureLoaded()
@@ -180,6 +268,20 @@ CSomBitmapHorizen3Part::CSomBitmapHorizen3Part(UINT_PTR source, WORD frameCount,
                                                int leftWidth, int rightStart)
     : CSomBitmap(source, frameCount, kind), m_nLeftWidth(leftWidth), m_nRightStart(rightStart)
 {
+}
+
+CSomBitmap *CSomBitmapHorizen3Part::MakeVariant(HBITMAP handle, UINT dpi)
+{
+    auto *variant = new (std::nothrow) CSomBitmapHorizen3Part(0, m_wFrameCount, SOMBMP_PNG, 0, 0);
+    if (!variant)
+        return nullptr;
+    variant->m_hImage = handle;
+    variant->ReadMetrics();
+    // The fixed pieces keep their scaled widths; the middle takes what is left.
+    const SomDpi scale{dpi};
+    variant->m_nLeftWidth = scale.Scale(m_nLeftWidth);
+    variant->m_nRightStart = variant->m_nFrameWidth - scale.Scale(m_nFrameWidth - m_nRightStart);
+    return variant;
 }
 
 void CSomBitmapHorizen3Part::DrawH(HDC hdc, int x, int y, int cx, int frame)

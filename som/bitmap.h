@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <vector>
 
 // How an image is loaded. Value 2 has no loader.
 enum : BYTE { SOMBMP_ICON = 0, SOMBMP_BMP = 1, SOMBMP_PNG = 3 };
@@ -36,7 +37,20 @@ public:
     HANDLE Handle() const { return m_hImage; }
     WORD FrameCount() const { return m_wFrameCount; }
 
+    // This picture for a window shown at `dpi`: itself at 96 DPI. For another DPI a variant
+    // made on first use and owned by this bitmap, its frames the 96-DPI ones scaled (and
+    // rounded as SomDpi does): the program's own drawing for that scale where it ships one
+    // (the same resource id under type "PNG" plus the scale in per cent, "PNG150"), else the
+    // nearest larger drawing, else the largest, resampled with a tent filter (an area average
+    // when reducing, bilinear when enlarging). Without a picture the variant is this one.
+    CSomBitmap &ForDpi(UINT dpi);
+
 protected:
+    // A variant: takes ownership of `handle`, whose strip holds `frameCount` frames.
+    CSomBitmap(HBITMAP handle, WORD frameCount);
+    // A variant of this picture in `handle`; the three-part bitmap keeps its fixed pieces.
+    virtual CSomBitmap *MakeVariant(HBITMAP handle, UINT dpi);
+
     // Frame metrics from the loaded handle (or all zero without one).
     void ReadMetrics();
     // Selects the loaded image into SomMemDC around one blit; false when there is no image.
@@ -50,6 +64,11 @@ protected:
     WORD m_wConfiguredFrames;  // the frame count as declared; each load starts from it
     bool m_bHasAlpha = false;
     BYTE m_kind;
+    struct Variant {
+        UINT dpi;
+        CSomBitmap *image;
+    };
+    std::vector<Variant> m_variants;  // owned
 };
 
 class CSomBitmapHorizen3Part : public CSomBitmap {
@@ -59,6 +78,9 @@ public:
                            int rightStart);
     void DrawH(HDC hdc, int x, int y, int cx, int frame) override;
 
+protected:
+    CSomBitmap *MakeVariant(HBITMAP handle, UINT dpi) override;
+
 private:
     int m_nLeftWidth;
     int m_nRightStart;
@@ -67,6 +89,11 @@ private:
 // Decodes a PNG held in memory into a top-down 24- or 32-bit DIB section (32-bit with
 // premultiplied alpha). Null on any failure; never reads past `size` bytes.
 HBITMAP SomDecodePng(const BYTE *data, size_t size);
+
+// `source` (a 24- or 32-bit DIB section strip of `frames` equal frames) resampled frame by
+// frame to frames of frameWidth x height, as a new top-down DIB section of the same depth;
+// null on failure.
+HBITMAP SomResampleFrames(HBITMAP source, int frames, int frameWidth, int height);
 
 // The two blit primitives; `image` only supplies hasAlpha. Source y is always 0.
 void SomStretchBlt(CSomBitmap &image, HDC dst, int x, int y, int cx, int cy, HDC src, int xSrc,

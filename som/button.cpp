@@ -98,12 +98,18 @@ void CSomButton3::Click()
     CSomButtonState::SendClick(*this);
 }
 
+CSomBitmap *CSomButton3::Shown() const
+{
+    return m_pImage ? &m_pImage->ForDpi(CSomWndManager::DpiOf(this)) : nullptr;
+}
+
 void CSomButton3::SetImage(CSomBitmap *image)
 {
     m_pImage = image;
     if (image && (m_dwFlags & SOMWS_AUTOSIZE) && m_pManager) {
-        image->EnsureLoaded();
-        m_pManager->SetWndSize(this, image->FrameWidth(), image->Height());
+        CSomBitmap *shown = Shown();
+        shown->EnsureLoaded();
+        m_pManager->SetWndSize(this, shown->FrameWidth(), shown->Height());
     }
     RepaintWhole(*this);
 }
@@ -112,17 +118,22 @@ void CSomButton3::OnCreate()
 {
     m_dwFlags |= SOMWS_TRANSPARENT;
     m_state.Reset();
-    if (m_pImage) {
-        m_pImage->EnsureLoaded();
-        if (m_pImage->FrameWidth() != 0 && (m_dwFlags & SOMWS_AUTOSIZE) && m_pManager)
-            m_pManager->SetWndSize(this, m_pImage->FrameWidth(), m_pImage->Height());
+    OnDpiChanged();
+}
+
+void CSomButton3::OnDpiChanged()
+{
+    if (CSomBitmap *shown = Shown()) {
+        shown->EnsureLoaded();
+        if (shown->FrameWidth() != 0 && (m_dwFlags & SOMWS_AUTOSIZE) && m_pManager)
+            m_pManager->SetWndSize(this, shown->FrameWidth(), shown->Height());
     }
 }
 
 void CSomButton3::OnPaint(HDC hdc, int, int)
 {
-    if (m_pImage)
-        m_pImage->DrawFrame(hdc, 0, 0, StateIndex());
+    if (CSomBitmap *shown = Shown())
+        shown->DrawFrame(hdc, 0, 0, StateIndex());
 }
 
 void CSomButton3::OnCaptureChanged()
@@ -176,20 +187,26 @@ void CSomButton4::SetText(const wchar_t *text)
     UpdateLayout();
 }
 
+CSomBitmap *CSomButton4::Shown() const
+{
+    return m_pImage ? &m_pImage->ForDpi(CSomWndManager::DpiOf(this)) : nullptr;
+}
+
 void CSomButton4::UpdateLayout()
 {
     m_nTextX = 0;
+    const SomDpi dpi{CSomWndManager::DpiOf(this)};
     const int w = m_strText.empty()
                       ? 0
-                      : MeasureText(SomFonts[SOMFONT_12], static_cast<int>(m_strText.size()),
-                                    m_strText.c_str(), nullptr);
+                      : MeasureText(SomFontForDpi(SomFonts[SOMFONT_12], dpi.dpi),
+                                    static_cast<int>(m_strText.size()), m_strText.c_str(), nullptr);
     if (m_dwFlags & SOMWS_AUTOSIZE) {
-        if (m_pImage) {
-            int cx = w + 20;
-            if (m_pImage->FrameWidth() > cx)
-                cx = m_pImage->FrameWidth();
+        if (CSomBitmap *shown = Shown()) {
+            int cx = w + dpi.Scale(20);
+            if (shown->FrameWidth() > cx)
+                cx = shown->FrameWidth();
             if (m_pManager)
-                m_pManager->SetWndSize(this, cx, m_pImage->Height());
+                m_pManager->SetWndSize(this, cx, shown->Height());
             m_nTextX = (cx - w) / 2;
         }
     } else {
@@ -207,20 +224,23 @@ void CSomButton4::OnCreate()
 void CSomButton4::OnPaint(HDC hdc, int, int)
 {
     // The caption's line is taken from the strip, so without one there is nothing to draw.
-    if (!m_pImage)
+    CSomBitmap *shown = Shown();
+    if (!shown)
         return;
-    m_pImage->DrawH(hdc, 0, 0, Width(), StateIndex());
+    shown->DrawH(hdc, 0, 0, Width(), StateIndex());
     if (m_strText.empty())
         return;
 
+    const SomDpi dpi{CSomWndManager::DpiOf(this)};
     SetBkMode(hdc, TRANSPARENT);
     const COLORREF oldColor = GetTextColor(hdc);
-    HGDIOBJ oldFont = SelectObject(hdc, SomFonts[SOMFONT_12]);
+    HGDIOBJ oldFont = SelectObject(hdc, SomFontForDpi(SomFonts[SOMFONT_12], dpi.dpi));
     SetTextColor(hdc, (m_dwFlags & SOMWS_DISABLED) ? RGB(0x66, 0x66, 0x66) : RGB(0, 0, 0));
     TEXTMETRICW tm = {};
     GetTextMetricsW(hdc, &tm);
     // One pixel lower while held down, whether or not the pointer is over the button.
-    const int y = (m_pImage->Height() - tm.tmHeight) / 2 - 1 + (m_state.IsPressed() ? 1 : 0);
+    const int y = (shown->Height() - tm.tmHeight) / 2 - dpi.Scale(1) +
+                  (m_state.IsPressed() ? dpi.Scale(1) : 0);
     TextOutW(hdc, m_nTextX, y, m_strText.c_str(), static_cast<int>(m_strText.size()));
     SelectObject(hdc, oldFont);
     SetTextColor(hdc, oldColor);

@@ -9,6 +9,7 @@
 // thus runs after the repaint, inside the handling of WM_LBUTTONUP.
 #include "som/clickable.h"
 #include "som/som_wnd.h"
+#include "som/wnd_manager.h"
 
 #include <string>
 
@@ -40,7 +41,7 @@ private:
 
 // Both are push buttons to a screen reader; the owning window names a CSomButton3 (its
 // picture is all it shows), a CSomButton4 is named by its caption.
-class CSomButton3 : public CSomWnd, public ISomClickable {
+class CSomButton3 : public CSomWnd, public ISomClickable, public ISomDpiAware {
 public:
     CSomButton3();
 
@@ -57,25 +58,30 @@ public:
     BOOL OnLButtonDblClk(const POINT *pt) override;
     void OnMouseEnter(const POINT *pt) override;
     void OnMouseLeave() override;
+    void OnDpiChanged() override;
 
     void Click() override;
     bool IsHot() const override { return m_state.IsHover(); }
     bool IsPressed() const override { return m_state.IsPressed(); }
 
 private:
+    // The picture for the host's DPI.
+    CSomBitmap *Shown() const;
+
     CSomButtonState m_state;
     CSomBitmap *m_pImage = nullptr;  // a static image of the program; not owned
 };
 
-class CSomButton4 : public CSomWnd, public ISomClickable {
+class CSomButton4 : public CSomWnd, public ISomClickable, public ISomDpiAware {
 public:
     CSomButton4();
 
     void SetImage(CSomBitmap *image);
     // The caption, which is also the button's accessible name.
     void SetText(const wchar_t *text);
-    // Measures the caption in SOMFONT_12; an autosize button becomes the caption plus 10
-    // pixels on each side wide, at least one strip frame, and the caption is centred.
+    // Measures the caption in SOMFONT_12 at the host's DPI; an autosize button becomes the
+    // caption plus 10 pixels (scaled) on each side wide, at least one strip frame, and the
+    // caption is centred.
     void UpdateLayout();
 
     CSomBitmap *Image() const { return m_pImage; }
@@ -91,12 +97,15 @@ public:
     BOOL OnLButtonDblClk(const POINT *pt) override;
     void OnMouseEnter(const POINT *pt) override;
     void OnMouseLeave() override;
+    void OnDpiChanged() override { UpdateLayout(); }
 
     void Click() override;
     bool IsHot() const override { return m_state.IsHover(); }
     bool IsPressed() const override { return m_state.IsPressed(); }
 
 private:
+    CSomBitmap *Shown() const;
+
     CSomButtonState m_state;
     std::wstring m_strText;
     CSomBitmap *m_pImage = nullptr;  // may be a CSomBitmapHorizen3Part; not owned

@@ -2,9 +2,33 @@
 
 #include "som/som_resources.h"
 
+#include "som/dpi_scale.h"
+
 #include <cwchar>
+#include <mutex>
+#include <new>
+#include <vector>
 
 HFONT SomFonts[SOMFONT_COUNT];
+
+namespace {
+
+// The eight entries made again for one DPI other than 96.
+struct ScaledFonts {
+    UINT dpi;
+    HFONT fonts[SOMFONT_COUNT];
+};
+
+// Windows on several threads (the daemon's) may ask at once.
+std::mutex ScaledFontsLock;
+
+std::vector<ScaledFonts> &FontsForOtherDpis()
+{
+    static std::vector<ScaledFonts> sets;
+    return sets;
+}
+
+}  // namespace
 
 void CreateSomFonts()
 {
@@ -40,6 +64,14 @@ void CreateSomFonts()
 
 void DestroySomFonts()
 {
+    std::lock_guard<std::mutex> hold(ScaledFontsLock);
+    for (ScaledFonts &set : FontsForOtherDpis()) {
+        for (int i = SOMFONT_COUNT - 1; i >= 0; --i) {
+            if (set.fonts[i])
+                DeleteObject(set.fonts[i]);
+        }
+    }
+    FontsForOtherDpis().clear();
     for (int i = SOMFONT_COUNT - 1; i >= 0; --i) {
         if (SomFonts[i])
             DeleteObject(SomFonts[i]);
@@ -61,4 +93,41 @@ int MeasureText(HFONT font, int length, const wchar_t *text, SIZE *size)
     if (size)
         *size = extent;
     return extent.cx;
+}
+
+HFONT SomFontForDpi(HFONT font, UINT dpi)
+{
+    if (!font || dpi == SOM_BASE_DPI || dpi == 0)
+        return font;
+    int index = -1;
+    for (int i = 0; i < SOMFONT_COUNT; ++i) {
+        if (SomFonts[i] == font)
+            index = i;
+    }
+    if (index < 0)
+        return font;
+    std::lock_guard<std::mutex> hold(ScaledFontsLock);
+    for (const ScaledFonts &set : FontsForOtherDpis()) {
+        if (set.dpi == dpi)
+            return set.fonts[index] ? set.fonts[index] : font;
+    }
+    ScaledFonts set = {dpi, {}};
+    const SomDpi scale{dpi};
+    for (int i = 0; i < SOMFONT_COUNT; ++i) {
+        LOGFONTW description = {};
+        if (!SomFonts[i] || !GetObjectW(SomFonts[i], sizeof(description), &description))
+            continue;
+        description.lfHeight = scale.Scale(description.lfHeight);
+        set.fonts[i] = CreateFontIndirectW(&description);
+    }
+    try {
+        FontsForOtherDpis().push_back(set);
+    } catch (const std::bad_alloc &) {
+        for (HFONT made : set.fonts) {
+            if (made)
+                DeleteObject(made);
+        }
+        return font;
+    }
+    return set.fonts[index] ? set.fonts[index] : font;
 }

@@ -20,8 +20,13 @@ extern HFONT SomFonts[SOMFONT_COUNT];
 
 // Fills SomFonts; run once by the start-up routine before any window exists.
 void CreateSomFonts();
-// Deletes the eight fonts, entry 7 first.
+// Deletes the eight fonts, entry 7 first, and every copy made for another DPI.
 void DestroySomFonts();
+
+// Shared font `font` (one of SomFonts) for text shown at `dpi`: the entry itself at 96 DPI,
+// otherwise the same description at the em height scaled to the DPI, made on first use and
+// owned by the table like the entries. Any other font (null too) comes back unchanged.
+HFONT SomFontForDpi(HFONT font, UINT dpi);
 
 // Width of `length` UTF-16 units of `text` (-1: up to the NUL) in `font`, measured in the
 // shared memory DC; `size` (may be null) gets width and cell height. 0 when it cannot be taken.

@@ -11,9 +11,10 @@ CSomImageWnd::CSomImageWnd()
 
 void CSomImageWnd::AdoptImageMetrics()
 {
+    CSomBitmap &shown = m_pImage->ForDpi(CSomWndManager::DpiOf(this));
     if ((m_dwFlags & SOMWS_AUTOSIZE) && m_pManager)
-        m_pManager->SetWndSize(this, m_pImage->FrameWidth(), m_pImage->Height());
-    if (m_pImage->HasAlpha())
+        m_pManager->SetWndSize(this, shown.FrameWidth(), shown.Height());
+    if (shown.HasAlpha())
         m_dwFlags |= SOMWS_TRANSPARENT;
     else
         m_dwFlags &= ~SOMWS_TRANSPARENT;
@@ -34,8 +35,14 @@ void CSomImageWnd::OnCreate()
         AdoptImageMetrics();
 }
 
+void CSomImageWnd::OnDpiChanged()
+{
+    if (m_pImage)
+        AdoptImageMetrics();
+}
+
 void CSomImageWnd::OnPaint(HDC hdc, int, int)
 {
     if (m_pImage)
-        m_pImage->DrawFrame(hdc, 0, 0, 0);
+        m_pImage->ForDpi(CSomWndManager::DpiOf(this)).DrawFrame(hdc, 0, 0, 0);
 }

@@ -5,10 +5,11 @@
 // named by the owning window when the picture means something (a caption drawn as a
 // picture); a picture without a name is left out of navigation.
 #include "som/som_wnd.h"
+#include "som/wnd_manager.h"
 
 class CSomBitmap;
 
-class CSomImageWnd : public CSomWnd {
+class CSomImageWnd : public CSomWnd, public ISomDpiAware {
 public:
     CSomImageWnd();
 
@@ -19,6 +20,7 @@ public:
 
     void OnCreate() override;
     void OnPaint(HDC hdc, int limit, int part) override;
+    void OnDpiChanged() override;
 
 private:
     void AdoptImageMetrics();

@@ -99,11 +99,12 @@ void CSomTextWnd::SetMaxWidth(int maxWidth)
 
 void CSomTextWnd::Layout()
 {
+    const UINT dpi = CSomWndManager::DpiOf(this);
     std::vector<SIZE> sizes;
     int height = 0;
     for (const SomTextRun &run : m_runs) {
         SIZE size = {};
-        size.cx = MeasureText(run.font ? run.font : m_hDefaultFont,
+        size.cx = MeasureText(SomFontForDpi(run.font ? run.font : m_hDefaultFont, dpi),
                               static_cast<int>(run.text.size()), run.text.c_str(), &size);
         sizes.push_back(size);
         if (size.cy > height)
@@ -163,7 +164,8 @@ void CSomTextWnd::DrawRun(HDC hdc, int index, int limit)
         }
     }
 
-    HGDIOBJ previousFont = SelectObject(hdc, run.font ? run.font : m_hDefaultFont);
+    HGDIOBJ previousFont = SelectObject(
+        hdc, SomFontForDpi(run.font ? run.font : m_hDefaultFont, CSomWndManager::DpiOf(this)));
     COLORREF previousColor = SetTextColor(hdc, color);
     int length = static_cast<int>(run.text.size());
     if (clipped)

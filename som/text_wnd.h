@@ -9,6 +9,7 @@
 // are one link each), static text otherwise, and its name is its text without the markup.
 #include "som/clickable.h"
 #include "som/som_wnd.h"
+#include "som/wnd_manager.h"
 
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ struct SomTextRun {
     std::wstring link;  // empty when the run is not a link
 };
 
-class CSomTextWnd : public CSomWnd, public ISomClickable {
+class CSomTextWnd : public CSomWnd, public ISomClickable, public ISomDpiAware {
 public:
     CSomTextWnd();
 
@@ -37,6 +38,8 @@ public:
     // when it appears under a still pointer or is pressed before any move reached it.
     void OnMouseEnter(const POINT *pt) override;
     void OnMouseLeave() override;
+    // Measures the runs again in the fonts for the host's new DPI.
+    void OnDpiChanged() override { Layout(); }
 
     // What a click on the first link does.
     void Click() override;

@@ -44,6 +44,25 @@ void CSomWndManager::NotifyWndEvent(CSomWnd *wnd, DWORD event)
     NotifyWinEvent(event, host->m_hWndHost, OBJID_CLIENT, child);
 }
 
+UINT CSomWndManager::DpiOf(const CSomWnd *wnd)
+{
+    const auto *host = dynamic_cast<const CSomWndManager *>(wnd->Manager());
+    return host ? host->m_dpi.dpi : SOM_BASE_DPI;
+}
+
+void CSomWndManager::SetDpi(UINT dpi)
+{
+    if (!dpi || dpi == m_dpi.dpi)
+        return;
+    m_dpi.dpi = dpi;
+    for (size_t i = 0; i < m_wnds.size(); ++i) {
+        if (auto *aware = dynamic_cast<ISomDpiAware *>(m_wnds[i]))
+            aware->OnDpiChanged();
+    }
+    if (m_hWndHost)
+        InvalidateRect(m_hWndHost, nullptr, FALSE);
+}
+
 LONG CSomWndManager::ChildIdOf(const CSomWnd *wnd) const
 {
     auto found = std::find(m_wnds.begin(), m_wnds.end(), wnd);
@@ -111,6 +130,7 @@ BOOL CSomWndManager::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
         m_hWndGoing = nullptr;
     if (!m_hWndHost && hWnd != m_hWndGoing && msg != WM_DESTROY && msg != WM_NCDESTROY) {
         m_hWndHost = hWnd;
+        m_dpi.dpi = SomWindowDpi(hWnd);
         SetTimer(hWnd, SOM_HOST_TIMER_ID, SOM_HOST_TIMER_MS, nullptr);
     }
 
@@ -371,6 +391,7 @@ void CSomWndManager::Teardown()
     m_bRedrawEnabled = TRUE;
     m_bImmediateUpdate = TRUE;
     m_hWndHost = nullptr;
+    m_dpi = SomDpi{};
     std::vector<CSomWnd *>().swap(m_wnds);
 }
 

@@ -13,6 +13,7 @@
 // accessible object whose children are the elements (som/accessible.h), raises the win
 // events of element changes, and keeps a keyboard focus over the buttons and links
 // (som/keyboard_focus.h). None of that adds an operation to the table below.
+#include "som/dpi_scale.h"
 #include "som/keyboard_focus.h"
 #include "som/som_wnd.h"
 #include "som/tool_tip_adapter.h"
@@ -20,6 +21,16 @@
 #include <vector>
 
 class CSomAccessible;
+
+// An element whose size comes from pictures or text, which differ with the DPI. The host
+// tells it when its DPI changes, and it takes its size again.
+class ISomDpiAware {
+public:
+    virtual void OnDpiChanged() = 0;
+
+protected:
+    ~ISomDpiAware() = default;
+};
 
 // The host timer: hover is checked and every element ticks on it.
 const UINT_PTR SOM_HOST_TIMER_ID = 54321;
@@ -57,6 +68,20 @@ public:
     void DrawWnds(HDC hdc, const RECT *area) override;
 
     HWND HostWindow() const { return m_hWndHost; }
+
+    // The DPI the host's window is shown at, learned when the host binds to its window (96
+    // before that), and the conversion of the window's 96-DPI layout units to its pixels.
+    UINT Dpi() const { return m_dpi.dpi; }
+    const SomDpi &DpiScale() const { return m_dpi; }
+    int Scale(int units) const { return m_dpi.Scale(units); }
+    // Places the element at (x, y) in 96-DPI units of the window's layout.
+    void PlaceWnd(CSomWnd *wnd, int x, int y) { SetWndPos(wnd, Scale(x), Scale(y)); }
+    // A new DPI for the window (WM_DPICHANGED): the elements take their sizes at it again;
+    // placing them and sizing the window is the window's part.
+    void SetDpi(UINT dpi);
+    // The DPI of the element's host: what the element draws its pictures and text for. 96
+    // for an element that is not in a host of this class (a test's stand-in manager).
+    static UINT DpiOf(const CSomWnd *wnd);
 
     // Tells accessibility clients that the element changed (EVENT_OBJECT_SHOW, _HIDE,
     // _STATECHANGE, _NAMECHANGE) and keeps the keyboard focus in step. Elements call it;
@@ -108,6 +133,7 @@ private:
     void DisconnectAccessible();
     void Teardown();
 
+    SomDpi m_dpi;
     BOOL m_bRedrawEnabled = TRUE;
     BOOL m_bImmediateUpdate = TRUE;
     HWND m_hWndHost = nullptr;

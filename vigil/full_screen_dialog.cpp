@@ -82,8 +82,9 @@ void CFullScreenDialog::ComputePanelOrigin()
     if (!m_pSnapshot)
         return;
     const SIZE area = PrimaryArea();
-    m_ptPanel.x = area.cx / 2 - PANEL_CX / 2;
-    m_ptPanel.y = area.cy / 2 - PANEL_CY / 2;
+    // The grey copy is in the monitors' own pixels; the panel is scaled.
+    m_ptPanel.x = area.cx / 2 - Scale(PANEL_CX) / 2;
+    m_ptPanel.y = area.cy / 2 - Scale(PANEL_CY) / 2;
 }
 
 BOOL CFullScreenDialog::DrawBackground(HDC hdc, const RECT *)
@@ -95,7 +96,7 @@ BOOL CFullScreenDialog::DrawBackground(HDC hdc, const RECT *)
     DrawSnapshotPart(hdc, *m_pSnapshot, m_ptSnapshot, window);
     if (m_ptPanel.x == -1 && m_ptPanel.y == -1)
         ComputePanelOrigin();
-    VigilImage(130).DrawFrame(hdc, m_ptPanel.x, m_ptPanel.y, 0);
+    VigilImage(130).ForDpi(Dpi()).DrawFrame(hdc, m_ptPanel.x, m_ptPanel.y, 0);
     return TRUE;
 }
 
@@ -241,7 +242,7 @@ void CFullScreenDialog::PlaceElements()
         {&m_btnStart, 226, 124},      {&m_txtCaption, 116, 58}, {&m_txtCountdown, 130, 81},
     };
     for (const auto &p : places)
-        SetWndPos(p.element, m_ptPanel.x + p.x, m_ptPanel.y + p.y);
+        SetWndPos(p.element, m_ptPanel.x + Scale(p.x), m_ptPanel.y + Scale(p.y));
 }
 
 void CFullScreenDialog::ShowCountdownView()
@@ -376,13 +377,15 @@ LRESULT CFullScreenDialog::OnStartExercise(WORD, WORD, HWND, BOOL &)
 {
     SetTimer(ID_FADE_TIMER, 5);
     m_pictures.clear();
-    CSomBitmap *images[] = {&VigilImage(140), &VigilImage(141), &VigilImage(142), &VigilImage(143)};
+    CSomBitmap *images[] = {&VigilImage(140).ForDpi(Dpi()), &VigilImage(141).ForDpi(Dpi()),
+                            &VigilImage(142).ForDpi(Dpi()), &VigilImage(143).ForDpi(Dpi())};
     const int w = images[0]->FrameWidth();
     const int width = m_pSnapshot ? PrimaryArea().cx : 0;
-    const int x0 = (width - 4 * w - 3 * PICTURE_GAP) / 2;
+    const int gap = Scale(PICTURE_GAP);
+    const int x0 = (width - 4 * w - 3 * gap) / 2;
     // Pushed right to left, so the leftmost picture is on top and fades in first.
     for (int i = 3; i >= 0; --i)
-        m_pictures.push_back({images[i], x0 + i * (w + PICTURE_GAP), PICTURE_Y, 0});
+        m_pictures.push_back({images[i], x0 + i * (w + gap), Scale(PICTURE_Y), 0});
     ShowExerciseView();
     return 0;
 }
@@ -410,7 +413,7 @@ LRESULT CFullScreenDialog::OnSettings(WORD, WORD, HWND, BOOL &)
         return 0;
     POINT cursor = {};
     GetCursorPos(&cursor);
-    m_pSettingDlg->m_ptPos = {cursor.x + 10, cursor.y + 15};
+    m_pSettingDlg->m_ptPos = {cursor.x + Scale(10), cursor.y + Scale(15)};
     RECT empty = {};
     m_pSettingDlg->Create(m_hWnd, &empty);
     return 0;

@@ -27,7 +27,7 @@ class CSomBitmap;
 
 // One exercise picture still to be faded in.
 struct CExercisePicture {
-    CSomBitmap *image;  // from the image table; not owned
+    CSomBitmap *image;  // from the image table, for the window's DPI; not owned
     int x, y;           // client pixels
     BYTE fade;          // constant opacity of the next draw, out of 255
 };
@@ -46,7 +46,7 @@ public:
         WM_TAKE_BACK_FOREGROUND = WM_APP + 1,
         FOREGROUND_TRIES = 20,  // one every FOREGROUND_RETRY_MS
         FOREGROUND_RETRY_MS = 100,
-        PANEL_CX = 322,  // the panel picture
+        PANEL_CX = 322,  // the panel picture, at 96 DPI as the two below
         PANEL_CY = 202,
         PICTURE_GAP = 45,
         PICTURE_Y = 50,

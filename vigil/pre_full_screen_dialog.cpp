@@ -21,7 +21,7 @@ void CPreFullScreenDialog::DoInitTemplate()
 
 BOOL CPreFullScreenDialog::DrawBackground(HDC hdc, const RECT *)
 {
-    VigilImage(134).DrawFrame(hdc, 0, 0, 0);
+    VigilImage(134).ForDpi(Dpi()).DrawFrame(hdc, 0, 0, 0);
     return TRUE;
 }
 
@@ -58,14 +58,41 @@ LRESULT CPreFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
     m_hWndUser = ::GetForegroundWindow();
 
     // Moving sends WM_SIZE, which cuts the window's shape and places the elements.
-    // The primary monitor's work area, whatever other monitors there are.
-    const RECT work = GetMonitorList().front().rcWork;
-    MoveWindow(work.right - PROMPT_CX, work.bottom - PROMPT_CY, PROMPT_CX, PROMPT_CY, TRUE);
+    PlaceAtWorkAreaCorner();
     // Returns when the fade is done, so the countdown starts on a fully visible prompt.
     AnimateWindow(1000, AW_BLEND);
 
     ShowSecondsLeft();
     SetTimer(ID_COUNTDOWN_TIMER, DialogSecondMs());
+    return 0;
+}
+
+void CPreFullScreenDialog::PlaceAtWorkAreaCorner()
+{
+    // The primary monitor's work area, whatever other monitors there are.
+    const RECT work = GetMonitorList().front().rcWork;
+    const int cx = Scale(PROMPT_CX), cy = Scale(PROMPT_CY);
+    MoveWindow(work.right - cx, work.bottom - cy, cx, cy, TRUE);
+}
+
+LRESULT CPreFullScreenDialog::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
+{
+    // Moved to a monitor of another scale: laid out again at the new DPI in the rectangle
+    // the system suggests.
+    SetDpi(LOWORD(wParam));
+    const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+    const int cx = Scale(PROMPT_CX), cy = Scale(PROMPT_CY);
+    RECT now = {};
+    GetWindowRect(&now);
+    const bool resized = now.right - now.left != cx || now.bottom - now.top != cy;
+    if (suggested)
+        SetWindowPos(nullptr, suggested->left, suggested->top, cx, cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!resized) {
+        SetRoundedWindowShape(m_hWnd, cx, cy, RGN_DIFF, DpiScale());
+        PlaceElements();
+    }
+    Invalidate(FALSE);
     return 0;
 }
 
@@ -98,7 +125,7 @@ LRESULT CPreFullScreenDialog::OnSize(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
     if (wParam == SIZE_MINIMIZED)
         return 0;
     // Rounded corners, with the one pixel just inside each corner cut away as well.
-    SetRoundedWindowShape(m_hWnd, LOWORD(lParam), HIWORD(lParam), RGN_DIFF);
+    SetRoundedWindowShape(m_hWnd, LOWORD(lParam), HIWORD(lParam), RGN_DIFF, DpiScale());
     if (m_bLayoutReady)
         PlaceElements();
     return 0;
@@ -115,7 +142,7 @@ void CPreFullScreenDialog::PlaceElements()
         {&m_txtNotNow, 178, 175},
     };
     for (const auto &p : places)
-        SetWndPos(p.element, p.x, p.y);
+        PlaceWnd(p.element, p.x, p.y);
 }
 
 LRESULT CPreFullScreenDialog::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &bHandled)

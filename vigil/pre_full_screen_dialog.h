@@ -20,7 +20,7 @@ public:
         ID_COUNTDOWN_TIMER = 1001,
         WM_GIVE_BACK_ACTIVATION = WM_APP + 1,
         GIVE_BACK_MS = 1000,  // after a drag, activation is given back for this long
-        PROMPT_CX = 322,      // the size of the background picture
+        PROMPT_CX = 322,      // the size of the background picture at 96 DPI
         PROMPT_CY = 202,
     };
 
@@ -31,6 +31,7 @@ public:
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
         MESSAGE_HANDLER(WM_TIMER, OnTimer)
         MESSAGE_HANDLER(WM_SIZE, OnSize)
+        MESSAGE_HANDLER(WM_DPICHANGED, OnDpiChanged)
         MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
         MESSAGE_HANDLER(WM_MOUSEACTIVATE, OnMouseActivate)
         MESSAGE_HANDLER(WM_ACTIVATE, OnActivate)
@@ -56,6 +57,7 @@ private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnDpiChanged(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &);
     // A click works without taking the activation from the program the user types in.
     LRESULT OnMouseActivate(UINT, WPARAM, LPARAM, BOOL &) { return MA_NOACTIVATE; }
@@ -66,6 +68,8 @@ private:
 
     void ShowSecondsLeft();
     void PlaceElements();
+    // Flush with the work area's bottom-right corner, in the picture's size at the DPI.
+    void PlaceAtWorkAreaCorner();
 
     int m_nHours;
     int m_nSecondsLeft = 10;

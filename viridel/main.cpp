@@ -5,6 +5,7 @@
 #include "framework/command_line.h"
 #include "framework/library_search.h"
 #include "framework/message_loop.h"
+#include "som/dpi_scale.h"
 #include "viridel/color_mode.h"
 #include "viridel/main_wnd.h"
 
@@ -66,6 +67,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int show)
         return EXIT_ANOTHER_COPY;
     }
 
+    // Drawn for the display's scale, never enlarged as a bitmap by the system.
+    SomDeclareDpiAwareness();
     CoInitialize(nullptr);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);

@@ -83,7 +83,7 @@ void CMainWnd::ReadReminderValues()
 BOOL CMainWnd::DrawBackground(HDC hdc, const RECT *)
 {
     // The whole picture at its natural size; the clip region limits it to the area painted.
-    ViridelImage(kBackgroundImage).DrawFrame(hdc, 0, 0, 0);
+    ViridelImage(kBackgroundImage).ForDpi(Dpi()).DrawFrame(hdc, 0, 0, 0);
     return TRUE;
 }
 
@@ -113,7 +113,7 @@ LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL &)
 
     // The window takes the background's size; the WM_SIZE of the move cuts its shape and
     // places the elements.
-    CSomBitmap &background = ViridelImage(kBackgroundImage);
+    CSomBitmap &background = ViridelImage(kBackgroundImage).ForDpi(Dpi());
     background.EnsureLoaded();
     MoveWindow(0, 0, background.FrameWidth(), background.Height(), TRUE);
     CentreOnWorkArea();
@@ -206,11 +206,34 @@ void CMainWnd::CentreOnWorkArea()
     SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
+LRESULT CMainWnd::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
+{
+    // Moved to a monitor of another scale: the pictures, text and places of the new DPI, at
+    // the place the system suggests, in the background's size at that DPI.
+    SetDpi(LOWORD(wParam));
+    const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+    CSomBitmap &background = ViridelImage(kBackgroundImage).ForDpi(Dpi());
+    const int cx = background.FrameWidth(), cy = background.Height();
+    RECT now = {};
+    GetWindowRect(&now);
+    const bool resized = now.right - now.left != cx || now.bottom - now.top != cy;
+    if (suggested)
+        SetWindowPos(nullptr, suggested->left, suggested->top, cx, cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    // Without a change of size no WM_SIZE comes to re-lay the window out.
+    if (!resized && !::IsIconic(m_hWnd)) {
+        SetRoundedWindowShape(m_hWnd, cx, cy, RGN_DIFF, DpiScale());
+        PlaceElements();
+    }
+    Invalidate(FALSE);
+    return 0;
+}
+
 LRESULT CMainWnd::OnSize(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
 {
     // Rounded corners, with the one pixel just inside each corner cut away as well.
     if (wParam != SIZE_MINIMIZED)
-        SetRoundedWindowShape(m_hWnd, LOWORD(lParam), HIWORD(lParam), RGN_DIFF);
+        SetRoundedWindowShape(m_hWnd, LOWORD(lParam), HIWORD(lParam), RGN_DIFF, DpiScale());
     if (m_bLayoutReady)
         PlaceElements();
     return 0;
@@ -219,34 +242,25 @@ LRESULT CMainWnd::OnSize(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
 void CMainWnd::PlaceElements()
 {
     // The close button sits right of the minimise button, whatever width its picture has.
-    const int closeX = kMinimizeX + ViridelImage(kMinimizeImage).FrameWidth();
+    const int closeX = Scale(kMinimizeX) + ViridelImage(kMinimizeImage).ForDpi(Dpi()).FrameWidth();
+    SetWndPos(&m_btnClose, closeX, 0);
     const struct {
         CSomWnd *element;
         int x, y;
     } places[] = {
-        {&m_btnMin, kMinimizeX, 0},
-        {&m_btnClose, closeX, 0},
-        {&m_imgLogo, 9, 6},
-        {&m_imgColorLabelOn, 30, 48},
-        {&m_imgColorLabelOff, 30, 48},
-        {&m_imgReminderLabelOn, 315, 48},
-        {&m_imgReminderLabelOff, 315, 48},
-        {&m_imgWindowOpen, 351, 126},
-        {&m_imgWindowClosed, 351, 126},
-        {&m_imgMonitorGreen, 45, 153},
-        {&m_imgMonitorWhite, 45, 153},
-        {&m_txtDescription, 30, 75},
-        {&m_txtSummary, 315, 75},
-        {&m_txtSettings, 493, 75},
-        {&m_btnColorOn, 136, 45},
-        {&m_btnColorOff, 136, 45},
-        {&m_btnReminderOn, 400, 45},
-        {&m_btnReminderOff, 400, 45},
-        {&m_imgClock, 469, 289},
+        {&m_btnMin, kMinimizeX, 0},       {&m_imgLogo, 9, 6},
+        {&m_imgColorLabelOn, 30, 48},     {&m_imgColorLabelOff, 30, 48},
+        {&m_imgReminderLabelOn, 315, 48}, {&m_imgReminderLabelOff, 315, 48},
+        {&m_imgWindowOpen, 351, 126},     {&m_imgWindowClosed, 351, 126},
+        {&m_imgMonitorGreen, 45, 153},    {&m_imgMonitorWhite, 45, 153},
+        {&m_txtDescription, 30, 75},      {&m_txtSummary, 315, 75},
+        {&m_txtSettings, 493, 75},        {&m_btnColorOn, 136, 45},
+        {&m_btnColorOff, 136, 45},        {&m_btnReminderOn, 400, 45},
+        {&m_btnReminderOff, 400, 45},     {&m_imgClock, 469, 289},
         {&m_btnMore, 331, 304},
     };
     for (const auto &p : places)
-        SetWndPos(p.element, p.x, p.y);
+        PlaceWnd(p.element, p.x, p.y);
 }
 
 void CMainWnd::RefreshView()
@@ -336,7 +350,7 @@ void CMainWnd::OpenSettingsWindow()
     POINT pointer = kSettingsFallback;
     if (!GetCursorPos(&pointer))
         pointer = kSettingsFallback;
-    m_pSettingDlg->m_ptPos = {pointer.x + 10, pointer.y + 15};
+    m_pSettingDlg->m_ptPos = {pointer.x + Scale(10), pointer.y + Scale(15)};
     RECT empty = {0, 0, 0, 0};
     m_pSettingDlg->Create(m_hWnd, &empty);
 }

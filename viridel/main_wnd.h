@@ -1,9 +1,10 @@
 #pragma once
-// CMainWnd: the eye-care program's window. A borderless 582 x 382 picture with rounded
-// corners, drawn entirely by Som elements: the colour-mode switch with its monitor picture,
-// the rest-reminder switch with its window picture and summary, the settings link, the
-// health-tips books and the minimise and close buttons. The window keeps no copy of the two
-// states: every change brings the elements into line with the settings file (RefreshView).
+// CMainWnd: the eye-care program's window. A borderless 582 x 382 picture (at 96 DPI; its
+// size and every place below scale with the display) with rounded corners, drawn entirely by Som
+// elements: the colour-mode switch with its monitor picture, the rest-reminder switch with its
+// window picture and summary, the settings link, the health-tips books and the minimise and close
+// buttons. The window keeps no copy of the two states: every change brings the elements into line
+// with the settings file (RefreshView).
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 #include "settings/settings_changed.h"
@@ -48,6 +49,7 @@ public:
         MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
         MESSAGE_HANDLER(WM_CREATE, OnCreate)
         MESSAGE_HANDLER(WM_SIZE, OnSize)
+        MESSAGE_HANDLER(WM_DPICHANGED, OnDpiChanged)
         MESSAGE_HANDLER(WM_CLOSE, OnClose)
         MESSAGE_HANDLER(WM_SETTINGS_CHANGED, OnSettingsChanged)
         COMMAND_HANDLER(ID_MINIMIZE, 0, OnMinimize)
@@ -76,6 +78,7 @@ private:
     LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnDpiChanged(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnSettingsChanged(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnMinimize(WORD, WORD, HWND, BOOL &);

@@ -9,6 +9,22 @@ from PIL import Image, ImageDraw, ImageFilter, ImageFont, ImageChops
 
 SS = 4  # supersampling factor of the shape layer
 
+# The display scale the pictures are drawn for (1.0 at 96 DPI, 1.5 at 150 %). Painters keep
+# working in the picture's 96-DPI units; the canvas turns them into pixels of the scale, so a
+# picture for 150 % is drawn afresh at that size, never enlarged.
+_scale = 1.0
+
+
+def set_scale(k):
+    global _scale
+    _scale = k
+
+
+def scaled(v):
+    """A 96-DPI length in pixels of the current scale, rounded as the programs round it
+    (halves away from zero)."""
+    return int(v * _scale + 0.5) if _scale != 1.0 else v
+
 CJK_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 LATIN_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"
 LATIN = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf"
@@ -48,22 +64,25 @@ class Canvas:
 
     def __init__(self, w, h, background=(0, 0, 0, 0)):
         self.w, self.h = w, h
-        self.big = Image.new("RGBA", (w * SS, h * SS), rgba(background))
+        self.k = _scale
+        # Units of the shape layer per 96-DPI unit; the final pixels are the scaled size.
+        self.u = SS if self.k == 1.0 else SS * self.k
+        self.pw, self.ph = scaled(w), scaled(h)
+        self.big = Image.new("RGBA", (self.pw * SS, self.ph * SS), rgba(background))
         self.small = None
 
     # --- masks, in picture coordinates (floats allowed) ---------------------------------
     def _mask(self):
         return Image.new("L", self.big.size, 0)
 
-    @staticmethod
-    def _s(box):
-        return [v * SS for v in box]
+    def _s(self, box):
+        return [v * self.u for v in box]
 
     def mask_rect(self, box, radius=0):
         m = self._mask()
         d = ImageDraw.Draw(m)
         if radius > 0:
-            d.rounded_rectangle(self._s(box), radius=radius * SS, fill=255)
+            d.rounded_rectangle(self._s(box), radius=radius * self.u, fill=255)
         else:
             d.rectangle(self._s(box), fill=255)
         return m
@@ -75,23 +94,23 @@ class Canvas:
 
     def mask_polygon(self, points):
         m = self._mask()
-        ImageDraw.Draw(m).polygon([(x * SS, y * SS) for x, y in points], fill=255)
+        ImageDraw.Draw(m).polygon([(x * self.u, y * self.u) for x, y in points], fill=255)
         return m
 
     def mask_line(self, points, width, round_caps=True):
         m = self._mask()
         d = ImageDraw.Draw(m)
-        pts = [(x * SS, y * SS) for x, y in points]
-        d.line(pts, fill=255, width=int(round(width * SS)), joint="curve")
+        pts = [(x * self.u, y * self.u) for x, y in points]
+        d.line(pts, fill=255, width=int(round(width * self.u)), joint="curve")
         if round_caps:
-            r = width * SS / 2
+            r = width * self.u / 2
             for x, y in (pts[0], pts[-1]):
                 d.ellipse([x - r, y - r, x + r, y + r], fill=255)
         return m
 
     def mask_arc(self, box, start, end, width):
         m = self._mask()
-        ImageDraw.Draw(m).arc(self._s(box), start, end, fill=255, width=int(round(width * SS)))
+        ImageDraw.Draw(m).arc(self._s(box), start, end, fill=255, width=int(round(width * self.u)))
         return m
 
     def mask_ring(self, box, width):
@@ -120,7 +139,7 @@ class Canvas:
         col = Image.new("RGBA", (1, H))
         top, bottom = rgba(top), rgba(bottom)
         for y in range(H):
-            t = min(1.0, max(0.0, (y / SS - y0) / max(1e-6, (y1 - y0))))
+            t = min(1.0, max(0.0, (y / self.u - y0) / max(1e-6, (y1 - y0))))
             col.putpixel((0, y), mix(top, bottom, t))
         return col.resize(self.big.size, Image.NEAREST)
 
@@ -130,7 +149,7 @@ class Canvas:
         row = Image.new("RGBA", (W, 1))
         left, right = rgba(left), rgba(right)
         for x in range(W):
-            t = min(1.0, max(0.0, (x / SS - x0) / max(1e-6, (x1 - x0))))
+            t = min(1.0, max(0.0, (x / self.u - x0) / max(1e-6, (x1 - x0))))
             row.putpixel((x, 0), mix(left, right, t))
         return row.resize(self.big.size, Image.NEAREST)
 
@@ -143,7 +162,7 @@ class Canvas:
         px = small.load()
         for y in range(small.size[1]):
             for x in range(small.size[0]):
-                d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+                d = (((x + 0.5) / self.k - cx) ** 2 + ((y + 0.5) / self.k - cy) ** 2) ** 0.5
                 px[x, y] = mix(inner, outer, min(1.0, d / radius))
         return small.resize(self.big.size, Image.BILINEAR)
 
@@ -162,12 +181,12 @@ class Canvas:
 
     def shadow(self, mask, offset=(0, 1.5), blur=2.5, colour=(0, 0, 0), opacity=0.3):
         """A soft drop shadow of a shape, drawn before the shape itself."""
-        m = mask.filter(ImageFilter.GaussianBlur(blur * SS))
-        m = ImageChops.offset(m, int(offset[0] * SS), int(offset[1] * SS))
+        m = mask.filter(ImageFilter.GaussianBlur(blur * self.u))
+        m = ImageChops.offset(m, int(offset[0] * self.u), int(offset[1] * self.u))
         self.fill(m, colour, opacity)
 
     def glow(self, mask, blur, colour, opacity):
-        self.fill(mask.filter(ImageFilter.GaussianBlur(blur * SS)), colour, opacity)
+        self.fill(mask.filter(ImageFilter.GaussianBlur(blur * self.u)), colour, opacity)
 
     def outline(self, box, radius, colour, width=1.0):
         """A rounded-rectangle border whose outer edge is the box."""
@@ -182,14 +201,14 @@ class Canvas:
         """Text drawn on the shape layer: for large lettering that may be soft."""
         m = self._mask()
         d = ImageDraw.Draw(m)
-        d.text((xy[0] * SS, xy[1] * SS), text, font=font(size * SS, path), fill=255,
-               anchor=anchor, stroke_width=int(stroke * SS))
+        d.text((xy[0] * self.u, xy[1] * self.u), text, font=font(size * self.u, path), fill=255,
+               anchor=anchor, stroke_width=int(stroke * self.u))
         self.fill(m, colour)
 
     # --- final pixels ------------------------------------------------------------------
     def finish(self):
         if self.small is None:
-            self.small = self.big.resize((self.w, self.h), Image.LANCZOS)
+            self.small = self.big.resize((self.pw, self.ph), Image.LANCZOS)
         return self.small
 
     def text(self, xy, text, size, colour, anchor="la", path=CJK_FONT, bold=False,
@@ -197,24 +216,32 @@ class Canvas:
         """Crisp text at the final size. bold thickens the strokes by a half-pixel smear,
         since the CJK face has no bold weight. shadow = (dx, dy, colour) adds a soft copy."""
         img = self.finish()
-        f = font(size, path)
+        k = self.k
+        # Set at the scaled size on the final pixels, so it is as crisp as at 96 DPI.
+        f = font(size if k == 1.0 else int(size * k + 0.5), path)
+        if k != 1.0:
+            xy = (xy[0] * k, xy[1] * k)
         m = Image.new("L", img.size, 0)
         d = ImageDraw.Draw(m)
         d.text(xy, text, font=f, fill=255, anchor=anchor)
         if bold:
             m2 = Image.new("L", img.size, 0)
-            ImageDraw.Draw(m2).text((xy[0] + 0.5, xy[1]), text, font=f, fill=255,
+            ImageDraw.Draw(m2).text((xy[0] + 0.5 * k, xy[1]), text, font=f, fill=255,
                                     anchor=anchor)
-            shifted = ImageChops.offset(m, 1, 0)
+            shifted = ImageChops.offset(m, scaled(1), 0)
             m = ImageChops.lighter(m, ImageChops.lighter(m2, shifted.point(lambda v: v // 2)))
         if shadow:
             dx, dy, sc = shadow
-            sm = ImageChops.offset(m, dx, dy).filter(ImageFilter.GaussianBlur(0.6))
+            sm = ImageChops.offset(m, scaled(dx), scaled(dy)).filter(
+                ImageFilter.GaussianBlur(0.6 * k))
             self._paste_mask(sm, sc)
         self._paste_mask(m, colour)
 
     def text_width(self, text, size, path=CJK_FONT):
-        return font(size, path).getlength(text)
+        """In 96-DPI units, measured at the size the text is set at for the scale."""
+        if self.k == 1.0:
+            return font(size, path).getlength(text)
+        return font(int(size * self.k + 0.5), path).getlength(text) / self.k
 
     def _paste_mask(self, m, colour):
         layer = Image.new("RGBA", self.small.size, rgba(colour))

@@ -9,9 +9,16 @@ orvane_add_test(daemon_windows_test
           ${CMAKE_SOURCE_DIR}/tests/fixtures/x_input.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/accessible_client.cpp
           ${CMAKE_SOURCE_DIR}/tests/vigil/snapshot_test_screen.cpp
-  LIBS orvane_settings user32 gdi32 advapi32 ole32 oleaut32 oleacc
+  LIBS orvane_settings vigil_images som_graphics user32 gdi32 advapi32 ole32 oleaut32 oleacc
   DEPENDS OrvaneVigilTestBuild
   TIMEOUT 180 DESKTOP)
+
+# The prompt and the rest window at the display scales users run: sizes, shapes, pictures
+# for the scale, the click on the scaled button, the exercise button at its scaled place.
+foreach(dpi 120 144 192)
+  orvane_add_sandboxed_test(daemon_windows_test_${dpi} DESKTOP SCALE ${dpi} TIMEOUT 180
+    COMMAND $<TARGET_FILE:daemon_windows_test>)
+endforeach()
 
 # The daemon's windows and a typing user's keyboard, on the desktop display. The prompt's
 # countdown is stretched to forty seconds there, and waited out.

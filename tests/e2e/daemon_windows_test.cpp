@@ -4,6 +4,9 @@
 // ends the rest, and switching the reminder off ends the daemon. Set ORVANE_DEMO_PAUSE_MS
 // to hold each window on screen for a screenshot.
 #include "settings/settings_store.h"
+#include "som/bitmap.h"
+#include "som/dpi_scale.h"
+#include "som/som_resources.h"
 #include "tests/fixtures/accessible_client.h"
 #include "tests/fixtures/process_windows.h"
 #include "tests/fixtures/program_launcher.h"
@@ -13,14 +16,127 @@
 #include "tests/fixtures/wait_until.h"
 #include "tests/fixtures/x_input.h"
 #include "tests/vigil/snapshot_test_screen.h"
+#include "vigil/image_table.h"
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The display scale the test runs at (its sandbox's LogPixels), which the daemon sees too.
+const SomDpi &TestDpi()
+{
+    static const SomDpi dpi{SomSystemDpi()};
+    return dpi;
+}
+int TestScale(int units)
+{
+    return TestDpi().Scale(units);
+}
+
+// The daemon's own picture `id` as it draws it at the test's scale, from its resources.
+CSomBitmap &DaemonPicture(UINT id)
+{
+    static const HMODULE module =
+        LoadLibraryExW((TestProgramsDir() + L"\\OrvaneVigil.exe").c_str(), nullptr,
+                       LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
+    SomResourceInstance = module;
+    return VigilImage(id).ForDpi(TestDpi().dpi);
+}
+
+// 0x00RRGGBB pixels of a cx x cy area, top-down, from the screen at (x, y) or from a picture
+// drawn at its top-left corner.
+std::vector<DWORD> AreaPixels(int cx, int cy, HDC from, int x, int y, CSomBitmap *picture)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = -cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP surface = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(dc, surface);
+    if (picture)
+        picture->DrawFrame(dc, -x, -y, 0);
+    else
+        BitBlt(dc, 0, 0, cx, cy, from, x, y, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD *>(bits),
+                              static_cast<const DWORD *>(bits) + static_cast<size_t>(cx) * cy);
+    for (DWORD &p : pixels)
+        p &= 0x00FFFFFF;
+    SelectObject(dc, previous);
+    DeleteObject(surface);
+    DeleteDC(dc);
+    return pixels;
+}
+
+// The picture's alpha values, top-down (all 255 for a picture without alpha).
+std::vector<BYTE> AlphaOf(CSomBitmap &picture)
+{
+    const int cx = picture.FrameWidth() * picture.FrameCount(), cy = picture.Height();
+    std::vector<BYTE> alpha(static_cast<size_t>(cx) * cy, 255);
+    if (!picture.HasAlpha())
+        return alpha;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = -cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<DWORD> pixels(alpha.size());
+    HDC screen = GetDC(nullptr);
+    const int got = GetDIBits(screen, static_cast<HBITMAP>(picture.Handle()), 0, cy, pixels.data(),
+                              &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    for (size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = got == cy ? static_cast<BYTE>(pixels[i] >> 24) : 0;
+    return alpha;
+}
+
+// The part `part` (96-DPI units of the picture) of a window drawn at `origin` on the screen
+// shows the daemon's picture `id` for the test's scale there, each channel within 2, wherever
+// the picture is opaque.
+::testing::AssertionResult ShowsPicture(POINT origin, UINT id, const RECT &part)
+{
+    const RECT area = TestDpi().Scale(part);
+    const int cx = area.right - area.left, cy = area.bottom - area.top;
+    CSomBitmap &picture = DaemonPicture(id);
+    if (picture.FrameWidth() < area.right || picture.Height() < area.bottom)
+        return ::testing::AssertionFailure() << "picture " << id << " is too small";
+    const std::vector<DWORD> expected = AreaPixels(cx, cy, nullptr, area.left, area.top, &picture);
+    HDC screen = GetDC(nullptr);
+    const std::vector<DWORD> seen =
+        AreaPixels(cx, cy, screen, origin.x + area.left, origin.y + area.top, nullptr);
+    ReleaseDC(nullptr, screen);
+    const std::vector<BYTE> alpha = AlphaOf(picture);
+    int differ = 0;
+    std::string first;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const int px = area.left + static_cast<int>(i) % cx,
+                  py = area.top + static_cast<int>(i) / cx;
+        if (alpha[static_cast<size_t>(py) * picture.FrameWidth() * picture.FrameCount() + px] !=
+            255)
+            continue;
+        bool same = true;
+        for (int shift : {0, 8, 16})
+            same = same && std::abs(static_cast<int>((expected[i] >> shift) & 0xFF) -
+                                    static_cast<int>((seen[i] >> shift) & 0xFF)) <= 2;
+        if (!same && differ++ < 6)
+            first += " (" + std::to_string(area.left + static_cast<int>(i) % cx) + "," +
+                     std::to_string(area.top + static_cast<int>(i) / cx) + ") " +
+                     std::to_string(expected[i]) + "/" + std::to_string(seen[i]);
+    }
+    if (differ == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ from picture " << id << first;
+}
 
 void PauseForScreenshot()
 {
@@ -39,6 +155,9 @@ void PressKey(WORD vk)
     PumpMessagesFor(100);
 }
 
+// The prompt's picture at the test's scale.
+const int kPromptCx = TestScale(322), kPromptCy = TestScale(202);
+
 HWND WaitForPrompt(DWORD processId)
 {
     return WaitForProcessWindow(processId, DAEMON_WINDOW_CLASS, IsDaemonPrompt, 60000);
@@ -50,7 +169,7 @@ HWND ClickRestNow(DWORD processId, HWND prompt)
 {
     RECT rc = {};
     GetWindowRect(prompt, &rc);
-    MovePointerTo(rc.left + 232 + 40, rc.top + 166 + 14);
+    MovePointerTo(rc.left + TestScale(232 + 40), rc.top + TestScale(166 + 14));
     PumpMessagesFor(150);
     ClickLeftButton();
     return WaitForProcessWindow(processId, DAEMON_WINDOW_CLASS, CoversTheScreen);
@@ -96,6 +215,18 @@ TEST_F(DaemonWindows, PromptThenRestWindowThenTheSwitchEndsTheDaemon)
     EXPECT_EQ(rc.right, work.right);
     EXPECT_EQ(rc.bottom, work.bottom);
     EXPECT_TRUE(GetWindowLongW(prompt, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Its picture for the scale where no element lies over it (the left part), and its
+    // rounded shape at the scale.
+    EXPECT_TRUE(Eventually([&] {
+        return ShowsPicture(POINT{rc.left, rc.top}, 134, RECT{8, 8, 120, 165});
+    }));
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(prompt, shape), ERROR);
+    EXPECT_FALSE(PtInRegion(shape, 0, 0));
+    EXPECT_FALSE(PtInRegion(shape, kPromptCx - 1, kPromptCy - 1));
+    EXPECT_TRUE(PtInRegion(shape, kPromptCx - 1, kPromptCy / 2));
+    EXPECT_TRUE(PtInRegion(shape, kPromptCx / 2, kPromptCy - 1));
+    DeleteObject(shape);
     PauseForScreenshot();
 
     HWND rest = ClickRestNow(pid, prompt);
@@ -128,6 +259,11 @@ TEST_F(DaemonWindows, PromptThenRestWindowThenTheSwitchEndsTheDaemon)
         return result;
     }));
     ReleaseDC(nullptr, screen);
+    // The panel in the middle is the daemon's panel picture for the scale (its left strip,
+    // under no element) over the grey copy in the screen's own pixels.
+    const int cx = GetSystemMetrics(SM_CXSCREEN);
+    const POINT panel = {cx / 2 - TestScale(322) / 2, cy / 2 - TestScale(202) / 2};
+    EXPECT_TRUE(Eventually([&] { return ShowsPicture(panel, 130, RECT{0, 0, 60, 202}); }));
     PauseForScreenshot();
 
     PressKey(VK_ESCAPE);

@@ -39,3 +39,21 @@ orvane_add_test(viridel_stats_test
   LIBS viridel_core user32 advapi32
   DEPENDS OrvaneViridel OrvaneVigil standin_suite sys_colour_probe
   TIMEOUT 300 DESKTOP)
+
+# The same window at the display scales users run (LogPixels 120, 144, 192): its size, its
+# shape, its pixels against the reference drawn from the program's pictures for the scale,
+# clicks on both switches and on the links, and the settings window typed at.
+set(VIRIDEL_SCALED_CASES
+  "ViridelWindow.FirstStartShowsBothSwitchesOffCentredInItsShape"
+  "ViridelWindow.TheColourSwitchFlipsItsPairTheFileAndTheWindowColour"
+  "ViridelWindow.SwitchesTakeEveryClickOfAStillPointer"
+  "ViridelWindow.TheSettingsWindowOpensBesideTheClickAndItsValuesReachTheSummary"
+  "ViridelWindow.MinimiseAndRestoreKeepTheShapeAndTheLayout"
+  "ViridelWindow.APressOnTheBackgroundDragsTheWindowAPressOnAButtonDoesNot"
+  "ViridelWindow.TheBooksOpenTheHealthTipsPage"
+  "ViridelWindow.MovedToAnotherScaleTheWindowIsLaidOutAgainThere")
+list(JOIN VIRIDEL_SCALED_CASES ":" VIRIDEL_SCALED_FILTER)
+foreach(dpi 120 144 192)
+  orvane_add_sandboxed_test(viridel_window_test_${dpi} DESKTOP SCALE ${dpi} TIMEOUT 300
+    COMMAND $<TARGET_FILE:viridel_window_test> --gtest_filter=${VIRIDEL_SCALED_FILTER})
+endforeach()

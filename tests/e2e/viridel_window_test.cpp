@@ -22,11 +22,11 @@ namespace {
 const COLORREF kGreen = GREEN_WINDOW_COLOUR;
 const COLORREF kWhite = RGB(255, 255, 255);
 
-// Where a user clicks: the middle of each element.
-const POINT kColourSwitch = {136 + 39, 45 + 11};
-const POINT kReminderSwitch = {400 + 39, 45 + 11};
-const POINT kMinimise = {502 + 19, 9};
-const POINT kMore = {331 + 54, 304 + 31};
+// Where a user clicks: the middle of each element, at the test's display scale.
+const POINT kColourSwitch = TestScale(POINT{136 + 39, 45 + 11});
+const POINT kReminderSwitch = TestScale(POINT{400 + 39, 45 + 11});
+const POINT kMinimise = TestScale(POINT{502 + 19, 9});
+const POINT kMore = TestScale(POINT{331 + 54, 304 + 31});
 
 RECT WindowRect(HWND window)
 {
@@ -194,7 +194,7 @@ TEST_F(ViridelWindow, TheSettingsWindowOpensBesideTheClickAndItsValuesReachTheSu
     HWND window = StartProgram(program);
     ASSERT_NE(window, nullptr);
     const DWORD id = GetProcessId(program.Process());
-    POINT link = {493 + 4, 75 + 7};
+    POINT link = TestScale(POINT{493 + 4, 75 + 7});
     ClientToScreen(window, &link);
 
     // A second click on the link leaves one settings window, beside the second click.
@@ -208,18 +208,20 @@ TEST_F(ViridelWindow, TheSettingsWindowOpensBesideTheClickAndItsValuesReachTheSu
     std::vector<HWND> open = SettingsWindows(id);
     ASSERT_EQ(open.size(), 1u);
     const RECT rc = WindowRect(open[0]);
-    EXPECT_EQ(rc.left, link.x + 16 + 10);
-    EXPECT_EQ(rc.top, link.y + 15);
+    EXPECT_EQ(rc.left, link.x + 16 + TestScale(10));
+    EXPECT_EQ(rc.top, link.y + TestScale(15));
+    EXPECT_EQ(rc.right - rc.left, TestScale(140));
+    EXPECT_EQ(rc.bottom - rc.top, TestScale(70));
 
     // The interval field has the focus with its text selected; the rest time is edited by
     // clicking into its field, then "确定" saves.
     TypeText(L"3");
-    MovePointerTo(rc.left + 71 + 20, rc.top + 33 + 6);
+    MovePointerTo(rc.left + TestScale(71 + 20), rc.top + TestScale(33 + 6));
     ClickLeftButton();
     PressKey(VK_END);
     PressKey(VK_BACK);
     TypeText(L"10");
-    MovePointerTo(rc.left + 63 + 6, rc.top + 50 + 6);
+    MovePointerTo(rc.left + TestScale(63 + 6), rc.top + TestScale(50 + 6));
     PumpMessagesFor(150);
     ClickLeftButton();
     EXPECT_TRUE(WaitUntil([&] { return SettingsWindows(id).empty(); }));
@@ -235,7 +237,7 @@ TEST_F(ViridelWindow, ClosingTheMainWindowClosesTheSettingsWindowToo)
     HWND window = StartProgram(program);
     ASSERT_NE(window, nullptr);
     const DWORD id = GetProcessId(program.Process());
-    ClickClient(window, 493 + 6, 75 + 7);
+    ClickClient(window, TestScale(493 + 6), TestScale(75 + 7));
     ASSERT_TRUE(WaitUntil([&] { return SettingsWindows(id).size() == 1; }));
     HWND settings = SettingsWindows(id)[0];
 
@@ -286,18 +288,24 @@ TEST_F(ViridelWindow, APressOnTheBackgroundDragsTheWindowAPressOnAButtonDoesNot)
         POINT press;
         bool moves;
     } cases[] = {
-        {"the empty title band", {250, 15}, true},
-        {"the picture of the room", {300, 250}, true},
+        {"the empty title band", TestScale(POINT{250, 15}), true},
+        {"the picture of the room", TestScale(POINT{300, 250}), true},
         {"the colour switch", kColourSwitch, false},
     };
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     for (const auto &c : cases) {
         const RECT before = WindowRect(window);
         POINT pt = c.press;
         ClientToScreen(window, &pt);
+        // Down, or up where the window is too tall for that (200 %): the window manager keeps
+        // a window on the screen. A press on the switch goes far enough down to leave it at
+        // every scale; the window does not move then.
+        const LONG down = !c.moves ? TestScale(30) : before.bottom + 30 <= work.bottom ? 30 : -15;
         // Through the X server: under a window manager the manager carries out the move.
-        ASSERT_TRUE(DragWithXPointer(pt, 40, 30));
+        ASSERT_TRUE(DragWithXPointer(pt, 40, down));
         // A managed window's new place arrives with the manager's answer, a moment later.
-        const LONG dx = c.moves ? 40 : 0, dy = c.moves ? 30 : 0;
+        const LONG dx = c.moves ? 40 : 0, dy = c.moves ? down : 0;
         auto moved = [&] {
             const RECT now = WindowRect(window);
             return now.left - before.left == dx && now.top - before.top == dy;
@@ -309,6 +317,60 @@ TEST_F(ViridelWindow, APressOnTheBackgroundDragsTheWindowAPressOnAButtonDoesNot)
     }
     MovePointerTo(0, 0);
     EXPECT_EQ(Setting(L"viridelmode"), L"") << "a press dragged off the switch is no click";
+}
+
+// What the system sends a window dragged onto a monitor of another scale (Wine gives every
+// monitor the same DPI, so the drag itself cannot happen here): the new DPI and the
+// rectangle it suggests, written into the program's own memory as the system would pass it.
+bool SendDpiChanged(HANDLE process, HWND window, UINT dpi, const RECT &suggested)
+{
+    void *remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    if (!remote)
+        return false;
+    SIZE_T written = 0;
+    bool sent = false;
+    if (WriteProcessMemory(process, remote, &suggested, sizeof suggested, &written) &&
+        written == sizeof suggested) {
+        DWORD_PTR answer = 0;
+        sent = SendMessageTimeoutW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                                   reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000,
+                                   &answer) != 0;
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return sent;
+}
+
+TEST_F(ViridelWindow, MovedToAnotherScaleTheWindowIsLaidOutAgainThere)
+{
+    CLaunchedProgram program;
+    HWND window = StartProgram(program);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Shows(window, {false, false, 2, 5}));
+
+    // To another scale and back to the test's own, each in the rectangle suggested.
+    const SomDpi other{TestDpi().dpi == 144 ? 192u : 144u};
+    for (const SomDpi &to : {other, TestDpi()}) {
+        SCOPED_TRACE(to.dpi);
+        const RECT suggested = {40, 30, 40 + to.Scale(582), 30 + to.Scale(382)};
+        ASSERT_TRUE(SendDpiChanged(program.Process(), window, to.dpi, suggested));
+        EXPECT_TRUE(WaitUntil([&] {
+            const RECT rc = WindowRect(window);
+            return rc.left == suggested.left && rc.top == suggested.top &&
+                   rc.right == suggested.right && rc.bottom == suggested.bottom;
+        })) << "not in the suggested rectangle";
+        const Pixels expected = RenderExpectedMainWindow({false, false, 2, 5}, to);
+        EXPECT_TRUE(Eventually([&] { return SameView(expected, CaptureClient(window, to), to); }));
+        HRGN shape = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(GetWindowRgn(window, shape), ERROR);
+        EXPECT_FALSE(PtInRegion(shape, to.Scale(582) - 1, to.Scale(382) - 1));
+        EXPECT_TRUE(PtInRegion(shape, to.Scale(582) - 1, to.Scale(382) / 2));
+        EXPECT_FALSE(PtInRegion(shape, to.Scale(582), to.Scale(382) / 2)) << "the old shape";
+        DeleteObject(shape);
+    }
+    // The switch is where the new layout put it.
+    ClickClient(window, kColourSwitch.x, kColourSwitch.y);
+    EXPECT_TRUE(Becomes([] { return Setting(L"viridelmode"); }, L"true"));
 }
 
 TEST_F(ViridelWindow, TheBooksOpenTheHealthTipsPage)

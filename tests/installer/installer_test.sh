@@ -173,7 +173,8 @@ autorun_for() { echo "\"$1\\OrvaneVigil.exe\" -orvaneviridel"; }
 case_silent_install() {
   local size icon_widths name value files_kib estimate
   size=$(stat -c %s "$setup")
-  [ "$size" -lt $((2 * 1024 * 1024)) ] || fail "the setup program has $size bytes"
+  # Under 4 MB with the pictures drawn for every shipped display scale.
+  [ "$size" -lt $((4 * 1024 * 1024)) ] || fail "the setup program has $size bytes"
   icon_widths=$(identify -format '%w ' "$root/resources/viridel/OrvaneViridel.ico")
   expect "setup program's resources" "$(probe resources "$setup" | tr '\n' ';')" \
     "version $version;icon ${icon_widths% };"

@@ -139,6 +139,43 @@ TEST(ImageTables, ModulesHoldNoPictureOutsideTheirTable)
     }
 }
 
+// Each picture is drawn again for 150 % and 200 % under the same id (type "PNG150",
+// "PNG200"), its frames the 96-DPI frames scaled and rounded as the programs round (MulDiv);
+// nothing else is stored under those types.
+TEST(ImageTables, EveryImageIsDrawnForTheShippedScalesAtItsScaledSize)
+{
+    for (const ProgramImages &program : Programs()) {
+        CResourceModule module(program.folderVariable, program.module);
+        ASSERT_TRUE(module.IsOpen()) << program.name;
+        for (int percent : {150, 200}) {
+            const std::wstring type = L"PNG" + std::to_wstring(percent);
+            std::set<WORD> listed;
+            for (const ImageRow &row : program.rows) {
+                SCOPED_TRACE(Context(program, row.id) + " at " + std::to_string(percent) + " %");
+                listed.insert(row.id);
+                std::vector<BYTE> bytes = module.Bytes(type.c_str(), row.id);
+                ASSERT_FALSE(bytes.empty()) << "missing";
+                PngFacts png = ReadPngFacts(bytes.data(), bytes.size());
+                ASSERT_TRUE(png.decoded) << png.error;
+                const int frameWidth = static_cast<int>(row.width / row.frames);
+                EXPECT_EQ(png.width,
+                          row.frames * static_cast<uint32_t>(MulDiv(frameWidth, percent, 100)));
+                EXPECT_EQ(png.height, static_cast<uint32_t>(
+                                          MulDiv(static_cast<int>(row.height), percent, 100)));
+                EXPECT_EQ(png.colorType, PNG_COLOR_TYPE_RGB_ALPHA);
+            }
+            std::set<WORD> stored;
+            HMODULE handle =
+                LoadLibraryExW(module.Path().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+            ASSERT_NE(handle, nullptr);
+            EnumResourceNamesW(handle, type.c_str(), CollectId,
+                               reinterpret_cast<LONG_PTR>(&stored));
+            FreeLibrary(handle);
+            EXPECT_EQ(stored, listed) << program.name << " at " << percent << " %";
+        }
+    }
+}
+
 TEST(ImageTables, ButtonStatesAreClearlyDifferent)
 {
     for (const ProgramImages &program : Programs()) {

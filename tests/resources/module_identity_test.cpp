@@ -80,6 +80,11 @@ TEST(ModuleIdentity, ManifestRequestsItsLevelAndCommonControls6)
         size_t identityEnd = manifest.find("/>", controls);
         size_t version = manifest.find("version=\"6.0.0.0\"", manifest.rfind('<', controls));
         EXPECT_LT(version, identityEnd) << "common controls bound to another version";
+        // Drawn for the display's scale: per-monitor awareness, version 2 first, then version
+        // 1 and system awareness; the older element for systems that know only that one.
+        EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor, System</dpiAwareness>"),
+                  std::string::npos);
+        EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos);
     }
 }
 

@@ -247,6 +247,53 @@ TEST_F(SettingDlgTest, TypingTakesDigitsUpToEachFieldsLimit)
     }
 }
 
+// Moved onto a monitor of 150 %: the window takes the suggested rectangle, its picture,
+// labels, fields and the fields' font come at the new scale, and the fields still take
+// digits only, up to their limits.
+TEST_F(SettingDlgTest, MovedToAnotherScaleTheFieldsAndTheirFontAreScaledAndStillTakeDigits)
+{
+    Open();
+    const SomDpi to{144};
+    const RECT suggested = {300, 200, 300 + to.Scale(140), 200 + to.Scale(70)};
+    m_dlg->SendMessage(WM_DPICHANGED, MAKEWPARAM(to.dpi, to.dpi),
+                       reinterpret_cast<LPARAM>(&suggested));
+    PumpMessagesFor(100);
+    RECT rc;
+    GetWindowRect(*m_dlg, &rc);
+    EXPECT_EQ(rc.left, suggested.left);
+    EXPECT_EQ(rc.top, suggested.top);
+    EXPECT_EQ(rc.right, suggested.right);
+    EXPECT_EQ(rc.bottom, suggested.bottom);
+    EXPECT_EQ(m_dlg->Dpi(), to.dpi);
+
+    const struct {
+        CMyEdit *field;
+        RECT design;
+    } fields[] = {{&m_dlg->m_editInterval, {71, 13, 96, 26}},
+                  {&m_dlg->m_editRestTime, {71, 33, 96, 46}}};
+    for (const auto &f : fields) {
+        RECT at;
+        GetWindowRect(*f.field, &at);
+        OffsetRect(&at, -rc.left, -rc.top);
+        const RECT want = to.Scale(f.design);
+        EXPECT_TRUE(EqualRect(&at, &want))
+            << at.left << "," << at.top << "," << at.right << "," << at.bottom;
+        LOGFONTW font = {};
+        GetObjectW(reinterpret_cast<HFONT>(f.field->SendMessage(WM_GETFONT)), sizeof font, &font);
+        EXPECT_EQ(font.lfHeight, to.Scale(-11)) << "the fields' font at the scale";
+    }
+    EXPECT_EQ(m_dlg->m_txtOk.Rect().left, to.Scale(63));
+    EXPECT_EQ(m_dlg->m_txtOk.Rect().top, to.Scale(50));
+    EXPECT_EQ(m_dlg->m_imgOk.Width(), to.Scale(12)) << "the tick for the scale";
+
+    FocusField(m_dlg->m_editRestTime);
+    TypeText(L"x4y56");
+    EXPECT_EQ(TextOf(m_dlg->m_editRestTime), L"45");
+    // A label and its link are where a user sees them: the click on "取消" closes the window.
+    ClickElement(m_dlg->m_txtCancel);
+    ExpectClosed("cancelled at 150 %");
+}
+
 // A context menu runs a modal menu loop, which dispatches this timer: it notes an open
 // menu and ends it.
 bool g_bMenuWasOpen = false;

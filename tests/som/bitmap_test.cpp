@@ -39,7 +39,9 @@ void WriteFileBytes(const std::wstring &path, const std::vector<BYTE> &bytes)
 // the module the toolkit loads its images from.
 class CPngResourceModule {
 public:
-    explicit CPngResourceModule(const std::map<UINT, std::vector<BYTE>> &images)
+    // `drawn150`: drawings of the same ids for 150 %, under type "PNG150".
+    explicit CPngResourceModule(const std::map<UINT, std::vector<BYTE>> &images,
+                                const std::map<UINT, std::vector<BYTE>> &drawn150 = {})
     {
         wchar_t self[MAX_PATH];
         GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -48,6 +50,11 @@ public:
         HANDLE update = BeginUpdateResourceW(m_path.c_str(), FALSE);
         for (const auto &image : images)
             UpdateResourceW(update, L"PNG", MAKEINTRESOURCEW(image.first),
+                            MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                            const_cast<BYTE *>(image.second.data()),
+                            static_cast<DWORD>(image.second.size()));
+        for (const auto &image : drawn150)
+            UpdateResourceW(update, L"PNG150", MAKEINTRESOURCEW(image.first),
                             MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
                             const_cast<BYTE *>(image.second.data()),
                             static_cast<DWORD>(image.second.size()));
@@ -72,6 +79,10 @@ private:
 const UINT STRIP_ID = 201;   // the 240 x 29 three-frame strip
 const UINT BROKEN_ID = 202;  // a PNG cut short
 const UINT MISSING_ID = 9999;
+const UINT DRAWN_ID = 203;  // 10 x 10 grey, with a 15 x 15 green drawing for 150 %
+
+const Bgra DRAWN_GREY = {128, 128, 128, 255};
+const Bgra DRAWN_GREEN = {0, 200, 0, 255};
 
 class SomBitmapLoading : public ::testing::Test {
 protected:
@@ -79,7 +90,10 @@ protected:
     {
         const std::vector<BYTE> strip = WritePng(ThreePartStrip());
         s_module = new CPngResourceModule(
-            {{STRIP_ID, strip}, {BROKEN_ID, std::vector<BYTE>(strip.begin(), strip.end() - 20)}});
+            {{STRIP_ID, strip},
+             {BROKEN_ID, std::vector<BYTE>(strip.begin(), strip.end() - 20)},
+             {DRAWN_ID, WritePng(RgbaImage(10, 10, [](int, int) { return DRAWN_GREY; }))}},
+            {{DRAWN_ID, WritePng(RgbaImage(15, 15, [](int, int) { return DRAWN_GREEN; }))}});
         s_stripFile = TempPath(L"som_strip.png");
         WriteFileBytes(s_stripFile, strip);
     }
@@ -322,6 +336,91 @@ TEST(SomBlit, ImageWithoutAlphaCoversItsRectangleWithHalftoneStretching)
     ExpectRow(canvas, 25, {{0, 40, BACKGROUND_PIXEL}}, "below the image");
     EXPECT_EQ(GetStretchBltMode(canvas.Dc()), HALFTONE);
     DeleteFileW(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SomBitmapLoading, ForAnotherDpiEachFrameIsScaledOnItsOwnAndThePiecesKeepTheirColours)
+{
+    CSomBitmapHorizen3Part button(STRIP_ID, 3, SOMBMP_PNG, 30, 60);
+    EXPECT_EQ(&button.ForDpi(96), &button) << "96 DPI is the picture itself";
+    // 80 x 29 frames; 29 * 1.5 = 43.5 rounds up, as SomDpi rounds.
+    CSomBitmap &scaled = button.ForDpi(144);
+    ASSERT_NE(&scaled, &button);
+    EXPECT_EQ(&button.ForDpi(144), &scaled) << "made once";
+    ExpectMetrics(scaled, 120, 44, true, 3, "144 DPI");
+    const Bgra bg = BACKGROUND_PIXEL;
+    for (int frame = 0; frame < 3; ++frame) {
+        const Bgra left = ThreePartColour(frame, 0), middle = ThreePartColour(frame, 1),
+                   right = ThreePartColour(frame, 2);
+        const std::string context = "frame " + std::to_string(frame);
+        CPixelCanvas natural(140, 50, BACKGROUND);
+        scaled.DrawFrame(natural.Dc(), 0, 0, frame);
+        // Away from the seams between the pieces each piece is its own colour, up to the
+        // frame's first and last column: nothing of the neighbouring frames bleeds in.
+        for (int y : {0, 22, 43}) {
+            ExpectRow(natural, y,
+                      {{0, 44, left}, {46, 89, middle}, {91, 120, right}, {120, 140, bg}}, context);
+        }
+        ExpectRow(natural, 44, {{0, 140, bg}}, context + ", row below");
+        // The stretched middle keeps the fixed pieces at their scaled widths (45 and 30).
+        CPixelCanvas wide(300, 50, BACKGROUND);
+        scaled.DrawH(wide.Dc(), 0, 0, 300, frame);
+        ExpectRow(wide, 22, {{0, 44, left}, {52, 262, middle}, {272, 300, right}}, context);
+    }
+}
+
+TEST_F(SomBitmapLoading, ForAnotherDpiTheDrawingShippedForThatScaleIsTakenOverAResample)
+{
+    CSomBitmap picture(DRAWN_ID, 1, SOMBMP_PNG);
+    CSomBitmap &drawn = picture.ForDpi(144);
+    ExpectMetrics(drawn, 15, 15, true, 1, "150 %");
+    CPixelCanvas canvas(20, 20, BACKGROUND);
+    drawn.DrawFrame(canvas.Dc(), 0, 0, 0);
+    ExpectRow(canvas, 7, {{0, 15, DRAWN_GREEN}, {15, 20, BACKGROUND_PIXEL}}, "150 %");
+    // 200 % has no drawing of its own: the 150 % one, the nearest below, is enlarged.
+    CSomBitmap &enlarged = picture.ForDpi(192);
+    ExpectMetrics(enlarged, 20, 20, true, 1, "200 %");
+    CPixelCanvas big(20, 20, BACKGROUND);
+    enlarged.DrawFrame(big.Dc(), 0, 0, 0);
+    ExpectRow(big, 10, {{0, 20, DRAWN_GREEN}}, "200 %");
+}
+
+// Rows come out the right way up whether the picture's bitmap is stored top-down (decoded
+// PNGs) or bottom-up (loaded bitmaps).
+TEST(SomBitmapScaling, ResamplingKeepsTheTopAtTheTopForBothRowOrders)
+{
+    for (int height : {-20, 20}) {
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 20, height, 1, 24, BI_RGB};
+        void *bits = nullptr;
+        HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(dib, nullptr);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = SelectObject(dc, dib);
+        const RECT top = {0, 0, 20, 10}, bottom = {0, 10, 20, 20};
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255));
+        FillRect(dc, &top, red);
+        FillRect(dc, &bottom, blue);
+        DeleteObject(red);
+        DeleteObject(blue);
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+
+        const std::string context = height < 0 ? "top-down" : "bottom-up";
+        CSomBitmap picture(dib);
+        CSomBitmap &scaled = picture.ForDpi(192);
+        ExpectMetrics(scaled, 40, 40, false, 1, context);
+        CPixelCanvas canvas(40, 40, BACKGROUND);
+        scaled.DrawFrame(canvas.Dc(), 0, 0, 0);
+        const Bgra redPixel = {0, 0, 255, 0}, bluePixel = {255, 0, 0, 0};
+        ExpectRow(canvas, 0, {{0, 40, redPixel}}, context);
+        ExpectRow(canvas, 17, {{0, 40, redPixel}}, context);
+        ExpectRow(canvas, 22, {{0, 40, bluePixel}}, context);
+        ExpectRow(canvas, 39, {{0, 40, bluePixel}}, context);
+    }
 }
 
 }  // namespace

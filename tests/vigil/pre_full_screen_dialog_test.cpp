@@ -183,3 +183,49 @@ TEST(PreFullScreenDialog, PressOnItsEmptyAreaDragsItAndOnAButtonDoesNot)
 }
 
 }  // namespace
+
+namespace {
+
+// Moved onto a monitor of 200 %: the prompt takes the suggested rectangle, its shape and its
+// elements at the new scale, and a click on the scaled "立即休息" still starts the rest.
+TEST(PreFullScreenDialog, MovedToAnotherScaleItIsLaidOutAgainInTheSuggestedRectangle)
+{
+    CPreFullScreenDialog prompt(2);
+    const SomDpi to{192};
+    const RECT suggested = {10, 20, 10 + to.Scale(322), 20 + to.Scale(202)};
+    RECT window = {}, restNow = {}, close = {};
+    UINT dpi = 0;
+    bool cornerCut = false, edgeInside = false;
+    CDialogScript script;
+    script.Then(300, [&] {
+        SendMessageW(prompt.m_hWnd, WM_DPICHANGED, MAKEWPARAM(to.dpi, to.dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        GetWindowRect(prompt.m_hWnd, &window);
+        dpi = prompt.Dpi();
+        restNow = prompt.RestNowButton().Rect();
+        close = prompt.CloseButton().Rect();
+        HRGN shape = CreateRectRgn(0, 0, 0, 0);
+        GetWindowRgn(prompt.m_hWnd, shape);
+        cornerCut = !PtInRegion(shape, to.Scale(322) - 1, to.Scale(202) - 1);
+        edgeInside = PtInRegion(shape, to.Scale(322) - 1, to.Scale(101)) != 0;
+        DeleteObject(shape);
+    });
+    script.Click(200, [&] { return CentreOf(prompt, prompt.RestNowButton()); });
+    script.Start();
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(prompt.DoModal(nullptr), 0);
+    // Well before the countdown would have ended it with 0.
+    EXPECT_LT(GetTickCount() - start, 5000u) << "the scaled button did not start the rest";
+    script.Stop();
+
+    EXPECT_EQ(dpi, to.dpi);
+    EXPECT_TRUE(EqualRect(&window, &suggested));
+    EXPECT_EQ(restNow.left, to.Scale(232));
+    EXPECT_EQ(restNow.top, to.Scale(166));
+    EXPECT_EQ(restNow.bottom - restNow.top, to.Scale(29)) << "the button's picture for the scale";
+    EXPECT_EQ(close.left, to.Scale(270));
+    EXPECT_TRUE(cornerCut);
+    EXPECT_TRUE(edgeInside);
+}
+
+}  // namespace
