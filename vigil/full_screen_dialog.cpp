@@ -352,6 +352,26 @@ LRESULT CFullScreenDialog::OnDisplayChange(UINT, WPARAM, LPARAM, BOOL &bHandled)
     return 0;
 }
 
+LRESULT CFullScreenDialog::OnDpiChanged(UINT, WPARAM wParam, LPARAM, BOOL &)
+{
+    // Its monitor has another scale now. The window keeps covering the monitor (the grey copy
+    // is in the monitor's own pixels, so the suggested rectangle is not taken); the panel, its
+    // elements and the exercise pictures are laid out again at the new DPI. The pictures are
+    // drawn straight onto the window, so the repaint takes them away: during the exercise
+    // they fade in again at the new size.
+    SetDpi(LOWORD(wParam));
+    if (m_bLayoutReady) {
+        ComputePanelOrigin();
+        PlaceElements();
+        if (m_btnStop.IsVisible()) {
+            PlacePictures();
+            SetTimer(ID_FADE_TIMER, 5);
+        }
+    }
+    Invalidate(FALSE);
+    return 0;
+}
+
 LRESULT CFullScreenDialog::OnSessionChange(UINT, WPARAM, LPARAM, BOOL &)
 {
     End(0);
@@ -376,18 +396,23 @@ LRESULT CFullScreenDialog::OnStandardCommand(WORD, WORD id, HWND, BOOL &)
 LRESULT CFullScreenDialog::OnStartExercise(WORD, WORD, HWND, BOOL &)
 {
     SetTimer(ID_FADE_TIMER, 5);
-    m_pictures.clear();
+    PlacePictures();
+    ShowExerciseView();
+    return 0;
+}
+
+void CFullScreenDialog::PlacePictures()
+{
     CSomBitmap *images[] = {&VigilImage(140).ForDpi(Dpi()), &VigilImage(141).ForDpi(Dpi()),
                             &VigilImage(142).ForDpi(Dpi()), &VigilImage(143).ForDpi(Dpi())};
     const int w = images[0]->FrameWidth();
     const int width = m_pSnapshot ? PrimaryArea().cx : 0;
     const int gap = Scale(PICTURE_GAP);
     const int x0 = (width - 4 * w - 3 * gap) / 2;
+    m_pictures.clear();
     // Pushed right to left, so the leftmost picture is on top and fades in first.
     for (int i = 3; i >= 0; --i)
         m_pictures.push_back({images[i], x0 + i * (w + gap), Scale(PICTURE_Y), 0});
-    ShowExerciseView();
-    return 0;
 }
 
 LRESULT CFullScreenDialog::OnStopExercise(WORD, WORD, HWND, BOOL &)

@@ -64,6 +64,7 @@ public:
         MESSAGE_HANDLER(WM_ACTIVATE, OnActivate)
         MESSAGE_HANDLER(WM_WTSSESSION_CHANGE, OnSessionChange)
         MESSAGE_HANDLER(WM_DISPLAYCHANGE, OnDisplayChange)
+        MESSAGE_HANDLER(WM_DPICHANGED, OnDpiChanged)
         MESSAGE_HANDLER(WM_TAKE_BACK_FOREGROUND, OnTakeBackForeground)
         MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
         COMMAND_HANDLER(IDOK, 0, OnIgnoredCommand)
@@ -97,6 +98,7 @@ private:
     LRESULT OnActivate(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnSessionChange(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnDisplayChange(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnDpiChanged(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnTakeBackForeground(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnIgnoredCommand(WORD, WORD, HWND, BOOL &) { return 0; }
@@ -118,6 +120,9 @@ private:
     bool IsCover(HWND window) const;
     void DestroyCovers();
     void PlaceElements();
+    // The four exercise pictures still to fade in, for the window's DPI, centred on the
+    // primary monitor.
+    void PlacePictures();
     void ShowCountdownView();
     void ShowExerciseView();
     void CountdownTick();

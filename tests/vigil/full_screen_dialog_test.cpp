@@ -4,6 +4,7 @@
 #include "vigil/full_screen_dialog.h"
 
 #include "som/bitmap.h"
+#include "som/dpi_scale.h"
 #include "tests/vigil/dialog_test_script.h"
 #include "tests/vigil/snapshot_test_screen.h"
 #include "vigil/desktop_snapshot.h"
@@ -346,6 +347,54 @@ TEST_F(FullScreenDialog, ExercisePicturesFadeInOneAfterAnotherLeftToRight)
     EXPECT_EQ(restartedDepth, 4u) << "a second start begins again from the first picture";
     EXPECT_EQ(restartedTop, 140);
     EXPECT_LT(restartedFade, 40);
+}
+
+// Its monitor takes another scale during the rest: the window keeps covering the monitor in
+// its own pixels, and the panel, its elements and the exercise pictures (which fade in again)
+// are laid out at the new DPI.
+TEST_F(FullScreenDialog, MovedToAnotherScaleThePanelAndThePicturesAreLaidOutAgain)
+{
+    CFullScreenDialog rest(s_snapshot.get(), 5);
+    const SomDpi to{192};
+    const RECT suggested = {10, 20, 10 + to.Scale(400), 20 + to.Scale(300)};
+    RECT window = {};
+    POINT panel = {};
+    RECT stop = {};
+    UINT dpi = 0;
+    std::vector<CExercisePicture> pictures;
+    CDialogScript script;
+    script.Click(300, [&] { return CentreOf(rest, rest.StartButton()); });
+    script.Then(100, [&] {
+        SendMessageW(rest.m_hWnd, WM_DPICHANGED, MAKEWPARAM(to.dpi, to.dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        GetWindowRect(rest.m_hWnd, &window);
+        dpi = rest.Dpi();
+        panel = rest.PanelOrigin();
+        stop = rest.StopButton().Rect();
+        pictures = rest.PictureStack();
+    });
+    script.Key(100, VK_ESCAPE);
+    script.Start();
+    EXPECT_EQ(rest.DoModal(nullptr), IDCANCEL);
+    script.Stop();
+
+    EXPECT_EQ(dpi, to.dpi);
+    const RECT screen = {0, 0, ScreenWidth(), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_TRUE(EqualRect(&window, &screen)) << "the window left its monitor";
+    EXPECT_EQ(panel.x, screen.right / 2 - to.Scale(322) / 2);
+    EXPECT_EQ(panel.y, screen.bottom / 2 - to.Scale(202) / 2);
+    EXPECT_EQ(stop.left, panel.x + to.Scale(226));
+    EXPECT_EQ(stop.top, panel.y + to.Scale(124));
+    ASSERT_EQ(pictures.size(), 4u) << "the pictures fade in again from the first";
+    const int w = VigilImage(140).ForDpi(to.dpi).FrameWidth();
+    EXPECT_EQ(w, to.Scale(220));
+    const int x0 = (screen.right - 4 * w - 3 * to.Scale(45)) / 2;
+    for (int i = 0; i < 4; ++i) {
+        const CExercisePicture &p = pictures[3 - i];
+        EXPECT_EQ(p.image, &VigilImage(140 + i).ForDpi(to.dpi));
+        EXPECT_EQ(p.x, x0 + i * (w + to.Scale(45)));
+        EXPECT_EQ(p.y, to.Scale(50));
+    }
 }
 
 TEST_F(FullScreenDialog, SettingsWindowKeepsTheRestOpenWhileItIsOpen)
