@@ -10,7 +10,7 @@
 #include "som/bitmap.h"
 #include "vigil/desktop_snapshot.h"
 #include "vigil/rest_environment.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 #include <algorithm>
 #include <cstdio>

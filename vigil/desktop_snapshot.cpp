@@ -2,7 +2,7 @@
 
 #include "som/bitmap.h"
 #include "vigil/monitor_list.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 #include <emmintrin.h>
 

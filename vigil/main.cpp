@@ -4,7 +4,7 @@
 #include "framework/library_search.h"
 #include "vigil/dialog_timing.h"
 #include "vigil/rest_environment.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 #include "som/bitmap.h"
 #include "tests/vigil/snapshot_test_screen.h"
 #include "vigil/rest_environment.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 #include <gtest/gtest.h>
 
