@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -48,7 +49,7 @@ void GreyConversion()
 
     const double copySeconds =
         MedianSeconds(kRepetitions * 3, [&] { std::memcpy(copy.data(), source.data(), bytes); });
-    auto timed = [&](void (*convert)(BYTE *, size_t)) {
+    auto timed = [&](const std::function<void(BYTE *, size_t)> &convert) {
         std::vector<double> times;
         for (int i = 0; i < kRepetitions * 3; ++i) {
             std::memcpy(work.data(), source.data(), bytes);
@@ -58,11 +59,24 @@ void GreyConversion()
         }
         return Median(times);
     };
-    const double pixelSeconds = timed(MakeGreyPixels);
+    // Each way this processor can run, and the one the daemon takes.
+    const GreyPath widest = WidestGreyPath();
+    for (GreyPath path : {GreyPath::Avx2, GreyPath::Sse2, GreyPath::Tables}) {
+        char figure[96];
+        std::snprintf(figure, sizeof figure, "grey conversion, 1920 x 1080, %s%s",
+                      GreyPathName(path), path == widest ? " (the daemon's)" : "");
+        if (!GreyPathAvailable(path)) {
+            PrintRow(figure, "not here", "plain copy of the pixels", Milliseconds(copySeconds), 0,
+                     "(the processor lacks it)");
+            continue;
+        }
+        const double seconds =
+            timed([path](BYTE *pixels, size_t count) { MakeGreyPixelsWith(path, pixels, count); });
+        PrintRow(figure, Milliseconds(seconds), "plain copy of the pixels",
+                 Milliseconds(copySeconds), seconds / copySeconds,
+                 path == widest ? Target("<= 2x", seconds / copySeconds, 2) : "(reported)");
+    }
     const double doubleSeconds = timed(GreyPixelsWithDoubles);
-    PrintRow("grey conversion, per pixel, 1920 x 1080", Milliseconds(pixelSeconds),
-             "plain copy of the pixels", Milliseconds(copySeconds), pixelSeconds / copySeconds,
-             Target("<= 2x", pixelSeconds / copySeconds, 2));
     PrintRow("  the same with three double products", Milliseconds(doubleSeconds),
              "plain copy of the pixels", Milliseconds(copySeconds), doubleSeconds / copySeconds,
              "(the earlier code)");
