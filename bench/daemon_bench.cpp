@@ -63,8 +63,8 @@ void GreyConversion()
     const GreyPath widest = WidestGreyPath();
     for (GreyPath path : {GreyPath::Avx2, GreyPath::Sse2, GreyPath::Tables}) {
         char figure[96];
-        std::snprintf(figure, sizeof figure, "grey conversion, 1920 x 1080, %s%s",
-                      GreyPathName(path), path == widest ? " (the daemon's)" : "");
+        std::snprintf(figure, sizeof figure, "grey conversion 1920x1080, %s%s",
+                      GreyPathName(path), path == widest ? " (daemon's)" : "");
         if (!GreyPathAvailable(path)) {
             PrintRow(figure, "not here", "plain copy of the pixels", Milliseconds(copySeconds), 0,
                      "(the processor lacks it)");
@@ -227,7 +227,7 @@ void DaemonMemory(const BenchFolders &folders)
     const double d = Median(daemon), m = Median(minimal);
     PrintRow("daemon private memory while counting", Megabytes(d),
              "minimal program that sleeps", Megabytes(m), m > 0 ? d / m : 0,
-             Target("<= 1.5x", m > 0 ? d / m : 0, 1.5));
+             "(reported; held on Linux's count below)");
 }
 
 struct RestSearch {
