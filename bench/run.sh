@@ -39,6 +39,9 @@ cpu_ns() {
   cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%d", n }'
 }
 dirty_kb() { awk '/^Private_Dirty:/ { print $2 }' /proc/"$1"/smaps_rollup 2>/dev/null; }
+# The eye-care program's bench leaves its daemon running: end the prefix's processes, so that
+# ours is not the second copy that ends at once.
+wineserver -k >/dev/null 2>&1 || true
 printf '[eye]\r\nrun=true\r\ninterval=2\r\nresttime=5\r\n' >"$ORVANE_APPDATA/Brumelo/OrvaneViridel.ini"
 wine "$build/bin/OrvaneVigil.exe" -OrvaneViridel >/dev/null 2>&1 &
 daemon_pid=$!
@@ -72,13 +75,13 @@ else
   echo "daemon at rest beside the reference: not measured (a process ended early)"
 fi
 
-# The capture and the daemon's memory in a rest once more, on a display of two monitors of
-# its own.
+# The capture, the rest start and the daemon's memory in a rest once more, on a display of
+# two monitors of 1920 x 1080 of its own.
 orvane_stop
-orvane_start_xvfb 2560x800x24
+orvane_start_xvfb 3840x1080x24
 rm -rf "$build/bench-prefix-monitors"
 orvane_prepare_prefix "$build/bench-prefix-monitors"
-orvane_split_monitors dual-primary-right
+orvane_split_monitors dual-primary-right 1920x1080
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f >/dev/null 2>&1
 # Wine's desktop process reads the monitors once at its start: begin afresh.
 wineserver -k >/dev/null 2>&1 || true
