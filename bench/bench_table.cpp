@@ -44,9 +44,8 @@ void PrintHeader()
                 "ratio", "target");
 }
 
-void PrintRow(const std::string &figure, const std::string &measured,
-              const std::string &reference, const std::string &referenceFigure, double ratio,
-              const std::string &target)
+void PrintRow(const std::string &figure, const std::string &measured, const std::string &reference,
+              const std::string &referenceFigure, double ratio, const std::string &target)
 {
     char ratioText[32];
     std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);

@@ -16,9 +16,8 @@ double Median(std::vector<double> values);
 
 // One line of the table: what was measured and its figure, the reference and its figure, the
 // ratio of the two, and the target the ratio is held to (empty: reported only).
-void PrintRow(const std::string &figure, const std::string &measured,
-              const std::string &reference, const std::string &referenceFigure, double ratio,
-              const std::string &target);
+void PrintRow(const std::string &figure, const std::string &measured, const std::string &reference,
+              const std::string &referenceFigure, double ratio, const std::string &target);
 void PrintHeader();
 // The target column for a figure held to at most `limit` (a ratio or an absolute figure):
 // the target's text followed by whether it holds.

@@ -30,9 +30,9 @@ void GreyPixelsWithDoubles(BYTE *pixels, size_t count)
 {
     for (size_t i = 0; i < count * 4; i += 4) {
         const BYTE b = pixels[i], g = pixels[i + 1], r = pixels[i + 2];
-        const BYTE value = static_cast<BYTE>(static_cast<int>(0.299 * r) +
-                                             static_cast<int>(0.587 * g) +
-                                             static_cast<int>(0.114 * b));
+        const BYTE value =
+            static_cast<BYTE>(static_cast<int>(0.299 * r) + static_cast<int>(0.587 * g) +
+                              static_cast<int>(0.114 * b));
         pixels[i] = pixels[i + 1] = pixels[i + 2] = value;
         pixels[i + 3] = 255;
     }
@@ -63,8 +63,8 @@ void GreyConversion()
     const GreyPath widest = WidestGreyPath();
     for (GreyPath path : {GreyPath::Avx2, GreyPath::Sse2, GreyPath::Tables}) {
         char figure[96];
-        std::snprintf(figure, sizeof figure, "grey conversion 1920x1080, %s%s",
-                      GreyPathName(path), path == widest ? " (daemon's)" : "");
+        std::snprintf(figure, sizeof figure, "grey conversion 1920x1080, %s%s", GreyPathName(path),
+                      path == widest ? " (daemon's)" : "");
         if (!GreyPathAvailable(path)) {
             PrintRow(figure, "not here", "plain copy of the pixels", Milliseconds(copySeconds), 0,
                      "(the processor lacks it)");
@@ -122,7 +122,9 @@ double WholeCapture()
 class CHourOfStepsEnvironment : public CDesktopRestEnvironment {
 public:
     explicit CHourOfStepsEnvironment(bool readEveryStep)
-        : CDesktopRestEnvironment(1), m_bReadEveryStep(readEveryStep) {}
+        : CDesktopRestEnvironment(1), m_bReadEveryStep(readEveryStep)
+    {
+    }
     void Sleep(DWORD milliseconds) override
     {
         if (++m_nSteps == 3600)
@@ -226,9 +228,8 @@ void DaemonMemory(const BenchFolders &folders)
     }
     WriteSetting(L"run", L"false");
     const double d = Median(daemon), m = Median(minimal);
-    PrintRow("daemon private memory while counting", Megabytes(d),
-             "minimal program that sleeps", Megabytes(m), m > 0 ? d / m : 0,
-             "(reported; held on Linux's count below)");
+    PrintRow("daemon private memory while counting", Megabytes(d), "minimal program that sleeps",
+             Megabytes(m), m > 0 ? d / m : 0, "(reported; held on Linux's count below)");
 }
 
 struct RestSearch {
@@ -326,11 +327,11 @@ void RestMemory(const BenchFolders &folders, double captureSeconds)
     const double start = Median(starts);
     std::snprintf(figure, sizeof figure, "rest start, prompt out to rest shown, %dx%d",
                   GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    PrintRow(figure, Milliseconds(start), "of it the grey capture",
-             Milliseconds(captureSeconds), captureSeconds / start, "(reported: capture's share)");
+    PrintRow(figure, Milliseconds(start), "of it the grey capture", Milliseconds(captureSeconds),
+             captureSeconds / start, "(reported: capture's share)");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -33,8 +33,8 @@ static int RunWindow(HINSTANCE instance)
     wc.hInstance = instance;
     wc.lpszClassName = L"OrvaneBenchReference";
     RegisterClassW(&wc);
-    window = CreateWindowExW(0, wc.lpszClassName, L"reference", WS_POPUP, 100, 100, 582, 382,
-                             NULL, NULL, instance, NULL);
+    window = CreateWindowExW(0, wc.lpszClassName, L"reference", WS_POPUP, 100, 100, 582, 382, NULL,
+                             NULL, instance, NULL);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     while (GetMessageW(&msg, NULL, 0, 0) > 0) {
@@ -51,7 +51,7 @@ static int Sleeping(void)
     PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE); /* user32: this thread's message queue */
     dc = CreateCompatibleDC(NULL);               /* gdi32 */
     DeleteDC(dc);
-    CoInitialize(NULL);                          /* COM, kept as a worker keeps it */
+    CoInitialize(NULL); /* COM, kept as a worker keeps it */
     for (;;)
         Sleep(1000);
     return 0;

@@ -70,23 +70,31 @@ void Painting()
     CMemorySurface target(MAIN_CX, MAIN_CY), background(MAIN_CX, MAIN_CY);
     ViridelImage(130).DrawFrame(background.Dc(), 0, 0, 0);
     const int rounds = 50;
-    const double paint = MedianSeconds(kRepetitions, [&] {
-        for (int i = 0; i < rounds; ++i)
-            window.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(target.Dc()),
-                               PRF_CLIENT);
-    }) / rounds;
+    const double paint =
+        MedianSeconds(kRepetitions,
+                      [&] {
+                          for (int i = 0; i < rounds; ++i)
+                              window.SendMessage(WM_PRINTCLIENT,
+                                                 reinterpret_cast<WPARAM>(target.Dc()), PRF_CLIENT);
+                      }) /
+        rounds;
     // The background as the window draws it, its picture at its own size, and as a plain
     // copy of the same pixels.
-    const double blit = MedianSeconds(kRepetitions, [&] {
-        for (int i = 0; i < rounds; ++i)
-            ViridelImage(130).DrawFrame(target.Dc(), 0, 0, 0);
-        GdiFlush();
-    }) / rounds;
-    const double copy = MedianSeconds(kRepetitions, [&] {
-        for (int i = 0; i < rounds; ++i)
-            BitBlt(target.Dc(), 0, 0, MAIN_CX, MAIN_CY, background.Dc(), 0, 0, SRCCOPY);
-        GdiFlush();
-    }) / rounds;
+    const double blit = MedianSeconds(kRepetitions,
+                                      [&] {
+                                          for (int i = 0; i < rounds; ++i)
+                                              ViridelImage(130).DrawFrame(target.Dc(), 0, 0, 0);
+                                          GdiFlush();
+                                      }) /
+                        rounds;
+    const double copy = MedianSeconds(kRepetitions,
+                                      [&] {
+                                          for (int i = 0; i < rounds; ++i)
+                                              BitBlt(target.Dc(), 0, 0, MAIN_CX, MAIN_CY,
+                                                     background.Dc(), 0, 0, SRCCOPY);
+                                          GdiFlush();
+                                      }) /
+                        rounds;
     PrintRow("main window, full paint (WM_PRINTCLIENT)", Milliseconds(paint),
              "one blit of its background picture", Milliseconds(blit), paint / blit,
              Target("<= 5x", paint / blit, 5));
@@ -98,21 +106,26 @@ void Painting()
     const int sx = 136, sy = 45, scx = switchImage.FrameWidth(), scy = switchImage.Height();
     const LPARAM onSwitch = MAKELPARAM(sx + scx / 2, sy + scy / 2);
     const LPARAM offSwitch = MAKELPARAM(MAIN_CX - 4, MAIN_CY - 30);
-    const double hover = MedianSeconds(kRepetitions, [&] {
-        for (int i = 0; i < rounds; ++i) {
-            window.SendMessage(WM_MOUSEMOVE, 0, onSwitch);
-            window.SendMessage(WM_MOUSEMOVE, 0, offSwitch);
-        }
-        GdiFlush();
-    }) / (2 * rounds);
-    const double elementBlit = MedianSeconds(kRepetitions, [&] {
-        for (int i = 0; i < 2 * rounds; ++i) {
-            HDC hdc = GetDC(window.m_hWnd);
-            BitBlt(hdc, sx, sy, scx, scy, background.Dc(), sx, sy, SRCCOPY);
-            ReleaseDC(window.m_hWnd, hdc);
-        }
-        GdiFlush();
-    }) / (2 * rounds);
+    const double hover = MedianSeconds(kRepetitions,
+                                       [&] {
+                                           for (int i = 0; i < rounds; ++i) {
+                                               window.SendMessage(WM_MOUSEMOVE, 0, onSwitch);
+                                               window.SendMessage(WM_MOUSEMOVE, 0, offSwitch);
+                                           }
+                                           GdiFlush();
+                                       }) /
+                         (2 * rounds);
+    const double elementBlit =
+        MedianSeconds(kRepetitions,
+                      [&] {
+                          for (int i = 0; i < 2 * rounds; ++i) {
+                              HDC hdc = GetDC(window.m_hWnd);
+                              BitBlt(hdc, sx, sy, scx, scy, background.Dc(), sx, sy, SRCCOPY);
+                              ReleaseDC(window.m_hWnd, hdc);
+                          }
+                          GdiFlush();
+                      }) /
+        (2 * rounds);
     window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     char figure[64];
     std::snprintf(figure, sizeof figure, "  hover repaint of one switch (%d x %d)", scx, scy);
@@ -211,7 +224,8 @@ std::vector<BYTE> ImageData(const std::vector<BYTE> &png)
     std::vector<BYTE> data;
     size_t at = 8;
     while (at + 12 <= png.size()) {
-        const size_t length = size_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        const size_t length =
+            size_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
         if (length > png.size() - at - 12)
             break;
         if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
@@ -255,11 +269,11 @@ void Decoding(const BenchFolders &folders)
     char figure[64];
     std::snprintf(figure, sizeof figure, "decoding every image of both tables (%u)",
                   unsigned(images.size()));
-    PrintRow(figure, Milliseconds(decode), "zlib inflating their image data",
-             Milliseconds(inflate), inflate > 0 ? decode / inflate : 0, "(reported)");
+    PrintRow(figure, Milliseconds(decode), "zlib inflating their image data", Milliseconds(inflate),
+             inflate > 0 ? decode / inflate : 0, "(reported)");
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {

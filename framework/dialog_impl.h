@@ -12,8 +12,7 @@
 // What the dialog procedure returns for a message the map handled with lResult.
 INT_PTR DialogProcAnswer(HWND hWnd, UINT uMsg, LRESULT lResult);
 
-template <class T, class TBase = CWindow>
-class CDialogImpl : public CWindowImplRoot<TBase> {
+template <class T, class TBase = CWindow> class CDialogImpl : public CWindowImplRoot<TBase> {
 public:
     using CWindowImplRoot<TBase>::m_hWnd;
 

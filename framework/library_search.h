@@ -10,9 +10,9 @@
 inline void RestrictLibrarySearchToSystem()
 {
     typedef BOOL(WINAPI * SetDefaultDllDirectoriesCall)(DWORD);
-    SetDefaultDllDirectoriesCall restrict = reinterpret_cast<SetDefaultDllDirectoriesCall>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                                "SetDefaultDllDirectories")));
+    SetDefaultDllDirectoriesCall restrict =
+        reinterpret_cast<SetDefaultDllDirectoriesCall>(reinterpret_cast<void *>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
     if (restrict)
         restrict(LOAD_LIBRARY_SEARCH_SYSTEM32);
     else

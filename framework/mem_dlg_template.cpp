@@ -1,7 +1,7 @@
 #include "framework/mem_dlg_template.h"
 
-void CMemDlgTemplate::Create(LPCWSTR caption, short x, short y, short cx, short cy,
-                             DWORD style, DWORD exStyle, LPCWSTR fontName, WORD pointSize)
+void CMemDlgTemplate::Create(LPCWSTR caption, short x, short y, short cx, short cy, DWORD style,
+                             DWORD exStyle, LPCWSTR fontName, WORD pointSize)
 {
     m_words.clear();
     if (fontName)

@@ -9,8 +9,8 @@ class CMemDlgTemplate {
 public:
     // A font name adds DS_SETFONT to the style; the dialog units then follow that font at
     // pointSize points. A null caption is an empty one.
-    void Create(LPCWSTR caption, short x, short y, short cx, short cy, DWORD style,
-                DWORD exStyle, LPCWSTR fontName = nullptr, WORD pointSize = 0);
+    void Create(LPCWSTR caption, short x, short y, short cx, short cy, DWORD style, DWORD exStyle,
+                LPCWSTR fontName = nullptr, WORD pointSize = 0);
     void Reset() { m_words.clear(); }
     bool IsValid() const { return !m_words.empty(); }
     const DLGTEMPLATE *GetTemplatePtr() const;

@@ -52,8 +52,7 @@ LRESULT ReflectNotification(HWND hWndParent, UINT uMsg, WPARAM wParam, LPARAM lP
     return ::SendMessageW(child, OCM__BASE + uMsg, wParam, lParam);
 }
 
-BOOL DefaultReflectionHandler(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
-                              LRESULT &lResult)
+BOOL DefaultReflectionHandler(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT &lResult)
 {
     if (uMsg < OCM__BASE || !IsReflected(uMsg - OCM__BASE))
         return FALSE;

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #ifndef OCM__BASE
-#define OCM__BASE (WM_USER+0x1c00)
+#define OCM__BASE (WM_USER + 0x1c00)
 #endif
 #ifndef OCM_COMMAND
 #define OCM_COMMAND (OCM__BASE + WM_COMMAND)
@@ -32,5 +32,4 @@ LRESULT ReflectNotification(HWND hWndParent, UINT uMsg, WPARAM wParam, LPARAM lP
 
 // For a message in the reflected range: lResult is the default window procedure's answer to
 // the original message, and the result is TRUE. FALSE for every other message.
-BOOL DefaultReflectionHandler(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
-                              LRESULT &lResult);
+BOOL DefaultReflectionHandler(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT &lResult);

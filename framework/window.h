@@ -11,7 +11,12 @@ public:
     operator HWND() const { return m_hWnd; }
 
     void Attach(HWND hWnd) { m_hWnd = hWnd; }
-    HWND Detach() { HWND hWnd = m_hWnd; m_hWnd = nullptr; return hWnd; }
+    HWND Detach()
+    {
+        HWND hWnd = m_hWnd;
+        m_hWnd = nullptr;
+        return hWnd;
+    }
 
     BOOL IsWindow() const { return ::IsWindow(m_hWnd); }
     // Nothing here is touched after the call: a window object clears its own handle after
@@ -52,10 +57,7 @@ public:
     int GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }
 
     DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE)); }
-    DWORD GetExStyle() const
-    {
-        return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_EXSTYLE));
-    }
+    DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_EXSTYLE)); }
     // Takes the bits of remove out of the style and puts those of add in; TRUE when it changed.
     BOOL ModifyStyle(DWORD remove, DWORD add)
     {
@@ -73,8 +75,8 @@ public:
     }
     HICON SetIcon(HICON icon, BOOL big = TRUE)
     {
-        return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL,
-                                                   reinterpret_cast<LPARAM>(icon)));
+        return reinterpret_cast<HICON>(
+            SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
     }
     // The window owns the region from then on.
     int SetWindowRgn(HRGN region, BOOL redraw = FALSE)

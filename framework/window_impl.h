@@ -10,15 +10,13 @@
 #include "framework/wnd_creation.h"
 
 // The styles a window is created with when its creator passes 0.
-template <DWORD t_dwStyle = 0, DWORD t_dwExStyle = 0>
-class CWinTraits {
+template <DWORD t_dwStyle = 0, DWORD t_dwExStyle = 0> class CWinTraits {
 public:
     static DWORD GetWndStyle(DWORD dwStyle) { return dwStyle ? dwStyle : t_dwStyle; }
     static DWORD GetWndExStyle(DWORD dwExStyle) { return dwExStyle ? dwExStyle : t_dwExStyle; }
 };
 
-using CControlWinTraits =
-    CWinTraits<WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0>;
+using CControlWinTraits = CWinTraits<WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0>;
 
 template <class TBase = CWindow, class TWinTraits = CControlWinTraits>
 class CWindowImplBaseT : public CWindowImplRoot<TBase> {
@@ -84,8 +82,8 @@ protected:
             cy = rect->bottom - rect->top;
         }
         CWndCreation::Begin(this);
-        HWND hWnd = ::CreateWindowExW(dwExStyle, MAKEINTATOM(atom), szWindowName, dwStyle, x, y,
-                                      cx, cy, hWndParent, reinterpret_cast<HMENU>(menuOrId),
+        HWND hWnd = ::CreateWindowExW(dwExStyle, MAKEINTATOM(atom), szWindowName, dwStyle, x, y, cx,
+                                      cy, hWndParent, reinterpret_cast<HMENU>(menuOrId),
                                       ModuleInstance(), lpCreateParam);
         CWndCreation::End(this);
         return hWnd;

@@ -7,8 +7,7 @@
 #include "framework/notify_reflection.h"
 #include "framework/window.h"
 
-template <class TBase = CWindow>
-class CWindowImplRoot : public TBase, public CMessageMap {
+template <class TBase = CWindow> class CWindowImplRoot : public TBase, public CMessageMap {
 public:
     using TBase::m_hWnd;
 

@@ -25,25 +25,24 @@ struct CWndClassInfo {
 
 // A class of the given name (null: a made-up one) with class styles style, the arrow cursor
 // and the system colour bkgnd (COLOR_*) as its background.
-#define DECLARE_WND_CLASS_EX(WndClassName, style, bkgnd)                                    \
-    static CWndClassInfo &GetWndClassInfo()                                                \
-    {                                                                                      \
-        static CWndClassInfo wc = {WndClassName, style, (bkgnd) + 1, IDC_ARROW,           \
-                                   nullptr,      nullptr, 0, {}};                          \
-        return wc;                                                                         \
+#define DECLARE_WND_CLASS_EX(WndClassName, style, bkgnd)                                           \
+    static CWndClassInfo &GetWndClassInfo()                                                        \
+    {                                                                                              \
+        static CWndClassInfo wc = {WndClassName, style,   (bkgnd) + 1, IDC_ARROW,                  \
+                                   nullptr,      nullptr, 0,           {}};                        \
+        return wc;                                                                                 \
     }
 
 // The same with CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS and the COLOR_WINDOW background.
-#define DECLARE_WND_CLASS(WndClassName)                                                     \
+#define DECLARE_WND_CLASS(WndClassName)                                                            \
     DECLARE_WND_CLASS_EX(WndClassName, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, COLOR_WINDOW)
 
 // A superclass of OrigWndClassName (a system class such as L"EDIT", or one of the program's
 // own): its styles, cursor, background and window extra bytes, our window procedure in
 // front, and the original procedure for everything our map leaves alone.
-#define DECLARE_WND_SUPERCLASS(WndClassName, OrigWndClassName)                              \
-    static CWndClassInfo &GetWndClassInfo()                                                \
-    {                                                                                      \
-        static CWndClassInfo wc = {WndClassName, 0, 0, nullptr, OrigWndClassName,          \
-                                   nullptr,      0, {}};                                   \
-        return wc;                                                                         \
+#define DECLARE_WND_SUPERCLASS(WndClassName, OrigWndClassName)                                     \
+    static CWndClassInfo &GetWndClassInfo()                                                        \
+    {                                                                                              \
+        static CWndClassInfo wc = {WndClassName, 0, 0, nullptr, OrigWndClassName, nullptr, 0, {}}; \
+        return wc;                                                                                 \
     }

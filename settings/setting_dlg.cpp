@@ -30,7 +30,7 @@ void SelectAllAndShowCaret(CWindow &edit)
     edit.SendMessage(EM_SCROLLCARET);
 }
 
-} // namespace
+}  // namespace
 
 CSettingDlg::CSettingDlg(const SettingDlgProgram &program, bool *pbOpen)
     : m_pbOpen(pbOpen), m_program(program)
@@ -40,9 +40,9 @@ CSettingDlg::CSettingDlg(const SettingDlgProgram &program, bool *pbOpen)
 LRESULT CSettingDlg::OnCreate(UINT, WPARAM, LPARAM, BOOL &)
 {
     // Creation order is also hit-testing and painting order.
-    CSomWnd *elements[] = {&m_txtIntervalLabel, &m_txtHours, &m_txtRestTimeLabel,
-                           &m_txtMinutes,       &m_imgOk,    &m_imgCancel,
-                           &m_txtOk,            &m_txtCancel};
+    CSomWnd *elements[] = {
+        &m_txtIntervalLabel, &m_txtHours, &m_txtRestTimeLabel, &m_txtMinutes, &m_imgOk,
+        &m_imgCancel,        &m_txtOk,    &m_txtCancel};
     for (CSomWnd *element : elements)
         element->Create(this, SOMWS_VISIBLE | SOMWS_AUTOSIZE, 0);
 
@@ -110,9 +110,14 @@ void CSettingDlg::PlaceChildren()
         CSomWnd *element;
         int x, y;
     } places[] = {
-        {&m_txtIntervalLabel, 13, 13}, {&m_txtRestTimeLabel, 13, 33}, {&m_txtHours, 105, 13},
-        {&m_txtMinutes, 105, 33},      {&m_imgCancel, 90, 52},        {&m_imgOk, 48, 52},
-        {&m_txtOk, 63, 50},            {&m_txtCancel, 106, 50},
+        {&m_txtIntervalLabel, 13, 13},
+        {&m_txtRestTimeLabel, 13, 33},
+        {&m_txtHours, 105, 13},
+        {&m_txtMinutes, 105, 33},
+        {&m_imgCancel, 90, 52},
+        {&m_imgOk, 48, 52},
+        {&m_txtOk, 63, 50},
+        {&m_txtCancel, 106, 50},
     };
     for (const auto &place : places)
         SetWndPos(place.element, place.x, place.y);

@@ -28,8 +28,8 @@ struct SettingDlgProgram {
     Listener listener;
 };
 
-using CSettingDlgTraits = CWinTraits<WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU,
-                                     WS_EX_TOOLWINDOW>;
+using CSettingDlgTraits =
+    CWinTraits<WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU, WS_EX_TOOLWINDOW>;
 
 class CSettingDlg : public CWindowImpl<CSettingDlg, CWindow, CSettingDlgTraits>,
                     public CSomWndManager {
@@ -56,7 +56,7 @@ public:
     BOOL DrawBackground(HDC hdc, const RECT *area) override;
 
     bool m_bCreated = false;
-    POINT m_ptPos = {0, 0};   // screen position of the top-left corner; set before Create
+    POINT m_ptPos = {0, 0};  // screen position of the top-left corner; set before Create
     CMyEdit m_editInterval;
     CMyEdit m_editRestTime;
     CSomTextWnd m_txtIntervalLabel;

@@ -96,7 +96,7 @@ bool MayBeHiddenByAWrite(const std::wstring &path, const wchar_t *key)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool GetAppDataFolder(std::wstring &folder)
 {
@@ -138,7 +138,8 @@ int ReadSettingThroughWrites(const wchar_t *key, std::wstring &value)
             return result;
         // Counted both ways: the pauses alone when a test replaces them, the clock when
         // the reads themselves are slow.
-        if (paused >= SETTINGS_REWRITE_WAIT_MS || GetTickCount() - start >= SETTINGS_REWRITE_WAIT_MS)
+        if (paused >= SETTINGS_REWRITE_WAIT_MS ||
+            GetTickCount() - start >= SETTINGS_REWRITE_WAIT_MS)
             return result;
         g_pfnSettingsPause(kRewritePauseMs);
         paused += kRewritePauseMs;

@@ -98,9 +98,8 @@ LONG CSomAccessible::NavigableFrom(LONG from, LONG step) const
     const LONG elements = static_cast<LONG>(m_pHost->WndCount());
     const LONG count = ChildCount();
     for (LONG i = from + step; i >= 0 && i < count; i += step) {
-        const bool navigable = i < elements
-                                   ? IsNavigable(*m_pHost->WndAt(static_cast<size_t>(i)))
-                                   : IsWindowVisible(ChildWindowAt(i - elements)) != FALSE;
+        const bool navigable = i < elements ? IsNavigable(*m_pHost->WndAt(static_cast<size_t>(i)))
+                                            : IsWindowVisible(ChildWindowAt(i - elements)) != FALSE;
         if (navigable)
             return i + 1;
     }
@@ -502,8 +501,7 @@ HRESULT CSomAccessible::accSelect(LONG flags, VARIANT child)
     return m_pHost->KeyboardFocus().Focus(wnd) ? S_OK : E_FAIL;
 }
 
-HRESULT CSomAccessible::accLocation(LONG *left, LONG *top, LONG *width, LONG *height,
-                                    VARIANT child)
+HRESULT CSomAccessible::accLocation(LONG *left, LONG *top, LONG *width, LONG *height, VARIANT child)
 {
     if (!left || !top || !width || !height)
         return E_POINTER;

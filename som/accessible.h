@@ -37,8 +37,8 @@ public:
     // IDispatch: no type information.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo **info) override;
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR *names, UINT count,
-                                            LCID lcid, DISPID *ids) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR *names, UINT count, LCID lcid,
+                                            DISPID *ids) override;
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags,
                                      DISPPARAMS *params, VARIANT *result, EXCEPINFO *exception,
                                      UINT *argError) override;
@@ -90,8 +90,7 @@ private:
     void SetChildAnswer(VARIANT *answer, LONG id) const;
     // A call for a child window's id goes to that window's object, for itself: true with
     // its result in `hr`; false for every other id.
-    template <class Ask>
-    bool AskChildWindow(const VARIANT &child, HRESULT *hr, Ask ask) const
+    template <class Ask> bool AskChildWindow(const VARIANT &child, HRESULT *hr, Ask ask) const
     {
         IAccessible *window = ChildWindowObject(child);
         if (!window)
@@ -106,8 +105,7 @@ private:
     // The properties elements do not have (value, description, help, shortcut): the client
     // area's own come from the system's object, a child window's from its own, an element
     // has none.
-    template <class Ask>
-    HRESULT AskForClientAreaOnly(const VARIANT &child, Ask ask) const
+    template <class Ask> HRESULT AskForClientAreaOnly(const VARIANT &child, Ask ask) const
     {
         HRESULT hr = S_OK;
         if (AskChildWindow(child, &hr, ask))
@@ -122,7 +120,7 @@ private:
     }
 
     LONG m_nRefs = 1;
-    CSomWndManager *m_pHost;         // null once disconnected
+    CSomWndManager *m_pHost;  // null once disconnected
     HWND m_hWnd;
-    IAccessible *m_pStdClient;       // the system's object for the client area; may be null
+    IAccessible *m_pStdClient;  // the system's object for the client area; may be null
 };

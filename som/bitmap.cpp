@@ -56,7 +56,7 @@ HBITMAP DecodePngResource(UINT id)
 
 const BLENDFUNCTION SOM_PREMULTIPLIED_OVER = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
 
-} // namespace
+}  // namespace
 
 CSomBitmap::CSomBitmap(UINT_PTR source, WORD frameCount, BYTE kind)
     : m_source(source), m_wFrameCount(frameCount), m_wConfiguredFrames(frameCount), m_kind(kind)
@@ -88,8 +88,8 @@ void CSomBitmap::EnsureLoaded()
             m_hImage = LoadImageW(nullptr, reinterpret_cast<const wchar_t *>(m_source),
                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE);
         else
-            m_hImage = LoadImageW(ResourceModule(), MAKEINTRESOURCEW(m_source), IMAGE_BITMAP,
-                                  0, 0, LR_CREATEDIBSECTION);
+            m_hImage = LoadImageW(ResourceModule(), MAKEINTRESOURCEW(m_source), IMAGE_BITMAP, 0, 0,
+                                  LR_CREATEDIBSECTION);
     } else if (isPath) {
         m_hImage = DecodePngFile(reinterpret_cast<const wchar_t *>(m_source), m_kind);
     } else if (m_kind == SOMBMP_PNG) {
@@ -156,8 +156,8 @@ void CSomBitmap::DrawH(HDC hdc, int x, int y, int cx, int frame)
     HGDIOBJ previous;
     if (!SelectIntoMemDC(&previous))
         return;
-    SomStretchBlt(*this, hdc, x, y, cx, m_nHeight, SomMemDC, frame * m_nFrameWidth,
-                  m_nFrameWidth, m_nHeight);
+    SomStretchBlt(*this, hdc, x, y, cx, m_nHeight, SomMemDC, frame * m_nFrameWidth, m_nFrameWidth,
+                  m_nHeight);
     SelectObject(SomMemDC, previous);
 }
 
@@ -165,8 +165,8 @@ void CSomBitmap::DrawFrame(HDC hdc, int x, int y, int frame)
 {
     if (m_kind == SOMBMP_ICON) {
         // Icons are drawn whole; they have no frames.
-        DrawIconEx(hdc, x, y, static_cast<HICON>(m_hImage), m_nFrameWidth, m_nHeight, 0,
-                   nullptr, DI_NORMAL);
+        DrawIconEx(hdc, x, y, static_cast<HICON>(m_hImage), m_nFrameWidth, m_nHeight, 0, nullptr,
+                   DI_NORMAL);
         return;
     }
     HGDIOBJ previous;

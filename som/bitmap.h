@@ -43,11 +43,11 @@ protected:
     bool SelectIntoMemDC(HGDIOBJ *previous);
 
     UINT_PTR m_source;
-    HANDLE m_hImage = nullptr;   // HBITMAP, or HICON for SOMBMP_ICON; owned
+    HANDLE m_hImage = nullptr;  // HBITMAP, or HICON for SOMBMP_ICON; owned
     int m_nFrameWidth = 0;
     int m_nHeight = 0;
-    WORD m_wFrameCount;          // 0 after a failed load, as every metric
-    WORD m_wConfiguredFrames;    // the frame count as declared; each load starts from it
+    WORD m_wFrameCount;        // 0 after a failed load, as every metric
+    WORD m_wConfiguredFrames;  // the frame count as declared; each load starts from it
     bool m_bHasAlpha = false;
     BYTE m_kind;
 };

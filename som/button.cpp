@@ -125,13 +125,31 @@ void CSomButton3::OnPaint(HDC hdc, int, int)
         m_pImage->DrawFrame(hdc, 0, 0, StateIndex());
 }
 
-void CSomButton3::OnCaptureChanged() { m_state.CaptureChanged(*this); }
-BOOL CSomButton3::OnLButtonDown(const POINT *) { return m_state.LButtonDown(*this); }
-BOOL CSomButton3::OnLButtonUp(const POINT *) { return m_state.LButtonUp(*this); }
+void CSomButton3::OnCaptureChanged()
+{
+    m_state.CaptureChanged(*this);
+}
+BOOL CSomButton3::OnLButtonDown(const POINT *)
+{
+    return m_state.LButtonDown(*this);
+}
+BOOL CSomButton3::OnLButtonUp(const POINT *)
+{
+    return m_state.LButtonUp(*this);
+}
 // A double click is a second press, so it gives a second click.
-BOOL CSomButton3::OnLButtonDblClk(const POINT *) { return m_state.LButtonDown(*this); }
-void CSomButton3::OnMouseEnter(const POINT *) { m_state.MouseEnter(*this); }
-void CSomButton3::OnMouseLeave() { m_state.MouseLeave(*this); }
+BOOL CSomButton3::OnLButtonDblClk(const POINT *)
+{
+    return m_state.LButtonDown(*this);
+}
+void CSomButton3::OnMouseEnter(const POINT *)
+{
+    m_state.MouseEnter(*this);
+}
+void CSomButton3::OnMouseLeave()
+{
+    m_state.MouseLeave(*this);
+}
 
 // CSomButton4
 
@@ -162,9 +180,9 @@ void CSomButton4::UpdateLayout()
 {
     m_nTextX = 0;
     const int w = m_strText.empty()
-        ? 0
-        : MeasureText(SomFonts[SOMFONT_12], static_cast<int>(m_strText.size()), m_strText.c_str(),
-                      nullptr);
+                      ? 0
+                      : MeasureText(SomFonts[SOMFONT_12], static_cast<int>(m_strText.size()),
+                                    m_strText.c_str(), nullptr);
     if (m_dwFlags & SOMWS_AUTOSIZE) {
         if (m_pImage) {
             int cx = w + 20;
@@ -208,9 +226,27 @@ void CSomButton4::OnPaint(HDC hdc, int, int)
     SetTextColor(hdc, oldColor);
 }
 
-void CSomButton4::OnCaptureChanged() { m_state.CaptureChanged(*this); }
-BOOL CSomButton4::OnLButtonDown(const POINT *) { return m_state.LButtonDown(*this); }
-BOOL CSomButton4::OnLButtonUp(const POINT *) { return m_state.LButtonUp(*this); }
-BOOL CSomButton4::OnLButtonDblClk(const POINT *) { return m_state.LButtonDown(*this); }
-void CSomButton4::OnMouseEnter(const POINT *) { m_state.MouseEnter(*this); }
-void CSomButton4::OnMouseLeave() { m_state.MouseLeave(*this); }
+void CSomButton4::OnCaptureChanged()
+{
+    m_state.CaptureChanged(*this);
+}
+BOOL CSomButton4::OnLButtonDown(const POINT *)
+{
+    return m_state.LButtonDown(*this);
+}
+BOOL CSomButton4::OnLButtonUp(const POINT *)
+{
+    return m_state.LButtonUp(*this);
+}
+BOOL CSomButton4::OnLButtonDblClk(const POINT *)
+{
+    return m_state.LButtonDown(*this);
+}
+void CSomButton4::OnMouseEnter(const POINT *)
+{
+    m_state.MouseEnter(*this);
+}
+void CSomButton4::OnMouseLeave()
+{
+    m_state.MouseLeave(*this);
+}

@@ -64,7 +64,7 @@ public:
 
 private:
     CSomButtonState m_state;
-    CSomBitmap *m_pImage = nullptr;   // a static image of the program; not owned
+    CSomBitmap *m_pImage = nullptr;  // a static image of the program; not owned
 };
 
 class CSomButton4 : public CSomWnd, public ISomClickable {
@@ -99,6 +99,6 @@ public:
 private:
     CSomButtonState m_state;
     std::wstring m_strText;
-    CSomBitmap *m_pImage = nullptr;   // may be a CSomBitmapHorizen3Part; not owned
-    int m_nTextX = 0;                 // where the caption starts, in button coordinates
+    CSomBitmap *m_pImage = nullptr;  // may be a CSomBitmapHorizen3Part; not owned
+    int m_nTextX = 0;                // where the caption starts, in button coordinates
 };

@@ -23,5 +23,5 @@ public:
 private:
     void AdoptImageMetrics();
 
-    CSomBitmap *m_pImage = nullptr;   // a static image of the program; not owned
+    CSomBitmap *m_pImage = nullptr;  // a static image of the program; not owned
 };

@@ -55,8 +55,7 @@ bool CSomKeyboardFocus::ShowsCueOn(const CSomWnd *wnd) const
     return IsFocused(wnd) && CuesShown();
 }
 
-BOOL CSomKeyboardFocus::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam,
-                                       LRESULT &result)
+BOOL CSomKeyboardFocus::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result)
 {
     switch (msg) {
     case WM_GETDLGCODE:
@@ -335,7 +334,7 @@ struct CSubclassCalls {
     }
 };
 
-} // namespace
+}  // namespace
 
 void CSomKeyboardFocus::AdoptChild(HWND child)
 {

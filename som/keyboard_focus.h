@@ -77,8 +77,8 @@ private:
 
     CSomWndManager &m_host;
     CSomWnd *m_pFocus = nullptr;
-    bool m_bHostFocused = false;   // between WM_SETFOCUS and WM_KILLFOCUS of the host
-    bool m_bCues = false;          // the keyboard was used: focus rectangles are shown
+    bool m_bHostFocused = false;  // between WM_SETFOCUS and WM_KILLFOCUS of the host
+    bool m_bCues = false;         // the keyboard was used: focus rectangles are shown
     bool m_bSettlePosted = false;
     std::vector<HWND> m_children;  // child controls in the Tab cycle, in creation order
 };

@@ -19,8 +19,7 @@ bool HasHexPrefix(const wchar_t *text)
 }
 
 // A style stack whose bottom entry stays: closing more tags than were opened does nothing.
-template <class T>
-class CStyleStack {
+template <class T> class CStyleStack {
 public:
     explicit CStyleStack(T bottom) : m_items{bottom} {}
     void Push(const T &value) { m_items.push_back(value); }
@@ -53,7 +52,8 @@ const TagRule kTagRules[] = {
     {L"a=", [](CMarkupStyle &s, const wchar_t *rest) { s.links.Push(rest); }},
     {L"/acolor", [](CMarkupStyle &s, const wchar_t *) { s.linkColors.Pop(); }},
     {L"/a", [](CMarkupStyle &s, const wchar_t *) { s.links.Pop(); }},
-    {L"acolor=", [](CMarkupStyle &s, const wchar_t *rest) { s.linkColors.Push(ParseMarkupColor(rest)); }},
+    {L"acolor=",
+     [](CMarkupStyle &s, const wchar_t *rest) { s.linkColors.Push(ParseMarkupColor(rest)); }},
     {L"font=",
      [](CMarkupStyle &s, const wchar_t *rest) {
          long n = wcstol(rest, nullptr, 10);
@@ -61,7 +61,8 @@ const TagRule kTagRules[] = {
              s.fonts.Push(static_cast<int>(n - 1));
      }},
     {L"/font", [](CMarkupStyle &s, const wchar_t *) { s.fonts.Pop(); }},
-    {L"color=", [](CMarkupStyle &s, const wchar_t *rest) { s.colors.Push(ParseMarkupColor(rest)); }},
+    {L"color=",
+     [](CMarkupStyle &s, const wchar_t *rest) { s.colors.Push(ParseMarkupColor(rest)); }},
     {L"/color", [](CMarkupStyle &s, const wchar_t *) { s.colors.Pop(); }},
 };
 

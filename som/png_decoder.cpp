@@ -56,12 +56,11 @@ void Premultiply(BYTE *bits, png_uint_32 width, png_uint_32 height, size_t strid
     }
 }
 
-} // namespace
+}  // namespace
 
 HBITMAP SomDecodePng(const BYTE *data, size_t size)
 {
-    if (!data || size < SOM_PNG_SIGNATURE_SIZE ||
-        png_sig_cmp(data, 0, SOM_PNG_SIGNATURE_SIZE) != 0)
+    if (!data || size < SOM_PNG_SIGNATURE_SIZE || png_sig_cmp(data, 0, SOM_PNG_SIGNATURE_SIZE) != 0)
         return nullptr;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -98,8 +97,8 @@ HBITMAP SomDecodePng(const BYTE *data, size_t size)
     header.biBitCount = static_cast<WORD>(channels * 8);
     header.biCompression = BI_RGB;
     void *bits = nullptr;
-    dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO *>(&header), DIB_RGB_COLORS,
-                           &bits, nullptr, 0);
+    dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO *>(&header), DIB_RGB_COLORS, &bits,
+                           nullptr, 0);
     if (dib && bits) {
         const size_t stride = (static_cast<size_t>(channels) * width + 3) & ~size_t(3);
         BYTE *rows = static_cast<BYTE *>(bits);

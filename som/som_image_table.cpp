@@ -17,8 +17,8 @@ void CSomImageTable::Create()
     for (size_t i = 0; i < m_count; ++i) {
         const SomImageRow &row = m_rows[i];
         if (row.shape == SOMIMG_HORIZEN3)
-            m_images[i] = new (std::nothrow) CSomBitmapHorizen3Part(
-                row.id, row.frames, SOMBMP_PNG, row.leftWidth, row.rightStart);
+            m_images[i] = new (std::nothrow) CSomBitmapHorizen3Part(row.id, row.frames, SOMBMP_PNG,
+                                                                    row.leftWidth, row.rightStart);
         else
             m_images[i] = new (std::nothrow) CSomBitmap(row.id, row.frames, SOMBMP_PNG);
     }

@@ -14,8 +14,7 @@ HGDIOBJ PaintBufferPrevious = nullptr;
 void CreatePaintBuffer(HDC screen)
 {
     HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap =
-        CreateCompatibleBitmap(screen, SOM_PAINT_BUFFER_CX, SOM_PAINT_BUFFER_CY);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, SOM_PAINT_BUFFER_CX, SOM_PAINT_BUFFER_CY);
     if (!dc || !bitmap) {
         // Without the buffer transparent elements are painted straight onto the window.
         if (bitmap)
@@ -41,7 +40,7 @@ void FreePaintBuffer()
     PaintBufferPrevious = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void CreateSomDrawingResources()
 {

@@ -18,11 +18,26 @@ void CSomWnd::OnMove(int, int) {}
 void CSomWnd::OnSize(int, int) {}
 void CSomWnd::OnPaint(HDC, int, int) {}
 void CSomWnd::OnCaptureChanged() {}
-BOOL CSomWnd::OnSetCursor(const POINT *) { return FALSE; }
-BOOL CSomWnd::OnLButtonDown(const POINT *) { return FALSE; }
-BOOL CSomWnd::OnLButtonUp(const POINT *) { return FALSE; }
-BOOL CSomWnd::OnLButtonDblClk(const POINT *) { return FALSE; }
-BOOL CSomWnd::OnMouseMove(const POINT *) { return FALSE; }
+BOOL CSomWnd::OnSetCursor(const POINT *)
+{
+    return FALSE;
+}
+BOOL CSomWnd::OnLButtonDown(const POINT *)
+{
+    return FALSE;
+}
+BOOL CSomWnd::OnLButtonUp(const POINT *)
+{
+    return FALSE;
+}
+BOOL CSomWnd::OnLButtonDblClk(const POINT *)
+{
+    return FALSE;
+}
+BOOL CSomWnd::OnMouseMove(const POINT *)
+{
+    return FALSE;
+}
 void CSomWnd::OnMouseEnter(const POINT *) {}
 void CSomWnd::OnMouseLeave() {}
 void CSomWnd::OnGetToolTipText(UINT, NMTTDISPINFOW *) {}

@@ -103,8 +103,8 @@ void CSomTextWnd::Layout()
     int height = 0;
     for (const SomTextRun &run : m_runs) {
         SIZE size = {};
-        size.cx = MeasureText(run.font ? run.font : m_hDefaultFont, static_cast<int>(run.text.size()),
-                              run.text.c_str(), &size);
+        size.cx = MeasureText(run.font ? run.font : m_hDefaultFont,
+                              static_cast<int>(run.text.size()), run.text.c_str(), &size);
         sizes.push_back(size);
         if (size.cy > height)
             height = size.cy;
@@ -167,7 +167,8 @@ void CSomTextWnd::DrawRun(HDC hdc, int index, int limit)
     COLORREF previousColor = SetTextColor(hdc, color);
     int length = static_cast<int>(run.text.size());
     if (clipped)
-        DrawTextW(hdc, run.text.c_str(), length, &box, DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS);
+        DrawTextW(hdc, run.text.c_str(), length, &box,
+                  DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS);
     else
         TextOutW(hdc, box.left, box.top, run.text.c_str(), length);
     SetTextColor(hdc, previousColor);

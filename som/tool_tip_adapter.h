@@ -16,8 +16,8 @@ public:
     struct Tool {
         CSomWnd *wnd;
         UINT subId;
-        RECT part;       // element-relative
-        bool wholeWnd;   // no part was given: the tool covers the whole element
+        RECT part;      // element-relative
+        bool wholeWnd;  // no part was given: the tool covers the whole element
     };
 
     // The control tools are registered with, and the window named as their owner.
@@ -35,7 +35,7 @@ private:
     TOOLINFOW MakeToolInfo(UINT toolId) const;
 
     std::map<UINT, Tool> m_tools;
-    std::map<CSomWnd *, std::map<UINT, UINT>> m_wndTools;   // element -> sub id -> tool id
+    std::map<CSomWnd *, std::map<UINT, UINT>> m_wndTools;  // element -> sub id -> tool id
     HWND m_hWndToolTip = nullptr;
     HWND m_hWndToolOwner = nullptr;
 };

@@ -237,10 +237,17 @@ BOOL CSomWndManager::OnMouseMessage(UINT msg, LPARAM lParam, LRESULT &result)
 
     BOOL (CSomWnd::*button)(const POINT *) = nullptr;
     switch (msg) {
-    case WM_LBUTTONDOWN: button = &CSomWnd::OnLButtonDown; break;
-    case WM_LBUTTONUP: button = &CSomWnd::OnLButtonUp; break;
-    case WM_LBUTTONDBLCLK: button = &CSomWnd::OnLButtonDblClk; break;
-    default: break;
+    case WM_LBUTTONDOWN:
+        button = &CSomWnd::OnLButtonDown;
+        break;
+    case WM_LBUTTONUP:
+        button = &CSomWnd::OnLButtonUp;
+        break;
+    case WM_LBUTTONDBLCLK:
+        button = &CSomWnd::OnLButtonDblClk;
+        break;
+    default:
+        break;
     }
 
     // Hover is brought up to date for the point before a button message too, exactly as a
@@ -499,8 +506,8 @@ void CSomWndManager::RedrawWnd(CSomWnd *wnd, const RECT *part, BOOL eraseIfHidde
     ReleaseDC(m_hWndHost, hdc);
 }
 
-void CSomWndManager::PaintWnd(CSomWnd *wnd, HDC target, BOOL visible, BOOL background,
-                              BOOL exclude, int partHint)
+void CSomWndManager::PaintWnd(CSomWnd *wnd, HDC target, BOOL visible, BOOL background, BOOL exclude,
+                              int partHint)
 {
     const RECT r = wnd->Rect();
     const int cx = r.right - r.left;

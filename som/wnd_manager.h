@@ -34,8 +34,7 @@ public:
     CSomWndManager &operator=(const CSomWndManager &) = delete;
 
     // The message entry: TRUE when the message is handled, with its result in `result`.
-    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                              LRESULT &result);
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
     BOOL AddWnd(CSomWnd *wnd) override;
     BOOL RemoveWnd(CSomWnd *wnd) override;

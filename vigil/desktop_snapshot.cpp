@@ -46,8 +46,10 @@ __attribute__((target("sse2"))) size_t MakeGreyPixelsSse2(BYTE *pixels, size_t c
         __m128i *at = reinterpret_cast<__m128i *>(pixels + i * 4);
         const __m128i bgra = _mm_loadu_si128(at);
         // Sixteen-bit products, then per pixel blue + green and red + 0, then their sum.
-        const __m128i low = _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(bgra, zero), weights), ones);
-        const __m128i high = _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(bgra, zero), weights), ones);
+        const __m128i low =
+            _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(bgra, zero), weights), ones);
+        const __m128i high =
+            _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(bgra, zero), weights), ones);
         __m128i grey = _mm_madd_epi16(_mm_packs_epi32(low, high), ones);
         grey = _mm_mullo_epi16(_mm_or_si128(grey, _mm_slli_epi32(grey, 16)), spread);
         _mm_storeu_si128(at, _mm_or_si128(grey, opaque));
@@ -59,21 +61,21 @@ __attribute__((target("sse2"))) size_t MakeGreyPixelsSse2(BYTE *pixels, size_t c
 // packing and the pairwise sums stay within each half, so the pixels keep their order.
 __attribute__((target("avx2"))) size_t MakeGreyPixelsAvx2(BYTE *pixels, size_t count)
 {
-    const __m256i weights = _mm256_setr_epi16(7471, 38469, 19595, 0, 7471, 38469, 19595, 0,
-                                              7471, 38469, 19595, 0, 7471, 38469, 19595, 0);
+    const __m256i weights = _mm256_setr_epi16(7471, 38469, 19595, 0, 7471, 38469, 19595, 0, 7471,
+                                              38469, 19595, 0, 7471, 38469, 19595, 0);
     const __m256i ones = _mm256_set1_epi16(1);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i spread = _mm256_setr_epi16(0x0101, 1, 0x0101, 1, 0x0101, 1, 0x0101, 1,
-                                             0x0101, 1, 0x0101, 1, 0x0101, 1, 0x0101, 1);
+    const __m256i spread = _mm256_setr_epi16(0x0101, 1, 0x0101, 1, 0x0101, 1, 0x0101, 1, 0x0101, 1,
+                                             0x0101, 1, 0x0101, 1, 0x0101, 1);
     size_t i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i *at = reinterpret_cast<__m256i *>(pixels + i * 4);
         const __m256i bgra = _mm256_loadu_si256(at);
-        const __m256i low = _mm256_madd_epi16(
-            _mm256_mulhi_epu16(_mm256_unpacklo_epi8(bgra, zero), weights), ones);
-        const __m256i high = _mm256_madd_epi16(
-            _mm256_mulhi_epu16(_mm256_unpackhi_epi8(bgra, zero), weights), ones);
+        const __m256i low =
+            _mm256_madd_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(bgra, zero), weights), ones);
+        const __m256i high =
+            _mm256_madd_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(bgra, zero), weights), ones);
         __m256i grey = _mm256_madd_epi16(_mm256_packs_epi32(low, high), ones);
         grey = _mm256_mullo_epi16(_mm256_or_si256(grey, _mm256_slli_epi32(grey, 16)), spread);
         _mm256_storeu_si256(at, _mm256_or_si256(grey, opaque));
@@ -103,7 +105,7 @@ bool ProcessorHasAvx2()
     return (b & bit_AVX2) != 0;
 }
 
-} // namespace
+}  // namespace
 
 void MakeGreyPixelsWithTables(BYTE *pixels, size_t count)
 {
@@ -111,8 +113,7 @@ void MakeGreyPixelsWithTables(BYTE *pixels, size_t count)
     for (size_t i = 0; i < count; ++i) {
         const DWORD bgra = p[i];
         // Truncating each product on its own makes white 254, not 255.
-        const DWORD grey = kGreyWeights.blue[bgra & 0xFF] +
-                           kGreyWeights.green[(bgra >> 8) & 0xFF] +
+        const DWORD grey = kGreyWeights.blue[bgra & 0xFF] + kGreyWeights.green[(bgra >> 8) & 0xFF] +
                            kGreyWeights.red[(bgra >> 16) & 0xFF];
         p[i] = 0xFF000000u | grey * 0x010101u;
     }
@@ -123,9 +124,12 @@ bool GreyPathAvailable(GreyPath path)
     static const bool sse2 = IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != 0;
     static const bool avx2 = sse2 && ProcessorHasAvx2();
     switch (path) {
-    case GreyPath::Tables: return true;
-    case GreyPath::Sse2: return sse2;
-    case GreyPath::Avx2: return avx2;
+    case GreyPath::Tables:
+        return true;
+    case GreyPath::Sse2:
+        return sse2;
+    case GreyPath::Avx2:
+        return avx2;
     }
     return false;
 }
@@ -133,9 +137,12 @@ bool GreyPathAvailable(GreyPath path)
 const char *GreyPathName(GreyPath path)
 {
     switch (path) {
-    case GreyPath::Tables: return "tables";
-    case GreyPath::Sse2: return "SSE2";
-    case GreyPath::Avx2: return "AVX2";
+    case GreyPath::Tables:
+        return "tables";
+    case GreyPath::Sse2:
+        return "SSE2";
+    case GreyPath::Avx2:
+        return "AVX2";
     }
     return "?";
 }

@@ -4,7 +4,7 @@ namespace {
 
 UINT g_uDialogSecondMs = 1000;
 
-} // namespace
+}  // namespace
 
 UINT DialogSecondMs()
 {

@@ -24,7 +24,7 @@ bool FillsMonitor(const RECT &rc)
     return under[0] != GetDesktopWindow();
 }
 
-} // namespace
+}  // namespace
 
 bool IsFullScreenAppInFront()
 {

@@ -17,8 +17,7 @@
 
 CFullScreenDialog::CFullScreenDialog(CSomBitmap *snapshot, int restMinutes, POINT snapshotOrigin)
     // Saturated: a rest of 35,791,395 minutes or more has more seconds than an int holds.
-    : m_pSnapshot(snapshot),
-      m_ptSnapshot(snapshotOrigin),
+    : m_pSnapshot(snapshot), m_ptSnapshot(snapshotOrigin),
       m_nSecondsLeft(restMinutes > INT_MAX / 60 ? INT_MAX : restMinutes * 60)
 {
 }
@@ -58,7 +57,7 @@ POINT HowFarMonitorsMoved(const std::vector<CMonitorArea> &before,
     return {0, 0};
 }
 
-} // namespace
+}  // namespace
 
 void CFullScreenDialog::DoInitTemplate()
 {
@@ -237,9 +236,9 @@ void CFullScreenDialog::PlaceElements()
         CSomWnd *element;
         int x, y;
     } places[] = {
-        {&m_txtSettings, 230, 150}, {&m_btnStop, 226, 124},  {&m_imgExerciseOn, 66, 127},
-        {&m_imgExerciseOff, 66, 127}, {&m_txtTip, 66, 149},  {&m_imgHeader, 66, 25},
-        {&m_btnStart, 226, 124},    {&m_txtCaption, 116, 58}, {&m_txtCountdown, 130, 81},
+        {&m_txtSettings, 230, 150},   {&m_btnStop, 226, 124},   {&m_imgExerciseOn, 66, 127},
+        {&m_imgExerciseOff, 66, 127}, {&m_txtTip, 66, 149},     {&m_imgHeader, 66, 25},
+        {&m_btnStart, 226, 124},      {&m_txtCaption, 116, 58}, {&m_txtCountdown, 130, 81},
     };
     for (const auto &p : places)
         SetWndPos(p.element, m_ptPanel.x + p.x, m_ptPanel.y + p.y);
@@ -377,8 +376,7 @@ LRESULT CFullScreenDialog::OnStartExercise(WORD, WORD, HWND, BOOL &)
 {
     SetTimer(ID_FADE_TIMER, 5);
     m_pictures.clear();
-    CSomBitmap *images[] = {&VigilImage(140), &VigilImage(141), &VigilImage(142),
-                            &VigilImage(143)};
+    CSomBitmap *images[] = {&VigilImage(140), &VigilImage(141), &VigilImage(142), &VigilImage(143)};
     const int w = images[0]->FrameWidth();
     const int width = m_pSnapshot ? PrimaryArea().cx : 0;
     const int x0 = (width - 4 * w - 3 * PICTURE_GAP) / 2;

@@ -32,8 +32,7 @@ struct CExercisePicture {
     BYTE fade;          // constant opacity of the next draw, out of 255
 };
 
-class CFullScreenDialog : public CIndirectDialogImpl<CFullScreenDialog>,
-                          public CSomWndManager {
+class CFullScreenDialog : public CIndirectDialogImpl<CFullScreenDialog>, public CSomWndManager {
 public:
     enum {
         ID_START = 10024,
@@ -43,9 +42,9 @@ public:
         ID_FADE_TIMER = 1002,
         ID_FOREGROUND_TIMER = 1003,
         ID_MONITOR_TIMER = 1004,
-        MONITOR_POLL_MS = 500,        // a monitor plugged in is covered well within 2 s
+        MONITOR_POLL_MS = 500,  // a monitor plugged in is covered well within 2 s
         WM_TAKE_BACK_FOREGROUND = WM_APP + 1,
-        FOREGROUND_TRIES = 20,        // one every FOREGROUND_RETRY_MS
+        FOREGROUND_TRIES = 20,  // one every FOREGROUND_RETRY_MS
         FOREGROUND_RETRY_MS = 100,
         PANEL_CX = 322,  // the panel picture
         PANEL_CY = 202,
@@ -132,7 +131,7 @@ private:
     void End(INT_PTR result);
 
     CSomBitmap *m_pSnapshot;
-    POINT m_ptSnapshot;                 // the screen position of its top-left pixel
+    POINT m_ptSnapshot;                    // the screen position of its top-left pixel
     std::vector<CMonitorArea> m_monitors;  // as last covered
     std::vector<std::unique_ptr<CRestCoverWnd>> m_covers;
     POINT m_ptPanel = {-1, -1};

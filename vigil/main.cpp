@@ -30,7 +30,7 @@ DWORD Milliseconds(const wchar_t *variable, DWORD minimum)
     return 1000;
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR arguments, int)
 {

@@ -11,8 +11,8 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, RECT *, LPARAM list)
     MONITORINFOEXW info = {};
     info.cbSize = sizeof(info);
     if (GetMonitorInfoW(monitor, &info)) {
-        CMonitorArea area = {info.rcMonitor, info.rcWork,
-                             (info.dwFlags & MONITORINFOF_PRIMARY) != 0, {}};
+        CMonitorArea area = {
+            info.rcMonitor, info.rcWork, (info.dwFlags & MONITORINFOF_PRIMARY) != 0, {}};
         lstrcpynW(area.szDevice, info.szDevice, CCHDEVICENAME);
         reinterpret_cast<std::vector<CMonitorArea> *>(list)->push_back(area);
     }
@@ -33,7 +33,7 @@ std::vector<CMonitorArea> SystemMonitorList()
     return monitors;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<CMonitorArea> GetMonitorList()
 {

@@ -110,8 +110,8 @@ void CPreFullScreenDialog::PlaceElements()
         CSomWnd *element;
         int x, y;
     } places[] = {
-        {&m_btnClose, 270, 0},      {&m_btnRestNow, 232, 166},  {&m_txtLine1, 126, 85},
-        {&m_txtLine2, 126, 106},    {&m_txtLine3, 126, 125},    {&m_txtCountdown, 8, 175},
+        {&m_btnClose, 270, 0},    {&m_btnRestNow, 232, 166}, {&m_txtLine1, 126, 85},
+        {&m_txtLine2, 126, 106},  {&m_txtLine3, 126, 125},   {&m_txtCountdown, 8, 175},
         {&m_txtNotNow, 178, 175},
     };
     for (const auto &p : places)

@@ -20,7 +20,7 @@ public:
         ID_COUNTDOWN_TIMER = 1001,
         WM_GIVE_BACK_ACTIVATION = WM_APP + 1,
         GIVE_BACK_MS = 1000,  // after a drag, activation is given back for this long
-        PROMPT_CX = 322,  // the size of the background picture
+        PROMPT_CX = 322,      // the size of the background picture
         PROMPT_CY = 202,
     };
 

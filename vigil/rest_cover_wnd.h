@@ -8,8 +8,7 @@
 
 class CSomBitmap;
 
-using CRestCoverTraits =
-    CWinTraits<WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE>;
+using CRestCoverTraits = CWinTraits<WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE>;
 
 class CRestCoverWnd : public CWindowImpl<CRestCoverWnd, CWindow, CRestCoverTraits> {
 public:

@@ -30,7 +30,9 @@ public:
 class CDesktopRestEnvironment : public IRestEnvironment {
 public:
     explicit CDesktopRestEnvironment(DWORD stepMilliseconds = 1000)
-        : m_dwStepMilliseconds(stepMilliseconds) {}
+        : m_dwStepMilliseconds(stepMilliseconds)
+    {
+    }
 
     void Sleep(DWORD milliseconds) override;
     bool IsFullScreenAppInFront() override;

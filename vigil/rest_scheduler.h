@@ -27,7 +27,10 @@ int ParseSettingNumber(const std::wstring &text);
 bool ReadRunSwitch();
 
 // The due threshold in steps for an interval in hours.
-inline int StepsPerInterval(int intervalHours) { return intervalHours * 3600; }
+inline int StepsPerInterval(int intervalHours)
+{
+    return intervalHours * 3600;
+}
 
 // The longest run of steps without a read of "run", however quiet the settings folder is: a
 // change that its notification missed is still seen within a minute.

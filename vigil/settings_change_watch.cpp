@@ -16,10 +16,10 @@ bool CSettingsChangeWatch::HasChanged()
         m_bStarted = true;
         std::wstring folder;
         if (GetAppDataFolder(folder) && !folder.empty()) {
-            m_hChange = FindFirstChangeNotificationW(
-                (folder + L"Brumelo").c_str(), FALSE,
-                FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
-                    FILE_NOTIFY_CHANGE_LAST_WRITE);
+            m_hChange = FindFirstChangeNotificationW((folder + L"Brumelo").c_str(), FALSE,
+                                                     FILE_NOTIFY_CHANGE_FILE_NAME |
+                                                         FILE_NOTIFY_CHANGE_SIZE |
+                                                         FILE_NOTIFY_CHANGE_LAST_WRITE);
         }
         return true;
     }

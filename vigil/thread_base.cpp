@@ -12,8 +12,8 @@ int CThreadBase::Start(unsigned flags, unsigned stackSize, SECURITY_ATTRIBUTES *
     // The thread is created suspended whatever the caller asked: a running thread could end
     // and delete this object before its handle and id were stored.
     unsigned id = 0;
-    uintptr_t thread = _beginthreadex(security, stackSize, ThreadEntry, this,
-                                      flags | CREATE_SUSPENDED, &id);
+    uintptr_t thread =
+        _beginthreadex(security, stackSize, ThreadEntry, this, flags | CREATE_SUSPENDED, &id);
     if (thread == 0)
         return -3;
     HANDLE handle = reinterpret_cast<HANDLE>(thread);

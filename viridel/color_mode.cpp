@@ -55,7 +55,7 @@ COLORREF RememberedColor()
     return static_cast<COLORREF>(value);
 }
 
-} // namespace
+}  // namespace
 
 LRESULT TurnColorModeOn(IColorModeView &view)
 {

@@ -39,8 +39,7 @@ bool Inside(size_t size, ULONGLONG offset, ULONGLONG length)
 
 // Copies a header out of the file: header fields sit at offsets the file chooses, which need
 // not be aligned for the structure.
-template <typename T>
-bool ReadAt(const FileBytes &file, ULONGLONG offset, T &out)
+template <typename T> bool ReadAt(const FileBytes &file, ULONGLONG offset, T &out)
 {
     if (!Inside(file.size, offset, sizeof out))
         return false;
@@ -146,19 +145,19 @@ bool WalkPe32Image(const FileBytes &file, bool &isSigned)
 bool Sha256(const BYTE *data, size_t size, Sha256Digest &digest)
 {
     BCRYPT_ALG_HANDLE algorithm = nullptr;
-    if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM,
-                                                    nullptr, 0)))
+    if (!BCRYPT_SUCCESS(
+            BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0)))
         return false;
     bool done = false;
     DWORD objectSize = 0;
     ULONG got = 0;
     if (BCRYPT_SUCCESS(BCryptGetProperty(algorithm, BCRYPT_OBJECT_LENGTH,
-                                         reinterpret_cast<PUCHAR>(&objectSize),
-                                         sizeof objectSize, &got, 0))) {
+                                         reinterpret_cast<PUCHAR>(&objectSize), sizeof objectSize,
+                                         &got, 0))) {
         std::unique_ptr<UCHAR[]> object(new (std::nothrow) UCHAR[objectSize]);
         BCRYPT_HASH_HANDLE hash = nullptr;
-        if (object && BCRYPT_SUCCESS(BCryptCreateHash(algorithm, &hash, object.get(),
-                                                      objectSize, nullptr, 0, 0))) {
+        if (object && BCRYPT_SUCCESS(BCryptCreateHash(algorithm, &hash, object.get(), objectSize,
+                                                      nullptr, 0, 0))) {
             done = BCRYPT_SUCCESS(BCryptHashData(hash, const_cast<PUCHAR>(data),
                                                  static_cast<ULONG>(size), 0)) &&
                    BCRYPT_SUCCESS(BCryptFinishHash(hash, digest, kSha256Size, 0));
@@ -288,14 +287,16 @@ bool PassesRule(HANDLE file, const wchar_t *path, const CompanionFileRule &rule)
     FileBytes bytes;
     bool isSigned = false;
     return IsRegularDiskFile(file) && ReadWholeFile(file, bytes) &&
-           WalkPe32Image(bytes, isSigned) &&
-           SignatureAccepted(file, path, isSigned, rule) &&
+           WalkPe32Image(bytes, isSigned) && SignatureAccepted(file, path, isSigned, rule) &&
            (!rule.pSha256 || HasDigest(bytes, rule.pSha256));
 }
 
-} // namespace
+}  // namespace
 
-CCompanionFile::~CCompanionFile() { Release(); }
+CCompanionFile::~CCompanionFile()
+{
+    Release();
+}
 
 bool CCompanionFile::Check(const wchar_t *path, const CompanionFileRule &rule)
 {

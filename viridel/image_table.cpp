@@ -38,7 +38,7 @@ struct SomResourcesLifetime {
     ~SomResourcesLifetime() { FreeSomResources(); }
 } Lifetime;
 
-} // namespace
+}  // namespace
 
 void InitSomResources()
 {

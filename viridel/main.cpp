@@ -48,7 +48,7 @@ void RunMainWindow(int show)
     }
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int show)
 {

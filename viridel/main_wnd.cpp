@@ -59,7 +59,7 @@ const SettingDlgProgram &SettingsWindowProgram()
     return program;
 }
 
-} // namespace
+}  // namespace
 
 CMainWnd::CMainWnd()
 {
@@ -178,8 +178,7 @@ void CMainWnd::CreateElements()
     m_txtSettings.Create(this, shown, 0);
     m_txtSettings.SetText(link);
     m_txtDescription.Create(this, shown, 0);
-    m_txtDescription.SetText(
-        L"{&#color=0x60606a}窗口背景设为豆沙绿色，可缓解视疲劳{&#/color}");
+    m_txtDescription.SetText(L"{&#color=0x60606a}窗口背景设为豆沙绿色，可缓解视疲劳{&#/color}");
     m_txtSummary.Create(this, shown, 0);
     m_txtSummary.SetText(L"");
 }
@@ -225,16 +224,26 @@ void CMainWnd::PlaceElements()
         CSomWnd *element;
         int x, y;
     } places[] = {
-        {&m_btnMin, kMinimizeX, 0},      {&m_btnClose, closeX, 0},
-        {&m_imgLogo, 9, 6},              {&m_imgColorLabelOn, 30, 48},
-        {&m_imgColorLabelOff, 30, 48},   {&m_imgReminderLabelOn, 315, 48},
-        {&m_imgReminderLabelOff, 315, 48}, {&m_imgWindowOpen, 351, 126},
-        {&m_imgWindowClosed, 351, 126},  {&m_imgMonitorGreen, 45, 153},
-        {&m_imgMonitorWhite, 45, 153},   {&m_txtDescription, 30, 75},
-        {&m_txtSummary, 315, 75},        {&m_txtSettings, 493, 75},
-        {&m_btnColorOn, 136, 45},        {&m_btnColorOff, 136, 45},
-        {&m_btnReminderOn, 400, 45},     {&m_btnReminderOff, 400, 45},
-        {&m_imgClock, 469, 289},         {&m_btnMore, 331, 304},
+        {&m_btnMin, kMinimizeX, 0},
+        {&m_btnClose, closeX, 0},
+        {&m_imgLogo, 9, 6},
+        {&m_imgColorLabelOn, 30, 48},
+        {&m_imgColorLabelOff, 30, 48},
+        {&m_imgReminderLabelOn, 315, 48},
+        {&m_imgReminderLabelOff, 315, 48},
+        {&m_imgWindowOpen, 351, 126},
+        {&m_imgWindowClosed, 351, 126},
+        {&m_imgMonitorGreen, 45, 153},
+        {&m_imgMonitorWhite, 45, 153},
+        {&m_txtDescription, 30, 75},
+        {&m_txtSummary, 315, 75},
+        {&m_txtSettings, 493, 75},
+        {&m_btnColorOn, 136, 45},
+        {&m_btnColorOff, 136, 45},
+        {&m_btnReminderOn, 400, 45},
+        {&m_btnReminderOff, 400, 45},
+        {&m_imgClock, 469, 289},
+        {&m_btnMore, 331, 304},
     };
     for (const auto &p : places)
         SetWndPos(p.element, p.x, p.y);

@@ -17,9 +17,9 @@
 
 class CSettingDlg;
 
-using CMainWndTraits = CWinTraits<WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU |
-                                      WS_MINIMIZEBOX,
-                                  WS_EX_APPWINDOW | WS_EX_WINDOWEDGE>;
+using CMainWndTraits =
+    CWinTraits<WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX,
+               WS_EX_APPWINDOW | WS_EX_WINDOWEDGE>;
 
 class CMainWnd : public CWindowImpl<CMainWnd, CWindow, CMainWndTraits>,
                  public CSomWndManager,

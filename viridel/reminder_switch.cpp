@@ -63,7 +63,7 @@ std::wstring Decimal(int value)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 ShellExecuteExCall g_pfnShellExecuteEx = ShellExecuteExW;
 
@@ -103,9 +103,8 @@ bool EndProcessNamed(DWORD processId, const wchar_t *exe)
     // Process ids are reused: the one found in the list may name another program by now.
     // The open handle keeps this process and its id from going away, so what is checked
     // through it is what is terminated.
-    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE |
-                                     PROCESS_QUERY_LIMITED_INFORMATION,
-                                 FALSE, processId);
+    HANDLE process = OpenProcess(
+        PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
     if (!process)
         return false;
     const bool ours = WaitForSingleObject(process, 0) == WAIT_TIMEOUT &&

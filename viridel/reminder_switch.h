@@ -12,8 +12,8 @@
 // What switching the reminder asks of the main window.
 class IReminderView {
 public:
-    virtual int Interval() const = 0;   // hours, as last read from the settings file
-    virtual int RestTime() const = 0;   // minutes
+    virtual int Interval() const = 0;      // hours, as last read from the settings file
+    virtual int RestTime() const = 0;      // minutes
     virtual HWND OwnerWindow() const = 0;  // owns the damaged-file message
     virtual void RefreshView() = 0;
     virtual void ReportUsage(const wchar_t *type, const wchar_t *extra) = 0;

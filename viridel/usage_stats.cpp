@@ -24,7 +24,10 @@ const DWORD SUITE_PATH_CHARS = SUITE_PATH_BYTES / sizeof(wchar_t);
 std::wstring g_strAppVersion;
 std::wstring g_strMachineId;
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
+}
 
 // A folder named from a drive's root ("C:\...") or a network share ("\\server\..."). A
 // relative one would depend on the current folder, and one rooted on the current drive
@@ -62,7 +65,8 @@ bool ReadRegisteredSuiteFolder(std::wstring &folder)
     if (type == REG_EXPAND_SZ) {
         // The result may be as long as a value read; what does not fit counts as none.
         wchar_t expanded[SUITE_PATH_CHARS + 1];
-        const DWORD needed = ExpandEnvironmentStringsW(value.c_str(), expanded, SUITE_PATH_CHARS + 1);
+        const DWORD needed =
+            ExpandEnvironmentStringsW(value.c_str(), expanded, SUITE_PATH_CHARS + 1);
         if (needed == 0 || needed > SUITE_PATH_CHARS + 1)
             return false;
         value = expanded;
@@ -85,21 +89,20 @@ bool HoldsSuiteProgram(const std::wstring &folder)
 // flags refuse them as an invalid parameter and get the older equivalent.
 HMODULE LoadSuiteLibrary(const std::wstring &path)
 {
-    HMODULE library = LoadLibraryExW(path.c_str(), nullptr,
-                                     LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE library = LoadLibraryExW(
+        path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!library && GetLastError() == ERROR_INVALID_PARAMETER)
         library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     return library;
 }
 
-template <class Function>
-Function LookUpExport(HMODULE library, const char *name)
+template <class Function> Function LookUpExport(HMODULE library, const char *name)
 {
     // Through void *: GCC warns on a direct cast between unrelated function types.
     return reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(library, name)));
 }
 
-} // namespace
+}  // namespace
 
 void ReportUsage(PFN_PROCESS_STATS send, const wchar_t *type, const wchar_t *extra)
 {
@@ -255,9 +258,9 @@ int IsRegularFile(const wchar_t *path)
         return 0;
     // Only the status is read: no access is asked for, so a file others hold open without
     // sharing can still be examined, and backup semantics open folders too.
-    HANDLE handle = CreateFileW(text.c_str(), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileW(text.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return -1;
     int kind = 0;

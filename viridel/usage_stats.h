@@ -12,17 +12,20 @@
 
 #include <string>
 
-// ProcessStats of the statistics library and GetCIDW of the identity library, standard calling convention.
+// ProcessStats of the statistics library and GetCIDW of the identity library, standard calling
+// convention.
 using PFN_PROCESS_STATS = int(WINAPI *)(const wchar_t *url);
 using PFN_GET_CIDW = int(WINAPI *)(wchar_t *buffer, int capacity);
-// Builds the report URL (endpoint + "/" + "track.htm?program=viridel&type=" + type + extra + common fields) and, when send is not null, calls it synchronously.
+// Builds the report URL (endpoint + "/" + "track.htm?program=viridel&type=" + type + extra + common
+// fields) and, when send is not null, calls it synchronously.
 void ReportUsage(PFN_PROCESS_STATS send, const wchar_t *type, const wchar_t *extra);
 // The URL ReportUsage hands to send (steps 1 to 3), for tests and for ReportUsage itself.
 std::wstring MakeUsageReportUrl(const wchar_t *type, const wchar_t *extra);
 void AppendCommonFields(std::wstring &url);
-int GetAppVersionString(std::wstring &version);   // 0, -2, -3 as specified; cached after first success
-void GetMachineId(std::wstring &id);              // cached after the first success; failures retried next time
-int GetSuiteFolder(std::wstring &folder);         // 0, -1, -2 as specified; output empty on failure
+int GetAppVersionString(
+    std::wstring &version);           // 0, -2, -3 as specified; cached after first success
+void GetMachineId(std::wstring &id);  // cached after the first success; failures retried next time
+int GetSuiteFolder(std::wstring &folder);  // 0, -1, -2 as specified; output empty on failure
 bool GetModuleFolder(std::wstring &folder);
-int IsRegularFile(const wchar_t *path);           // 1, 2, 0, -1 as specified
+int IsRegularFile(const wchar_t *path);  // 1, 2, 0, -1 as specified
 PFN_PROCESS_STATS LoadStatsFunction();

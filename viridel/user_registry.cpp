@@ -14,8 +14,8 @@ int WriteUserRegString(const wchar_t *subKey, const wchar_t *valueName, const wc
                         KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return -1;
     const DWORD bytes = static_cast<DWORD>((std::wcslen(text) + 1) * sizeof(wchar_t));
-    LONG set = RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(text),
-                              bytes);
+    LONG set =
+        RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(text), bytes);
     RegCloseKey(key);
     return set == ERROR_SUCCESS ? 0 : -2;
 }

@@ -79,8 +79,8 @@ TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepT
     ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
     const DWORD id = GetProcessId(vigil.Process());
     HWND prompt = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (prompt = DaemonWindowFitting(id, 322, 202)) != nullptr; },
-                          60000))
+    ASSERT_TRUE(
+        WaitUntil([&] { return (prompt = DaemonWindowFitting(id, 322, 202)) != nullptr; }, 60000))
         << "no prompt";
 
     {
@@ -122,7 +122,8 @@ TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepT
     // every tick of a faster timer falls far below them.
     {
         CWinEventLog events(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE);
-        EXPECT_TRUE(WaitUntil([&] { return events.Of(rest, EVENT_OBJECT_NAMECHANGE).size() >= 3; }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return events.Of(rest, EVENT_OBJECT_NAMECHANGE).size() >= 3; }));
         const std::vector<WinEvent> renamed = events.Of(rest, EVENT_OBJECT_NAMECHANGE);
         for (size_t i = 0; i < renamed.size(); ++i) {
             EXPECT_EQ(renamed[i].child, kRestCountdown);

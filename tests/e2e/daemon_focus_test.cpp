@@ -51,7 +51,10 @@ HWND CreateTypingWindow()
     return hWnd;
 }
 
-bool Shows(HWND hWnd) { return IsWindow(hWnd) && IsWindowVisible(hWnd); }
+bool Shows(HWND hWnd)
+{
+    return IsWindow(hWnd) && IsWindowVisible(hWnd);
+}
 
 HWND DaemonWindowFitting(DWORD processId, int cx, int cy)
 {
@@ -72,7 +75,10 @@ void TypeWithX(const wchar_t *keys)
     PumpMessages(300);
 }
 
-std::wstring Typed() { return g_typed; }
+std::wstring Typed()
+{
+    return g_typed;
+}
 
 void ClickWithX(HWND hWnd)
 {
@@ -129,7 +135,8 @@ TEST_F(DaemonFocus, ThePromptLeavesTheKeysToTheUserTheRestWindowTakesThem)
     ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
     const DWORD id = GetProcessId(vigil.Process());
     HWND prompt = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (prompt = DaemonWindowFitting(id, 322, 202)) != nullptr; }, 60000))
+    ASSERT_TRUE(
+        WaitUntil([&] { return (prompt = DaemonWindowFitting(id, 322, 202)) != nullptr; }, 60000))
         << "no prompt";
     const DWORD promptShown = GetTickCount();
 
@@ -182,4 +189,4 @@ TEST_F(DaemonFocus, ThePromptLeavesTheKeysToTheUserTheRestWindowTakesThem)
     DestroyWindow(typing);
 }
 
-} // namespace
+}  // namespace

@@ -67,7 +67,8 @@ HWND WaitForWindow(DWORD processId, DWORD timeoutMs,
 
 bool IsPrompt(const ShownWindow &w)
 {
-    return w.className == L"#32770" && w.rc.right - w.rc.left == 322 && w.rc.bottom - w.rc.top == 202;
+    return w.className == L"#32770" && w.rc.right - w.rc.left == 322 &&
+           w.rc.bottom - w.rc.top == 202;
 }
 
 bool XClick(POINT screen)
@@ -133,7 +134,8 @@ TEST_F(DaemonMonitors, RestGreysBothMonitorsKeepsTheKeyboardAndEscapeEndsItEvery
         PumpMessages(static_cast<DWORD>(_wtoi(pause)));
 
     // A click on the other monitor's grey: the rest goes on, and the keys still reach it.
-    ASSERT_TRUE(XClick({(other.rc.left + other.rc.right) / 2, (other.rc.top + other.rc.bottom) / 2}));
+    ASSERT_TRUE(
+        XClick({(other.rc.left + other.rc.right) / 2, (other.rc.top + other.rc.bottom) / 2}));
     PumpMessages(700);
     EXPECT_TRUE(IsWindow(rest) && IsWindowVisible(rest)) << "a click on the grey ended the rest";
     EXPECT_TRUE(IsWindow(cover) && IsWindowVisible(cover));
@@ -165,8 +167,8 @@ TEST_F(DaemonMonitors, AProgramFullScreenOnTheOtherMonitorPostponesThePrompt)
     RegisterClassW(&wc);
     const RECT o = OtherMonitor().rc;
     HWND film = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"film", WS_POPUP | WS_VISIBLE,
-                                o.left, o.top, o.right - o.left, o.bottom - o.top, nullptr,
-                                nullptr, wc.hInstance, nullptr);
+                                o.left, o.top, o.right - o.left, o.bottom - o.top, nullptr, nullptr,
+                                wc.hInstance, nullptr);
     ASSERT_NE(film, nullptr);
     PumpMessages(500);
 
@@ -180,4 +182,4 @@ TEST_F(DaemonMonitors, AProgramFullScreenOnTheOtherMonitorPostponesThePrompt)
     // The prompt and a rest would take their real seconds; the daemon is ended with the test.
 }
 
-} // namespace
+}  // namespace

@@ -44,7 +44,8 @@ TEST_F(DaemonProcess, WithoutTheMarkerItEndsAtOnceWithZero)
         CLaunchedProgram vigil;
         ASSERT_TRUE(vigil.Start(m_exe, arguments));
         DWORD code = 99;
-        EXPECT_TRUE(vigil.WaitForExit(kAtOnce, &code)) << "arguments: " << testing::PrintToString(std::wstring(arguments));
+        EXPECT_TRUE(vigil.WaitForExit(kAtOnce, &code))
+            << "arguments: " << testing::PrintToString(std::wstring(arguments));
         EXPECT_EQ(code, 0u);
     }
 }
@@ -150,4 +151,4 @@ TEST_F(DaemonProcess, SwitchOffAtStartEndsTheWorkerAndTheProcess)
     EXPECT_EQ(code, 0u);
 }
 
-} // namespace
+}  // namespace

@@ -216,7 +216,7 @@ TEST_F(DaemonWindows, TheExerciseButtonTakesEveryClickOfAStillPointer)
         const LONG other = child == stop ? start : stop;
         const LONG state = client.State(child);
         return !(state & STATE_SYSTEM_INVISIBLE) && (state & STATE_SYSTEM_HOTTRACKED) &&
-            (client.State(other) & STATE_SYSTEM_INVISIBLE);
+               (client.State(other) & STATE_SYSTEM_INVISIBLE);
     };
     const RECT place = client.Location(start);
     const int x = (place.left + place.right) / 2, y = (place.top + place.bottom) / 2;
@@ -237,4 +237,4 @@ TEST_F(DaemonWindows, TheExerciseButtonTakesEveryClickOfAStillPointer)
     EXPECT_TRUE(vigil.WaitForExit(5000));
 }
 
-} // namespace
+}  // namespace

@@ -33,8 +33,8 @@ enum Shown { ALWAYS, COLOUR_ON, COLOUR_OFF, REMINDER_ON, REMINDER_OFF };
 struct ElementRow {
     LONG role;
     const wchar_t *name;
-    UINT image;            // buttons and pictures; their size is one frame of it
-    const wchar_t *markup; // texts; null for the summary
+    UINT image;             // buttons and pictures; their size is one frame of it
+    const wchar_t *markup;  // texts; null for the summary
     int x, y;
     Shown shown;
 };
@@ -68,11 +68,16 @@ const LONG kSummary = 20;
 bool IsShown(Shown shown, const MainViewState &s)
 {
     switch (shown) {
-    case ALWAYS: return true;
-    case COLOUR_ON: return s.colourOn;
-    case COLOUR_OFF: return !s.colourOn;
-    case REMINDER_ON: return s.reminderOn;
-    case REMINDER_OFF: return !s.reminderOn;
+    case ALWAYS:
+        return true;
+    case COLOUR_ON:
+        return s.colourOn;
+    case COLOUR_OFF:
+        return !s.colourOn;
+    case REMINDER_ON:
+        return s.reminderOn;
+    case REMINDER_OFF:
+        return !s.reminderOn;
     }
     return false;
 }
@@ -144,8 +149,8 @@ std::vector<AccessibleChild> ExpectedChildren(HWND window, const MainViewState &
     for (size_t i = 0; i < actual.size(); ++i) {
         if (!(actual[i] == expected[i])) {
             same = false;
-            differences << "\n  read     " << ::testing::PrintToString(actual[i])
-                        << "\n  expected " << ::testing::PrintToString(expected[i]);
+            differences << "\n  read     " << ::testing::PrintToString(actual[i]) << "\n  expected "
+                        << ::testing::PrintToString(expected[i]);
         }
     }
     if (same)
@@ -206,7 +211,9 @@ TEST_F(ViridelAccessibility, TheMainWindowReadsAsItsElementTableInBothSwitchStat
     ASSERT_EQ(WriteSetting(L"viridelmode", L"true"), 0);
     ASSERT_EQ(WriteSetting(L"interval", L"3"), 0);
     PostMessageW(window, WM_USER + 500, 0, 0);
-    EXPECT_TRUE(Eventually([&] { return ReadsAs(client, ExpectedChildren(window, {true, true, 3, 5})); }));
+    EXPECT_TRUE(Eventually([&] {
+        return ReadsAs(client, ExpectedChildren(window, {true, true, 3, 5}));
+    }));
     // Hidden halves stay where they were, as children that say they are invisible.
     EXPECT_EQ(client.State(kColourOff), INVISIBLE | FOCUSABLE);
     EXPECT_EQ(client.State(kSettings), INVISIBLE | FOCUSABLE | STATE_SYSTEM_LINKED);
@@ -234,8 +241,10 @@ TEST_F(ViridelAccessibility, TheColourSwitchsDefaultActionSwitchesTheModeAsAClic
     EXPECT_TRUE(Becomes([&] { return client.State(kColourOff); }, INVISIBLE | FOCUSABLE));
     EXPECT_TRUE(Becomes([&] { return client.State(kColourOn); }, FOCUSABLE));
     // A screen reader hears the pair change.
-    EXPECT_TRUE(WaitUntil([&] { return events.Count(window, EVENT_OBJECT_STATECHANGE, kColourOff) >= 1; }));
-    EXPECT_TRUE(WaitUntil([&] { return events.Count(window, EVENT_OBJECT_STATECHANGE, kColourOn) >= 1; }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return events.Count(window, EVENT_OBJECT_STATECHANGE, kColourOff) >= 1; }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return events.Count(window, EVENT_OBJECT_STATECHANGE, kColourOn) >= 1; }));
 
     // The hidden half does nothing: the mouse could not click it either.
     EXPECT_EQ(client.DoDefaultAction(kColourOff), E_FAIL);

@@ -152,8 +152,8 @@ TEST_F(ViridelReminder, ABadDaemonFileEndsTheProgramWithTheMessageAndTheDownload
     CBrowserRecorder browser;
     const struct {
         const char *what;
-        bool replaced;     // by another good program; otherwise one byte of it is changed
-        bool atStart;      // found by the first view of a switched-on reminder; otherwise by a click
+        bool replaced;  // by another good program; otherwise one byte of it is changed
+        bool atStart;   // found by the first view of a switched-on reminder; otherwise by a click
     } cases[] = {
         {"a damaged daemon, found at start", false, true},
         {"a replaced daemon, found by the switch", true, false},
@@ -164,7 +164,8 @@ TEST_F(ViridelReminder, ABadDaemonFileEndsTheProgramWithTheMessageAndTheDownload
         ASSERT_TRUE(folder.CopyProductFile(L"OrvaneViridel.exe"));
         const std::wstring daemon = folder.Path() + L"\\OrvaneVigil.exe";
         if (c.replaced) {
-            ASSERT_TRUE(CopyFileW((TestProgramsDir() + L"\\OrvaneVigil.exe").c_str(), daemon.c_str(), FALSE));
+            ASSERT_TRUE(CopyFileW((TestProgramsDir() + L"\\OrvaneVigil.exe").c_str(),
+                                  daemon.c_str(), FALSE));
         } else {
             ASSERT_TRUE(folder.CopyProductFile(L"OrvaneVigil.exe"));
             HANDLE file = CreateFileW(daemon.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -186,7 +187,8 @@ TEST_F(ViridelReminder, ABadDaemonFileEndsTheProgramWithTheMessageAndTheDownload
         const DWORD id = GetProcessId(program.Process());
         if (!c.atStart) {
             HWND window = nullptr;
-            ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(id, VIRIDEL_CLASS)) != nullptr; }));
+            ASSERT_TRUE(WaitUntil(
+                [&] { return (window = FindProcessWindow(id, VIRIDEL_CLASS)) != nullptr; }));
             PumpMessages(200);
             ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
         }
@@ -241,10 +243,11 @@ TEST_F(ViridelReminder, AProgramFolderWithBlanksGivesALogOnEntryThatStartsTheDae
     std::wstring line = AutorunValue();
     STARTUPINFOW si = {sizeof si};
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     EXPECT_TRUE(DaemonStaysUp(pi.dwProcessId)) << "the entry passes the marker";
 }
 
-} // namespace
+}  // namespace

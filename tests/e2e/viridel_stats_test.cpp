@@ -17,8 +17,9 @@ const POINT kReminderSwitch = {400 + 39, 45 + 11};
 
 std::string Report(const char *typeAndExtra)
 {
-    return "ProcessStats " + ToUtf8(ORVANE_STATS_ENDPOINT) + "/track.htm?program=viridel&type=" +
-           typeAndExtra + "&appver=1.0.0.1002&m=" + STANDIN_DEFAULT_CID;
+    return "ProcessStats " + ToUtf8(ORVANE_STATS_ENDPOINT) +
+           "/track.htm?program=viridel&type=" + typeAndExtra +
+           "&appver=1.0.0.1002&m=" + STANDIN_DEFAULT_CID;
 }
 
 std::vector<std::string> LinesStartingWith(const std::vector<std::string> &lines,
@@ -52,8 +53,8 @@ protected:
     static void InstallPrograms(const std::wstring &folder)
     {
         for (const wchar_t *file : {L"OrvaneViridel.exe", L"OrvaneVigil.exe"})
-            ASSERT_TRUE(CopyFileW((ProductBinDir() + L"\\" + file).c_str(),
-                                  (folder + file).c_str(), FALSE));
+            ASSERT_TRUE(CopyFileW((ProductBinDir() + L"\\" + file).c_str(), (folder + file).c_str(),
+                                  FALSE));
     }
 
     std::wstring m_log;
@@ -82,9 +83,8 @@ TEST_F(ViridelStats, RealClicksReachTheSuiteRegisteredWithoutATrailingBackslash)
     EndProcessesNamed(L"OrvaneVigil.exe");
 
     const std::vector<std::string> lines = ReadStandinLog(m_log);
-    const std::vector<std::string> expected = {
-        Report("load"), Report("eyeon"), Report("eyeoff"),
-        Report("reston&interval=2&resttime=5")};
+    const std::vector<std::string> expected = {Report("load"), Report("eyeon"), Report("eyeoff"),
+                                               Report("reston&interval=2&resttime=5")};
     EXPECT_EQ(LinesStartingWith(lines, "ProcessStats "), expected);
     EXPECT_EQ(LinesStartingWith(lines, "Fennick attach").size(), 1u) << "loaded once";
     EXPECT_EQ(LinesStartingWith(lines, "Quillon attach").size(), 1u)
@@ -164,12 +164,13 @@ TEST_F(ViridelStats, UnsignedLibrariesPlantedBesideTheProgramAreNotLoaded)
 
         const std::vector<std::string> lines = ReadStandinLog(m_log);
         if (c.reported) {
-            EXPECT_EQ(LinesStartingWith(lines, "ProcessStats "),
-                      (std::vector<std::string>{Report("load"), Report("eyeon"), Report("eyeoff")}));
+            EXPECT_EQ(
+                LinesStartingWith(lines, "ProcessStats "),
+                (std::vector<std::string>{Report("load"), Report("eyeon"), Report("eyeoff")}));
         } else {
             EXPECT_TRUE(lines.empty()) << "nothing loaded, nothing sent";
         }
     }
 }
 
-} // namespace
+}  // namespace

@@ -46,8 +46,7 @@ RECT WindowRect(HWND window)
 bool MoveXPointerTo(HWND window, POINT client)
 {
     ClientToScreen(window, &client);
-    return RunXdotool(L"mousemove " + std::to_wstring(client.x) + L" " +
-                      std::to_wstring(client.y));
+    return RunXdotool(L"mousemove " + std::to_wstring(client.x) + L" " + std::to_wstring(client.y));
 }
 
 std::vector<HWND> SettingsWindows(DWORD processId)
@@ -91,11 +90,17 @@ TEST_F(ViridelWindow, FirstStartShowsBothSwitchesOffCentredInItsShape)
         int x, y;
         bool inside;
     } points[] = {
-        {0, 0, false},           {1, 1, false},   {MAIN_CX - 2, 1, false},
-        {1, MAIN_CY - 2, false}, {MAIN_CX - 2, MAIN_CY - 2, false},
-        {MAIN_CX - 1, MAIN_CY - 1, false},        {MAIN_CX / 2, 0, true},
-        {0, MAIN_CY / 2, true},  {MAIN_CX - 1, MAIN_CY / 2, true},
-        {MAIN_CX / 2, MAIN_CY - 1, true},         {4, 4, true},
+        {0, 0, false},
+        {1, 1, false},
+        {MAIN_CX - 2, 1, false},
+        {1, MAIN_CY - 2, false},
+        {MAIN_CX - 2, MAIN_CY - 2, false},
+        {MAIN_CX - 1, MAIN_CY - 1, false},
+        {MAIN_CX / 2, 0, true},
+        {0, MAIN_CY / 2, true},
+        {MAIN_CX - 1, MAIN_CY / 2, true},
+        {MAIN_CX / 2, MAIN_CY - 1, true},
+        {4, 4, true},
     };
     for (const auto &p : points)
         EXPECT_EQ(PtInRegion(shape, p.x, p.y) != 0, p.inside) << p.x << "," << p.y;
@@ -150,10 +155,10 @@ TEST_F(ViridelWindow, SwitchesTakeEveryClickOfAStillPointer)
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "colour switched on" : "colour switched off");
         ASSERT_TRUE(RunXdotool(L"click 1"));
-        EXPECT_TRUE(WaitUntil([&] { return Setting(L"viridelmode") == (on ? L"true" : L"false"); },
-                              3000));
-        EXPECT_TRUE(WaitUntil([&] { return WindowColourOfANewProgram() == (on ? kGreen : before); },
-                              3000));
+        EXPECT_TRUE(
+            WaitUntil([&] { return Setting(L"viridelmode") == (on ? L"true" : L"false"); }, 3000));
+        EXPECT_TRUE(
+            WaitUntil([&] { return WindowColourOfANewProgram() == (on ? kGreen : before); }, 3000));
         EXPECT_TRUE(ShowsWithin(window, {on, false, 2, 5, colourHover}, 3000));
     }
 
@@ -173,10 +178,9 @@ TEST_F(ViridelWindow, SwitchesTakeEveryClickOfAStillPointer)
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "reminder switched on" : "reminder switched off");
         ASSERT_TRUE(RunXdotool(L"click 1"));
+        EXPECT_TRUE(WaitUntil([&] { return Setting(L"run") == (on ? L"true" : L"false"); }, 5000));
         EXPECT_TRUE(
-            WaitUntil([&] { return Setting(L"run") == (on ? L"true" : L"false"); }, 5000));
-        EXPECT_TRUE(WaitUntil(
-            [&] { return ProcessesNamed(L"OrvaneVigil.exe").empty() != on; }, 5000))
+            WaitUntil([&] { return ProcessesNamed(L"OrvaneVigil.exe").empty() != on; }, 5000))
             << "the daemon follows the switch";
         EXPECT_TRUE(ShowsWithin(window, {false, on, 2, 5, reminderHover}, 3000));
     }
@@ -397,4 +401,4 @@ TEST_F(ViridelWindow, ASecondStartRestoresAndRaisesTheFirstCopyAndEnds)
     EXPECT_TRUE(Eventually([&] { return Shows(window, {false, false, 2, 5}); }));
 }
 
-} // namespace
+}  // namespace

@@ -73,10 +73,9 @@ TEST(EditSuperclass, BehavesAsAnEditButSwallowsPasteAndContextMenu)
     };
     for (const auto &c : cases) {
         CSwallowingEdit superclassed;
-        HWND edit = c.superclassed
-                        ? superclassed.Create(parent, &rect, nullptr, fieldStyle)
-                        : ::CreateWindowExW(0, L"EDIT", nullptr, fieldStyle, 10, 10, 100, 20,
-                                            parent, nullptr, nullptr, nullptr);
+        HWND edit = c.superclassed ? superclassed.Create(parent, &rect, nullptr, fieldStyle)
+                                   : ::CreateWindowExW(0, L"EDIT", nullptr, fieldStyle, 10, 10, 100,
+                                                       20, parent, nullptr, nullptr, nullptr);
         ASSERT_NE(edit, nullptr) << c.name;
         ::SetFocus(edit);
         g_log.Clear();
@@ -109,8 +108,8 @@ TEST(EditSuperclass, BehavesAsAnEditButSwallowsPasteAndContextMenu)
 
 TEST(EditSuperclass, GetsAClassNameOfItsOwn)
 {
-    CWindow parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr,
-                                     nullptr, nullptr, nullptr));
+    CWindow parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                     nullptr, nullptr));
     CSwallowingEdit edit;
     ASSERT_TRUE(edit.Create(parent));
     wchar_t name[64] = {};

@@ -102,16 +102,22 @@ private:
     const TemplateCase &m_case;
 };
 
-int Width(const RECT &r) { return r.right - r.left; }
-int Height(const RECT &r) { return r.bottom - r.top; }
+int Width(const RECT &r)
+{
+    return r.right - r.left;
+}
+int Height(const RECT &r)
+{
+    return r.bottom - r.top;
+}
 
 TEST(IndirectDialog, RunsModallyFromItsTemplate)
 {
     const TemplateCase cases[] = {
-        {"the rest prompt's template, ended by a posted message", true, 0, 0, 187, 98,
-         WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, false, 0},
-        {"placed, with a border, ended by a timer", true, 10, 20, 100, 50,
-         WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW, true, 7},
+        {"the rest prompt's template, ended by a posted message", true, 0, 0, 187, 98, WS_POPUP,
+         WS_EX_TOPMOST | WS_EX_TOOLWINDOW, false, 0},
+        {"placed, with a border, ended by a timer", true, 10, 20, 100, 50, WS_POPUP | WS_BORDER,
+         WS_EX_TOOLWINDOW, true, 7},
     };
     for (const TemplateCase &c : cases) {
         CTemplateDialog dialog(c);

@@ -10,15 +10,26 @@ namespace {
 
 std::string MessageName(UINT msg)
 {
-    static const struct { UINT msg; const char *name; } names[] = {
-        {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"}, {WM_NCCREATE, "WM_NCCREATE"},
-        {WM_NCCALCSIZE, "WM_NCCALCSIZE"},       {WM_CREATE, "WM_CREATE"},
-        {WM_DESTROY, "WM_DESTROY"},             {WM_NCDESTROY, "WM_NCDESTROY"},
-        {WM_COMMAND, "WM_COMMAND"},             {WM_NOTIFY, "WM_NOTIFY"},
-        {WM_PASTE, "WM_PASTE"},                 {WM_CONTEXTMENU, "WM_CONTEXTMENU"},
-        {WM_SETFONT, "WM_SETFONT"},             {WM_INITDIALOG, "WM_INITDIALOG"},
-        {WM_TIMER, "WM_TIMER"},                 {WM_CHAR, "WM_CHAR"},
-        {WM_KEYDOWN, "WM_KEYDOWN"},             {WM_CTLCOLOREDIT, "WM_CTLCOLOREDIT"},
+    static const struct {
+        UINT msg;
+        const char *name;
+    } names[] = {
+        {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
+        {WM_NCCREATE, "WM_NCCREATE"},
+        {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
+        {WM_CREATE, "WM_CREATE"},
+        {WM_DESTROY, "WM_DESTROY"},
+        {WM_NCDESTROY, "WM_NCDESTROY"},
+        {WM_COMMAND, "WM_COMMAND"},
+        {WM_NOTIFY, "WM_NOTIFY"},
+        {WM_PASTE, "WM_PASTE"},
+        {WM_CONTEXTMENU, "WM_CONTEXTMENU"},
+        {WM_SETFONT, "WM_SETFONT"},
+        {WM_INITDIALOG, "WM_INITDIALOG"},
+        {WM_TIMER, "WM_TIMER"},
+        {WM_CHAR, "WM_CHAR"},
+        {WM_KEYDOWN, "WM_KEYDOWN"},
+        {WM_CTLCOLOREDIT, "WM_CTLCOLOREDIT"},
     };
     for (const auto &n : names) {
         if (n.msg == msg)
@@ -82,8 +93,8 @@ std::string CMessageLog::Dump() const
         problem = "unexpected call " + std::to_string(c);
     if (problem.empty())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << context << ": " << problem << "; the log was:\n" << log.Dump();
+    return ::testing::AssertionFailure() << context << ": " << problem << "; the log was:\n"
+                                         << log.Dump();
 }
 
 void RegisterLoggingBaseClass()

@@ -67,14 +67,19 @@ TEST(MessageLoop, RunFiltersTranslatesAndDispatchesUntilQuit)
     wnd.PostMessage(WM_KEYDOWN, 'A', 0x001E0001);
     ::PostQuitMessage(7);
     EXPECT_EQ(module.GetMessageLoop()->Run(), 7);
-    EXPECT_TRUE(MatchesSequence(
-        g_log,
-        {{"last filter", WM_APP + 1}, {"first filter", WM_APP + 1}, {"wnd", WM_APP + 1},
-         {"last filter", WM_APP + 2}, {"first filter", WM_APP + 2},
-         {"last filter", WM_KEYDOWN}, {"first filter", WM_KEYDOWN}, {"wnd", WM_KEYDOWN},
-         {"last filter", WM_CHAR, 'a', kWParam}, {"first filter", WM_CHAR, 'a', kWParam},
-         {"wnd", WM_CHAR, 'a', kWParam}},
-        "posted messages, then quit"));
+    EXPECT_TRUE(MatchesSequence(g_log,
+                                {{"last filter", WM_APP + 1},
+                                 {"first filter", WM_APP + 1},
+                                 {"wnd", WM_APP + 1},
+                                 {"last filter", WM_APP + 2},
+                                 {"first filter", WM_APP + 2},
+                                 {"last filter", WM_KEYDOWN},
+                                 {"first filter", WM_KEYDOWN},
+                                 {"wnd", WM_KEYDOWN},
+                                 {"last filter", WM_CHAR, 'a', kWParam},
+                                 {"first filter", WM_CHAR, 'a', kWParam},
+                                 {"wnd", WM_CHAR, 'a', kWParam}},
+                                "posted messages, then quit"));
 
     EXPECT_TRUE(loop.RemoveMessageFilter(&first));
     EXPECT_FALSE(loop.RemoveMessageFilter(&first));

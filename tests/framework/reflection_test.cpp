@@ -26,8 +26,7 @@ private:
 };
 
 // Its own command 1005 comes before reflection, as in the settings window.
-class CReflectingParent
-    : public CWindowImpl<CReflectingParent, CWindow, CWinTraits<WS_POPUP, 0>> {
+class CReflectingParent : public CWindowImpl<CReflectingParent, CWindow, CWinTraits<WS_POPUP, 0>> {
 public:
     DECLARE_WND_SUPERCLASS(L"FwReflectingParent", kLoggingBaseClass)
 
@@ -74,15 +73,15 @@ TEST_F(Reflection, EditNotificationsReachTheEditItself)
 
 TEST_F(Reflection, OnlyNotificationsFromChildrenAreReflected)
 {
-    CWindow stranger(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                       nullptr, nullptr, nullptr));
+    CWindow stranger(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                       nullptr, nullptr));
     NMHDR fromChild = {m_child, kChildId, static_cast<UINT>(NM_CLICK)};
     NMHDR fromStranger = {stranger, kChildId, static_cast<UINT>(NM_CLICK)};
     int element = 0;  // what a Som element's command carries in lParam: not a window
     HDC dc = ::GetDC(m_child);
     const LPARAM child = reinterpret_cast<LPARAM>(m_child.m_hWnd);
-    const LRESULT defaultBrush = ::DefWindowProcW(m_child, WM_CTLCOLOREDIT,
-                                                  reinterpret_cast<WPARAM>(dc), child);
+    const LRESULT defaultBrush =
+        ::DefWindowProcW(m_child, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), child);
     ASSERT_NE(defaultBrush, 0);
     const struct {
         const char *name;
@@ -92,20 +91,48 @@ TEST_F(Reflection, OnlyNotificationsFromChildrenAreReflected)
         LRESULT result;
         std::vector<ExpectedCall> calls;
     } cases[] = {
-        {"WM_COMMAND from the child", WM_COMMAND, MAKEWPARAM(kChildId, EN_CHANGE), child, 21,
+        {"WM_COMMAND from the child",
+         WM_COMMAND,
+         MAKEWPARAM(kChildId, EN_CHANGE),
+         child,
+         21,
          {{"child", OCM_COMMAND, MAKEWPARAM(kChildId, EN_CHANGE), kWParam}}},
-        {"WM_NOTIFY from the child", WM_NOTIFY, kChildId, reinterpret_cast<LPARAM>(&fromChild),
-         21, {{"child", OCM_NOTIFY, kChildId, kWParam}}},
-        {"WM_CTLCOLOREDIT the child leaves to the default", WM_CTLCOLOREDIT,
-         reinterpret_cast<WPARAM>(dc), child, defaultBrush, {}},
-        {"the parent's own command comes first", WM_COMMAND, MAKEWPARAM(1005, 0), child, 1,
+        {"WM_NOTIFY from the child",
+         WM_NOTIFY,
+         kChildId,
+         reinterpret_cast<LPARAM>(&fromChild),
+         21,
+         {{"child", OCM_NOTIFY, kChildId, kWParam}}},
+        {"WM_CTLCOLOREDIT the child leaves to the default",
+         WM_CTLCOLOREDIT,
+         reinterpret_cast<WPARAM>(dc),
+         child,
+         defaultBrush,
+         {}},
+        {"the parent's own command comes first",
+         WM_COMMAND,
+         MAKEWPARAM(1005, 0),
+         child,
+         1,
          {{"parent", WM_COMMAND}}},
-        {"a menu command names no window", WM_COMMAND, MAKEWPARAM(kChildId, 0), 0, 0,
+        {"a menu command names no window",
+         WM_COMMAND,
+         MAKEWPARAM(kChildId, 0),
+         0,
+         0,
          {{"default", WM_COMMAND}}},
-        {"a Som element's command", WM_COMMAND, MAKEWPARAM(kChildId, 0),
-         reinterpret_cast<LPARAM>(&element), 0, {{"default", WM_COMMAND}}},
-        {"WM_NOTIFY from a window that is no child", WM_NOTIFY, kChildId,
-         reinterpret_cast<LPARAM>(&fromStranger), 0, {{"default", WM_NOTIFY}}},
+        {"a Som element's command",
+         WM_COMMAND,
+         MAKEWPARAM(kChildId, 0),
+         reinterpret_cast<LPARAM>(&element),
+         0,
+         {{"default", WM_COMMAND}}},
+        {"WM_NOTIFY from a window that is no child",
+         WM_NOTIFY,
+         kChildId,
+         reinterpret_cast<LPARAM>(&fromStranger),
+         0,
+         {{"default", WM_NOTIFY}}},
     };
     for (const auto &c : cases) {
         g_log.Clear();

@@ -32,8 +32,8 @@ private:
 
 TEST(WindowImpl, ObjectSeesTheFirstMessageLongBeforeCreate)
 {
-    CWindow parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr,
-                                     nullptr, nullptr, nullptr));
+    CWindow parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                     nullptr, nullptr));
     ASSERT_TRUE(parent.IsWindow());
     const struct {
         const char *name;
@@ -58,11 +58,10 @@ TEST(WindowImpl, ObjectSeesTheFirstMessageLongBeforeCreate)
             if (call.msg == WM_GETMINMAXINFO || call.msg == WM_NCCREATE || call.msg == WM_CREATE)
                 creation.Add(call.who, call.msg);
         }
-        EXPECT_TRUE(MatchesSequence(creation,
-                                    {{"wnd", WM_GETMINMAXINFO, 0, kOptional},
-                                     {"wnd", WM_NCCREATE},
-                                     {"wnd", WM_CREATE}},
-                                    c.name));
+        EXPECT_TRUE(MatchesSequence(
+            creation,
+            {{"wnd", WM_GETMINMAXINFO, 0, kOptional}, {"wnd", WM_NCCREATE}, {"wnd", WM_CREATE}},
+            c.name));
         wnd.DestroyWindow();
     }
     parent.DestroyWindow();
@@ -131,14 +130,25 @@ TEST(WindowImpl, FinalMessageHookRunsOnceAfterTheOutermostMessage)
         bool keepNcDestroy;
         std::vector<ExpectedCall> calls;
     } cases[] = {
-        {"destroyed from outside", kFromOutside, false,
+        {"destroyed from outside",
+         kFromOutside,
+         false,
          {{"wnd", WM_DESTROY}, {"wnd", WM_NCDESTROY}, {"final", 0}}},
-        {"destroyed from outside, WM_NCDESTROY kept by the map", kFromOutside, true,
+        {"destroyed from outside, WM_NCDESTROY kept by the map",
+         kFromOutside,
+         true,
          {{"wnd", WM_DESTROY}, {"wnd", WM_NCDESTROY}, {"final", 0}}},
-        {"destroyed by its own handler", kFromItsOwnHandler, false,
-         {{"handler begins", WM_APP}, {"wnd", WM_DESTROY}, {"wnd", WM_NCDESTROY},
-          {"handler ends", WM_APP}, {"final", 0}}},
-        {"WM_CREATE refused", kByRefusingCreate, false,
+        {"destroyed by its own handler",
+         kFromItsOwnHandler,
+         false,
+         {{"handler begins", WM_APP},
+          {"wnd", WM_DESTROY},
+          {"wnd", WM_NCDESTROY},
+          {"handler ends", WM_APP},
+          {"final", 0}}},
+        {"WM_CREATE refused",
+         kByRefusingCreate,
+         false,
          {{"wnd", WM_DESTROY, 0, kOptional}, {"wnd", WM_NCDESTROY}, {"final", 0}}},
     };
     for (const auto &c : cases) {
@@ -205,8 +215,7 @@ struct ClassFacts {
     DWORD exStyle = 0;
 };
 
-template <class TWnd>
-ClassFacts CreateAndObserve(HWND parent, DWORD style, DWORD exStyle)
+template <class TWnd> ClassFacts CreateAndObserve(HWND parent, DWORD style, DWORD exStyle)
 {
     TWnd wnd;
     ClassFacts facts;
@@ -235,8 +244,8 @@ HBRUSH SysColorBrushIndex(int color)
 
 TEST(WindowImpl, ClassAndStylesComeFromDeclarationAndTraits)
 {
-    CWindow parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr,
-                                     nullptr, nullptr, nullptr));
+    CWindow parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                     nullptr, nullptr));
     const HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
     const UINT common = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     const struct {
@@ -259,8 +268,8 @@ TEST(WindowImpl, ClassAndStylesComeFromDeclarationAndTraits)
          WS_POPUP | WS_SYSMENU, WS_EX_TOOLWINDOW, L"FwMainLikeWnd", common,
          SysColorBrushIndex(COLOR_WINDOW), WS_POPUP | WS_CLIPSIBLINGS | WS_SYSMENU,
          WS_EX_TOOLWINDOW},
-        {"undeclared class: made-up name, control traits", CreateAndObserve<CDefaultsWnd>, true,
-         0, 0, nullptr, common, SysColorBrushIndex(COLOR_WINDOW),
+        {"undeclared class: made-up name, control traits", CreateAndObserve<CDefaultsWnd>, true, 0,
+         0, nullptr, common, SysColorBrushIndex(COLOR_WINDOW),
          WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0},
     };
     for (const auto &c : cases) {

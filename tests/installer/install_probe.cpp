@@ -37,11 +37,10 @@ namespace {
 void Print(const std::wstring &line)
 {
     std::wstring text = line + L"\n";
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0,
-                                nullptr, nullptr);
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr,
+                                nullptr);
     std::string bytes(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &bytes[0], n, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &bytes[0], n, nullptr, nullptr);
     fwrite(bytes.data(), 1, bytes.size(), stdout);
     fflush(stdout);
 }
@@ -87,8 +86,7 @@ int Processes(int, wchar_t **args)
          more = Process32NextW(snapshot, &entry)) {
         if (wcscmp(args[0], L"*") != 0 && _wcsicmp(entry.szExeFile, args[0]) != 0)
             continue;
-        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                     entry.th32ProcessID);
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
         if (!process)
             continue;
         FILETIME created, exited, kernel, user;
@@ -177,8 +175,8 @@ int Resources(int, wchar_t **args)
         return 1;
     EnumResourceNamesW(module, RT_GROUP_ICON, FirstIconGroup, (LONG_PTR)&group);
     HRSRC resource = group ? FindResourceW(module, group, RT_GROUP_ICON) : nullptr;
-    const BYTE *dir = resource ? (const BYTE *)LockResource(LoadResource(module, resource))
-                               : nullptr;
+    const BYTE *dir =
+        resource ? (const BYTE *)LockResource(LoadResource(module, resource)) : nullptr;
     if (!dir)
         return 1;
     // A group is a 6-byte header (its third word the count), then 14-byte entries that
@@ -294,8 +292,8 @@ int Acl(int, wchar_t **args)
 {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     PACL dacl = nullptr;
-    if (GetNamedSecurityInfoW(args[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                              nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    if (GetNamedSecurityInfoW(args[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
         return 1;
     LPWSTR text = nullptr;
     BOOL converted = ConvertSecurityDescriptorToStringSecurityDescriptorW(
@@ -313,8 +311,8 @@ int Run(int, wchar_t **args)
     std::wstring line = args[0];
     STARTUPINFOW startup = {sizeof startup};
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
         return 1;
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
@@ -332,13 +330,20 @@ struct Command {
 };
 
 const Command COMMANDS[] = {
-    {L"colour", 0, Colour},       {L"processes", 1, Processes}, {L"window", 2, Window},
-    {L"shortcut", 1, Shortcut},   {L"resources", 1, Resources}, {L"checkbox", 1, CheckBox},
-    {L"tick", 1, Tick},           {L"press", 1, Press},         {L"hold", 2, Hold},
-    {L"acl", 1, Acl},             {L"run", 1, Run},
+    {L"colour", 0, Colour},
+    {L"processes", 1, Processes},
+    {L"window", 2, Window},
+    {L"shortcut", 1, Shortcut},
+    {L"resources", 1, Resources},
+    {L"checkbox", 1, CheckBox},
+    {L"tick", 1, Tick},
+    {L"press", 1, Press},
+    {L"hold", 2, Hold},
+    {L"acl", 1, Acl},
+    {L"run", 1, Run},
 };
 
-} // namespace
+}  // namespace
 
 int wmain(int argc, wchar_t **argv)
 {

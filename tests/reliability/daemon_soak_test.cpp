@@ -126,8 +126,8 @@ protected:
     }
 
     int m_nPrompts = 0;
-    int m_nRestsNotCoveringAll = 0;  // rests that never covered every monitor
-    int m_nCoversLeftBehind = 0;     // covers seen without a rest for a while
+    int m_nRestsNotCoveringAll = 0;     // rests that never covered every monitor
+    int m_nCoversLeftBehind = 0;        // covers seen without a rest for a while
     static const int kStrayLooks = 40;  // looks 5 ms apart: far longer than a rest's start or end
 };
 
@@ -152,9 +152,8 @@ TEST_F(DaemonSoak, HundredsOfPromptsAndRestsLeaveItRunningWithItsMemory)
     Sleep(500);
     ASSERT_TRUE(vigil.IsRunning()) << "the daemon ended during the soak";
     const double after = PrivateBytes(vigil.Process());
-    std::cout << "[   NOTE   ] " << m_nPrompts << " prompts in " << seconds
-              << " s; private memory " << before / 1048576 << " MB before, " << after / 1048576
-              << " MB after\n";
+    std::cout << "[   NOTE   ] " << m_nPrompts << " prompts in " << seconds << " s; private memory "
+              << before / 1048576 << " MB before, " << after / 1048576 << " MB after\n";
     EXPECT_TRUE(completed) << "fewer than " << kCycles << " cycles came within the time";
     EXPECT_GE(m_nPrompts, kCycles + 2);
     EXPECT_LE(after - before, kAllowedGrowth);
@@ -168,4 +167,4 @@ TEST_F(DaemonSoak, HundredsOfPromptsAndRestsLeaveItRunningWithItsMemory)
     EXPECT_EQ(code, 0u);
 }
 
-} // namespace
+}  // namespace

@@ -133,8 +133,7 @@ TEST_F(ProgramFaults, DaemonKilledInTheMiddleOfARestComesBackWithTheEyeCareProgr
     ASSERT_TRUE(started);
     const DWORD pid = GetProcessId(daemon.Process());
     // The prompt runs out by itself; the five-minute rest then lasts three seconds here.
-    ASSERT_TRUE(WaitUntil([pid] { return RestWindowOf(pid) != nullptr; }, 60000))
-        << "no rest came";
+    ASSERT_TRUE(WaitUntil([pid] { return RestWindowOf(pid) != nullptr; }, 60000)) << "no rest came";
     ASSERT_TRUE(TerminateProcess(daemon.Process(), 9));
     ASSERT_TRUE(daemon.WaitForExit(WAIT_DEADLINE_MS));
     EXPECT_TRUE(ProcessesNamed(L"OrvaneVigil.exe").empty());
@@ -199,7 +198,8 @@ TEST_F(ProgramFaults, DamagedSettingsFilesCrashNeitherProgramAndReadAsTheyShould
                 EXPECT_TRUE(StartsAndStaysUp(daemon.Process(), VIGIL_SINGLE_MUTEX, 3000))
                     << "the daemon ended";
             } else {
-                EXPECT_TRUE(daemon.WaitForExit(WAIT_DEADLINE_MS, &code)) << "the daemon kept running";
+                EXPECT_TRUE(daemon.WaitForExit(WAIT_DEADLINE_MS, &code))
+                    << "the daemon kept running";
                 EXPECT_EQ(code, 0u);
             }
         }
@@ -255,7 +255,8 @@ TEST_F(ProgramFaults, WithoutTheBrumeloFolderBothProgramsRunSilently)
         CComApartment com;
         CAccessibleClient client(window);
         ASSERT_TRUE(client);
-        EXPECT_EQ(client.State(kReminderSwitchOff) & STATE_SYSTEM_INVISIBLE, 0) << "switch shows on";
+        EXPECT_EQ(client.State(kReminderSwitchOff) & STATE_SYSTEM_INVISIBLE, 0)
+            << "switch shows on";
         EXPECT_NE(client.State(kReminderSwitchOn) & STATE_SYSTEM_INVISIBLE, 0) << "switch shows on";
     }
     WaitUntil([] { return ProcessesNamed(L"OrvaneVigil.exe").empty(); });
@@ -304,4 +305,4 @@ TEST_F(ProgramFaults, EyeCareProgramKilledRightAfterSwitchingTheColourOnStillGiv
     CloseProgram(viridel, window);
 }
 
-} // namespace
+}  // namespace

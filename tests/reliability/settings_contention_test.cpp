@@ -139,4 +139,4 @@ TEST_F(SettingsContention, DaemonBesideAWriterKeepsCountingAndStillEndsOnTheSwit
     EXPECT_EQ(code, 0u);
 }
 
-} // namespace
+}  // namespace

@@ -27,23 +27,23 @@ struct ImageRow {
 };
 
 const ImageRow kVigilImages[] = {
-    {130, 1, 322, 202, ANY_ALPHA}, {131, 3, 162, 20, ANY_ALPHA}, {132, 3, 144, 48, ANY_ALPHA},
-    {133, 3, 138, 19, ANY_ALPHA},  {135, 3, 240, 29, ANY_ALPHA}, {136, 3, 138, 19, ANY_ALPHA},
-    {134, 1, 322, 202, COVERS_ALL},    {138, 1, 12, 12, ANY_ALPHA},  {139, 1, 12, 12, ANY_ALPHA},
-    {137, 1, 140, 70, COVERS_ALL},     {140, 1, 220, 220, ANY_ALPHA}, {141, 1, 220, 220, ANY_ALPHA},
-    {142, 1, 220, 220, ANY_ALPHA}, {143, 1, 220, 220, ANY_ALPHA}, {145, 1, 150, 15, ANY_ALPHA},
-    {147, 1, 150, 15, ANY_ALPHA},  {148, 1, 101, 19, ANY_ALPHA}, {146, 3, 162, 20, ANY_ALPHA},
+    {130, 1, 322, 202, ANY_ALPHA},  {131, 3, 162, 20, ANY_ALPHA},  {132, 3, 144, 48, ANY_ALPHA},
+    {133, 3, 138, 19, ANY_ALPHA},   {135, 3, 240, 29, ANY_ALPHA},  {136, 3, 138, 19, ANY_ALPHA},
+    {134, 1, 322, 202, COVERS_ALL}, {138, 1, 12, 12, ANY_ALPHA},   {139, 1, 12, 12, ANY_ALPHA},
+    {137, 1, 140, 70, COVERS_ALL},  {140, 1, 220, 220, ANY_ALPHA}, {141, 1, 220, 220, ANY_ALPHA},
+    {142, 1, 220, 220, ANY_ALPHA},  {143, 1, 220, 220, ANY_ALPHA}, {145, 1, 150, 15, ANY_ALPHA},
+    {147, 1, 150, 15, ANY_ALPHA},   {148, 1, 101, 19, ANY_ALPHA},  {146, 3, 162, 20, ANY_ALPHA},
     {149, 1, 188, 19, ANY_ALPHA},
 };
 
 const ImageRow kViridelImages[] = {
-    {130, 1, 582, 382, COVERS_ALL},    {133, 3, 114, 19, ANY_ALPHA}, {132, 3, 111, 19, ANY_ALPHA},
-    {146, 1, 12, 12, ANY_ALPHA},   {147, 1, 12, 12, ANY_ALPHA},  {142, 1, 101, 19, ANY_ALPHA},
-    {143, 1, 16, 16, ANY_ALPHA},   {138, 1, 75, 18, ANY_ALPHA},  {139, 1, 75, 18, ANY_ALPHA},
-    {140, 1, 94, 18, ANY_ALPHA},   {141, 1, 94, 18, ANY_ALPHA},  {136, 1, 129, 144, ANY_ALPHA},
-    {137, 1, 129, 144, ANY_ALPHA}, {134, 1, 237, 205, ANY_ALPHA}, {135, 1, 237, 205, ANY_ALPHA},
-    {131, 1, 140, 70, COVERS_ALL},     {144, 3, 237, 23, ANY_ALPHA}, {145, 3, 237, 23, ANY_ALPHA},
-    {148, 1, 55, 47, ANY_ALPHA},   {149, 3, 327, 62, ANY_ALPHA},
+    {130, 1, 582, 382, COVERS_ALL}, {133, 3, 114, 19, ANY_ALPHA},  {132, 3, 111, 19, ANY_ALPHA},
+    {146, 1, 12, 12, ANY_ALPHA},    {147, 1, 12, 12, ANY_ALPHA},   {142, 1, 101, 19, ANY_ALPHA},
+    {143, 1, 16, 16, ANY_ALPHA},    {138, 1, 75, 18, ANY_ALPHA},   {139, 1, 75, 18, ANY_ALPHA},
+    {140, 1, 94, 18, ANY_ALPHA},    {141, 1, 94, 18, ANY_ALPHA},   {136, 1, 129, 144, ANY_ALPHA},
+    {137, 1, 129, 144, ANY_ALPHA},  {134, 1, 237, 205, ANY_ALPHA}, {135, 1, 237, 205, ANY_ALPHA},
+    {131, 1, 140, 70, COVERS_ALL},  {144, 3, 237, 23, ANY_ALPHA},  {145, 3, 237, 23, ANY_ALPHA},
+    {148, 1, 55, 47, ANY_ALPHA},    {149, 3, 327, 62, ANY_ALPHA},
 };
 
 struct ProgramImages {
@@ -56,9 +56,13 @@ struct ProgramImages {
 std::vector<ProgramImages> Programs()
 {
     return {
-        {"OrvaneVigil", L"ORVANE_BIN_DIR", L"OrvaneVigil.exe",
+        {"OrvaneVigil",
+         L"ORVANE_BIN_DIR",
+         L"OrvaneVigil.exe",
          {std::begin(kVigilImages), std::end(kVigilImages)}},
-        {"OrvaneViridel", L"ORVANE_TEST_BIN_DIR", L"OrvaneViridelResources.dll",
+        {"OrvaneViridel",
+         L"ORVANE_TEST_BIN_DIR",
+         L"OrvaneViridelResources.dll",
          {std::begin(kViridelImages), std::end(kViridelImages)}},
     };
 }
@@ -90,11 +94,12 @@ double FrameDifference(const PngFacts &png, uint32_t frameWidth, int a, int b)
 BOOL CALLBACK CollectId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param)
 {
     if (IS_INTRESOURCE(name))
-        reinterpret_cast<std::set<WORD> *>(param)->insert(LOWORD(reinterpret_cast<ULONG_PTR>(name)));
+        reinterpret_cast<std::set<WORD> *>(param)->insert(
+            LOWORD(reinterpret_cast<ULONG_PTR>(name)));
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ImageTables, EveryImageIsAnRgbaStripOfItsListedSize)
 {

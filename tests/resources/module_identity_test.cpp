@@ -33,10 +33,13 @@ std::string Narrow(const wchar_t *text)
 
 std::wstring QueryString(const std::vector<BYTE> &block, const wchar_t *name)
 {
-    struct Translation { WORD language, codePage; } *translations = nullptr;
+    struct Translation {
+        WORD language, codePage;
+    } *translations = nullptr;
     UINT length = 0;
     if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
-                        reinterpret_cast<void **>(&translations), &length) || length < 4)
+                        reinterpret_cast<void **>(&translations), &length) ||
+        length < 4)
         return L"<no translation>";
     wchar_t path[128];
     swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translations[0].language,
@@ -56,7 +59,7 @@ struct IconDirEntry {
 };
 #pragma pack(pop)
 
-} // namespace
+}  // namespace
 
 TEST(ModuleIdentity, ManifestRequestsItsLevelAndCommonControls6)
 {
@@ -93,7 +96,8 @@ TEST(ModuleIdentity, VersionResourceReads1_0_0_1002)
         ASSERT_TRUE(GetFileVersionInfoW(module.Path().c_str(), 0, size, block.data()));
         VS_FIXEDFILEINFO *fixed = nullptr;
         UINT length = 0;
-        ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void **>(&fixed), &length));
+        ASSERT_TRUE(
+            VerQueryValueW(block.data(), L"\\", reinterpret_cast<void **>(&fixed), &length));
         ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
         EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
         // Printed as high and low words of MS, then of LS: 1.0.0.1002.

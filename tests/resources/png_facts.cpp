@@ -29,7 +29,7 @@ void KeepError(png_structp png, png_const_charp message)
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-} // namespace
+}  // namespace
 
 uint32_t PngFacts::Pixel(uint32_t x, uint32_t y) const
 {
@@ -44,8 +44,8 @@ PngFacts ReadPngFacts(const void *data, size_t size)
         facts.error = "no PNG signature";
         return facts;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &facts.error, KeepError,
-                                             IgnoreWarning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &facts.error, KeepError, IgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);

@@ -43,9 +43,9 @@ HWND CreateListener(const wchar_t *className, const char *name, DWORD style, con
         wc.lpszClassName = className;
         RegisterClassW(&wc);
     }
-    HWND hWnd = CreateWindowExW(0, className, nullptr, style, rc.left, rc.top,
-                                rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+    HWND hWnd =
+        CreateWindowExW(0, className, nullptr, style, rc.left, rc.top, rc.right - rc.left,
+                        rc.bottom - rc.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(name));
     return hWnd;
 }
@@ -72,8 +72,8 @@ protected:
         g_log.Clear();
         // The window that opens the settings window (the main window or the rest window),
         // large enough to click beside the settings window.
-        m_hWndOwner = CreateListener(L"OrvaneSettingOwnerStandIn", "owner",
-                                     WS_POPUP | WS_VISIBLE, {0, 0, 600, 400});
+        m_hWndOwner = CreateListener(L"OrvaneSettingOwnerStandIn", "owner", WS_POPUP | WS_VISIBLE,
+                                     {0, 0, 600, 400});
         // The eye-care program's main window as the daemon looks for it.
         m_hWndMain = CreateListener(L"OrvaneViridel", "main", WS_POPUP, {0, 0, 10, 10});
         ASSERT_TRUE(m_hWndOwner && m_hWndMain);
@@ -187,7 +187,7 @@ TEST_F(SettingDlgTest, OpensBelowRightOfThePointerAsARoundedToolWindow)
         int x, y;
         bool inside;
     } points[] = {
-        {0, 0, false}, {139, 0, false}, {0, 69, false}, {139, 69, false}, {70, 35, true},
+        {0, 0, false}, {139, 0, false}, {0, 69, false},  {139, 69, false}, {70, 35, true},
         {3, 0, true},  {0, 35, true},   {139, 35, true}, {70, 69, true},
     };
     for (const auto &p : points)
@@ -204,7 +204,7 @@ TEST_F(SettingDlgTest, FieldsShowTheSettingsFileOrTwoAndFive)
 {
     const struct {
         const char *name;
-        const wchar_t *interval;   // null: key absent
+        const wchar_t *interval;  // null: key absent
         const wchar_t *restTime;
         const wchar_t *shownInterval;
         const wchar_t *shownRestTime;
@@ -427,10 +427,14 @@ TEST_F(SettingDlgTest, PaintsTheArtworkWithLabelsFieldsAndLinksInTheirPlaces)
         const CSomWnd *element;
         int x, y;
     } places[] = {
-        {"间隔时间：", &dlg.m_txtIntervalLabel, 13, 13}, {"休息时间：", &dlg.m_txtRestTimeLabel, 13, 33},
-        {"小时", &dlg.m_txtHours, 105, 13},             {"分钟", &dlg.m_txtMinutes, 105, 33},
-        {"tick", &dlg.m_imgOk, 48, 52},                 {"cross", &dlg.m_imgCancel, 90, 52},
-        {"确定", &dlg.m_txtOk, 63, 50},                 {"取消", &dlg.m_txtCancel, 106, 50},
+        {"间隔时间：", &dlg.m_txtIntervalLabel, 13, 13},
+        {"休息时间：", &dlg.m_txtRestTimeLabel, 13, 33},
+        {"小时", &dlg.m_txtHours, 105, 13},
+        {"分钟", &dlg.m_txtMinutes, 105, 33},
+        {"tick", &dlg.m_imgOk, 48, 52},
+        {"cross", &dlg.m_imgCancel, 90, 52},
+        {"确定", &dlg.m_txtOk, 63, 50},
+        {"取消", &dlg.m_txtCancel, 106, 50},
     };
     for (const auto &p : places) {
         EXPECT_EQ(p.element->Rect().left, p.x) << p.name;
@@ -463,4 +467,4 @@ TEST_F(SettingDlgTest, PaintsTheArtworkWithLabelsFieldsAndLinksInTheirPlaces)
         PumpMessages(static_cast<DWORD>(_wtoi(demo)));
 }
 
-} // namespace
+}  // namespace

@@ -21,8 +21,12 @@ TEST_F(SettingsStore, FileAbsentReadsEveryKeyAsEmpty)
 
 TEST_F(SettingsStore, ValuesRoundTripExactlyAsWritten)
 {
-    struct Case { const wchar_t *key, *value; } cases[] = {
-        {L"run", L"TRUE"}, {L"interval", L"4294967297"}, {L"resttime", L" 5"},
+    struct Case {
+        const wchar_t *key, *value;
+    } cases[] = {
+        {L"run", L"TRUE"},
+        {L"interval", L"4294967297"},
+        {L"resttime", L" 5"},
         {L"orirgb", L"-1"},
     };
     for (const Case &c : cases) {
@@ -213,7 +217,9 @@ protected:
 TEST_F(AppDataFromEnvironment, PathWithoutTrailingBackslashGetsOne)
 {
     const std::wstring longPath = L"C:\\" + std::wstring(300, L'x');
-    struct Case { std::wstring env, expected; } cases[] = {
+    struct Case {
+        std::wstring env, expected;
+    } cases[] = {
         {L"C:\\users\\someone\\AppData\\Roaming", L"C:\\users\\someone\\AppData\\Roaming\\"},
         {L"C:\\users\\someone\\AppData\\Roaming\\", L"C:\\users\\someone\\AppData\\Roaming\\"},
         {longPath, longPath + L"\\"},  // longer than one 260-character buffer
@@ -255,4 +261,4 @@ TEST_F(AppDataFromEnvironment, SettingsAreReadThroughTheFallbackFolder)
     EXPECT_EQ(WriteSetting(L"resttime", L""), 0);
 }
 
-} // namespace
+}  // namespace

@@ -57,8 +57,8 @@ protected:
         const struct {
             CSomWnd *wnd;
             int x, y;
-        } places[] = {{&m_button, 10, 10},  {&m_logo, 80, 10},    {&m_decoration, 130, 10},
-                      {&m_hidden, 10, 10},  {&m_link, 10, 60},    {&m_text, 80, 60},
+        } places[] = {{&m_button, 10, 10},   {&m_logo, 80, 10},      {&m_decoration, 130, 10},
+                      {&m_hidden, 10, 10},   {&m_link, 10, 60},      {&m_text, 80, 60},
                       {&m_caption, 10, 100}, {&m_disabled, 200, 100}};
         for (const auto &p : places)
             m_host.SetWndPos(p.wnd, p.x, p.y);
@@ -99,7 +99,8 @@ TEST_F(AccessibleHost, ChildrenAreTheElementsInListOrderWithRoleNameStateAndPlac
         {1, ROLE_SYSTEM_PUSHBUTTON, L"开始", FOCUSABLE, OnScreen(m_button)},
         {2, ROLE_SYSTEM_GRAPHIC, L"标志", 0, OnScreen(m_logo)},
         {3, ROLE_SYSTEM_GRAPHIC, L"", 0, OnScreen(m_decoration)},
-        {4, ROLE_SYSTEM_PUSHBUTTON, L"停止", STATE_SYSTEM_INVISIBLE | FOCUSABLE, OnScreen(m_hidden)},
+        {4, ROLE_SYSTEM_PUSHBUTTON, L"停止", STATE_SYSTEM_INVISIBLE | FOCUSABLE,
+         OnScreen(m_hidden)},
         {5, ROLE_SYSTEM_LINK, L"设置", FOCUSABLE | STATE_SYSTEM_LINKED, OnScreen(m_link)},
         // The words without the markup and without the blanks around them.
         {6, ROLE_SYSTEM_STATICTEXT, L"预防近视", 0, OnScreen(m_text)},
@@ -179,11 +180,16 @@ TEST_F(AccessibleHost, NavigationPassesOverHiddenElementsAndPicturesWithoutAName
     const struct {
         LONG direction, start, end;  // 0: none
     } cases[] = {
-        {NAVDIR_FIRSTCHILD, CHILDID_SELF, 1}, {NAVDIR_LASTCHILD, CHILDID_SELF, 8},
-        {NAVDIR_NEXT, 1, 2},                  {NAVDIR_NEXT, 2, 5},  // past the picture and the hidden
-        {NAVDIR_NEXT, 5, 6},                  {NAVDIR_NEXT, 7, 8},
-        {NAVDIR_NEXT, 8, 0},                  {NAVDIR_PREVIOUS, 5, 2},
-        {NAVDIR_PREVIOUS, 1, 0},              {NAVDIR_PREVIOUS, 4, 2},  // from a hidden one
+        {NAVDIR_FIRSTCHILD, CHILDID_SELF, 1},
+        {NAVDIR_LASTCHILD, CHILDID_SELF, 8},
+        {NAVDIR_NEXT, 1, 2},
+        {NAVDIR_NEXT, 2, 5},  // past the picture and the hidden
+        {NAVDIR_NEXT, 5, 6},
+        {NAVDIR_NEXT, 7, 8},
+        {NAVDIR_NEXT, 8, 0},
+        {NAVDIR_PREVIOUS, 5, 2},
+        {NAVDIR_PREVIOUS, 1, 0},
+        {NAVDIR_PREVIOUS, 4, 2},  // from a hidden one
     };
     for (const auto &c : cases)
         EXPECT_EQ(client.Navigate(c.direction, c.start), c.end)
@@ -205,7 +211,7 @@ TEST_F(AccessibleHost, HitTestingNamesTheFirstShownElementUnderThePoint)
         LONG child;
     } cases[] = {
         {ScreenPointIn(m_button), 1},  // the hidden element at the same place is passed over
-        {ScreenPointIn(m_logo), 2},    {ScreenPointIn(m_link), 5},
+        {ScreenPointIn(m_logo), 2},     {ScreenPointIn(m_link), 5},
         {ScreenPointIn(m_disabled), 8}, {{HOST_X + 390, HOST_Y + 290}, CHILDID_SELF},
         {{HOST_X - 5, HOST_Y}, -1},  // outside the window
     };
@@ -236,8 +242,8 @@ TEST_F(AccessibleHost, TheDefaultActionSendsTheCommandAClickSendsOnceTheCallHasR
         {1, S_OK, "host.WM_COMMAND(9,0)", &m_button},
         {5, S_OK, "host.WM_COMMAND(7,0)", &m_link},
         {7, S_OK, "host.WM_COMMAND(12,0)", &m_caption},
-        {4, E_FAIL, nullptr, nullptr},  // hidden: the mouse cannot click it either
-        {8, E_FAIL, nullptr, nullptr},  // disabled
+        {4, E_FAIL, nullptr, nullptr},                 // hidden: the mouse cannot click it either
+        {8, E_FAIL, nullptr, nullptr},                 // disabled
         {2, DISP_E_MEMBERNOTFOUND, nullptr, nullptr},  // a picture
         {6, DISP_E_MEMBERNOTFOUND, nullptr, nullptr},  // plain text
     };
@@ -287,8 +293,8 @@ HWND WindowOf(HRESULT hr, VARIANT &answer)
     HWND hWnd = nullptr;
     IAccessible *object = nullptr;
     if (hr == S_OK && answer.vt == VT_DISPATCH && answer.pdispVal &&
-        SUCCEEDED(answer.pdispVal->QueryInterface(IID_IAccessible,
-                                                  reinterpret_cast<void **>(&object)))) {
+        SUCCEEDED(
+            answer.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void **>(&object)))) {
         WindowFromAccessibleObject(object, &hWnd);
         object->Release();
     }
@@ -304,9 +310,9 @@ TEST_F(AccessibleHost, ChildWindowsFollowTheElementsAsTheObjectsFocusAndHitTesti
     } fields[] = {{L"4", 200}, {L"15", 240}};
     HWND field[2] = {};
     for (int i = 0; i < 2; ++i)
-        field[i] = CreateWindowExW(0, L"EDIT", fields[i].text, WS_CHILD | WS_VISIBLE, 300,
-                                   fields[i].y, 40, 16, m_host.Hwnd(), nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
+        field[i] =
+            CreateWindowExW(0, L"EDIT", fields[i].text, WS_CHILD | WS_VISIBLE, 300, fields[i].y, 40,
+                            16, m_host.Hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(field[0] && field[1]);
     PumpMessages(100);
     CAccessibleClient client(m_host.Hwnd());
@@ -340,7 +346,8 @@ TEST_F(AccessibleHost, ChildWindowsFollowTheElementsAsTheObjectsFocusAndHitTesti
     const struct {
         LONG direction, start;
         HWND end;
-    } moves[] = {{NAVDIR_NEXT, 8, field[0]}, {NAVDIR_NEXT, 9, field[1]},
+    } moves[] = {{NAVDIR_NEXT, 8, field[0]},
+                 {NAVDIR_NEXT, 9, field[1]},
                  {NAVDIR_LASTCHILD, CHILDID_SELF, field[1]}};
     for (const auto &m : moves) {
         VARIANT end;
@@ -376,11 +383,12 @@ TEST_F(AccessibleHost, AWindowBeingTornDownHandsOutNoObjectOfItsOwn)
 {
     // Kept out of the host's Tab cycle, whose subclass would put the class procedure back
     // when it lets the child go.
-    HWND child = CreateWindowExW(WS_EX_NOPARENTNOTIFY, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 300, 200, 40, 16,
-                                 m_host.Hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND child =
+        CreateWindowExW(WS_EX_NOPARENTNOTIFY, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 300, 200, 40, 16,
+                        m_host.Hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(child, nullptr);
-    g_editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AskParentAtDestroy)));
+    g_editProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AskParentAtDestroy)));
     g_answerWhileTornDown = -1;
     m_host.Destroy();
     // The children go after the host's WM_DESTROY, when its elements have already left it.

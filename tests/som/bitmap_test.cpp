@@ -69,8 +69,8 @@ private:
     HMODULE m_module = nullptr;
 };
 
-const UINT STRIP_ID = 201;       // the 240 x 29 three-frame strip
-const UINT BROKEN_ID = 202;      // a PNG cut short
+const UINT STRIP_ID = 201;   // the 240 x 29 three-frame strip
+const UINT BROKEN_ID = 202;  // a PNG cut short
 const UINT MISSING_ID = 9999;
 
 class SomBitmapLoading : public ::testing::Test {
@@ -88,7 +88,10 @@ protected:
         delete s_module;
         DeleteFileW(s_stripFile.c_str());
     }
-    static UINT_PTR Path(const std::wstring &path) { return reinterpret_cast<UINT_PTR>(path.c_str()); }
+    static UINT_PTR Path(const std::wstring &path)
+    {
+        return reinterpret_cast<UINT_PTR>(path.c_str());
+    }
 
     static CPngResourceModule *s_module;
     static std::wstring s_stripFile;
@@ -147,8 +150,8 @@ TEST_F(SomBitmapLoading, SourceThatCannotLoadLeavesEveryMetricZeroEachTime)
         for (int attempt = 1; attempt <= 2; ++attempt) {
             image.EnsureLoaded();
             EXPECT_EQ(image.Handle(), nullptr) << c.name;
-            ExpectMetrics(image, 0, 0, false, 0, std::string(c.name) + ", attempt " +
-                                                      std::to_string(attempt));
+            ExpectMetrics(image, 0, 0, false, 0,
+                          std::string(c.name) + ", attempt " + std::to_string(attempt));
         }
         CPixelCanvas canvas(8, 8, BACKGROUND);
         image.Draw(canvas.Dc(), 0, 0, 8, 8, 0);
@@ -173,8 +176,8 @@ TEST_F(SomBitmapLoading, LoadThatSucceedsAfterAFailedOneDividesByTheDeclaredFram
 HBITMAP MakeDib(int width, int height, int bitCount)
 {
     BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, static_cast<WORD>(bitCount),
-                      BI_RGB};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER),    width, height, 1,
+                      static_cast<WORD>(bitCount), BI_RGB};
     void *bits = nullptr;
     return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
@@ -232,7 +235,8 @@ TEST_F(SomBitmapLoading, ThreePartDrawHStretchesOnlyTheMiddlePiece)
             int cx;
             std::vector<Span> spans;  // drawn at x 10
         } cases[] = {
-            {200, {{0, 10, bg}, {10, 40, left}, {40, 190, middle}, {190, 210, right}, {210, 240, bg}}},
+            {200,
+             {{0, 10, bg}, {10, 40, left}, {40, 190, middle}, {190, 210, right}, {210, 240, bg}}},
             {50, {{0, 10, bg}, {10, 40, left}, {40, 60, right}, {60, 240, bg}}},
         };
         for (const auto &c : cases) {
@@ -262,7 +266,8 @@ TEST_F(SomBitmapLoading, FrameSelectsItsSliceOfTheStrip)
                   context + ", DrawFrame");
         CPixelCanvas doubled(200, 60, BACKGROUND);
         strip.Draw(doubled.Dc(), 0, 0, 160, 58, frame);
-        ExpectRow(doubled, 57, {{0, 60, left}, {60, 120, middle}, {120, 160, right}, {160, 200, bg}},
+        ExpectRow(doubled, 57,
+                  {{0, 60, left}, {60, 120, middle}, {120, 160, right}, {160, 200, bg}},
                   context + ", Draw at twice the size");
         ExpectRow(doubled, 58, {{0, 200, bg}}, context + ", Draw at twice the size");
     }
@@ -311,11 +316,12 @@ TEST(SomBlit, ImageWithoutAlphaCoversItsRectangleWithHalftoneStretching)
     image.Draw(canvas.Dc(), 5, 5, 30, 20, 0);
     const Bgra colour = {120, 80, 40, 0};
     for (int y = 5; y < 25; ++y)
-        ExpectRow(canvas, y, {{0, 5, BACKGROUND_PIXEL}, {5, 35, colour}, {35, 40, BACKGROUND_PIXEL}},
+        ExpectRow(canvas, y,
+                  {{0, 5, BACKGROUND_PIXEL}, {5, 35, colour}, {35, 40, BACKGROUND_PIXEL}},
                   "stretched 24-bit image");
     ExpectRow(canvas, 25, {{0, 40, BACKGROUND_PIXEL}}, "below the image");
     EXPECT_EQ(GetStretchBltMode(canvas.Dc()), HALFTONE);
     DeleteFileW(path.c_str());
 }
 
-} // namespace
+}  // namespace

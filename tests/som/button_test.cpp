@@ -19,8 +19,7 @@ const COLORREF FRAME_COLORS[] = {RGB(10, 10, 10), RGB(20, 200, 20), RGB(200, 20,
                                  RGB(90, 90, 90)};
 
 // A button that logs the state it paints.
-template <class Button>
-class CLoggedButton : public Button {
+template <class Button> class CLoggedButton : public Button {
 public:
     explicit CLoggedButton(CCallLog &log) : m_log(log) {}
     void OnPaint(HDC hdc, int limit, int part) override
@@ -33,8 +32,7 @@ private:
     CCallLog &m_log;
 };
 
-template <class Button>
-class ButtonClick : public ::testing::Test {
+template <class Button> class ButtonClick : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -73,16 +71,26 @@ TYPED_TEST(ButtonClick, CommandFollowsTheRepaintOnlyWhenReleasedOverTheButton)
         std::vector<Action> actions;
         CallSequence expected;
     } cases[] = {
-        {"press, release", {MOVE_ON, PRESS, RELEASE},
+        {"press, release",
+         {MOVE_ON, PRESS, RELEASE},
          {{"paint(1)"}, {"paint(2)"}, {"paint(1)"}, {command}}},
-        {"press, move off, release", {MOVE_ON, PRESS, MOVE_OFF, RELEASE},
+        {"press, move off, release",
+         {MOVE_ON, PRESS, MOVE_OFF, RELEASE},
          {{"paint(1)"}, {"paint(2)"}, {"paint(0)"}, {"paint(0)"}}},
-        {"press, off, back on, release", {MOVE_ON, PRESS, MOVE_OFF, MOVE_ON, RELEASE},
+        {"press, off, back on, release",
+         {MOVE_ON, PRESS, MOVE_OFF, MOVE_ON, RELEASE},
          {{"paint(1)"}, {"paint(2)"}, {"paint(0)"}, {"paint(2)"}, {"paint(1)"}, {command}}},
-        {"double click", {MOVE_ON, PRESS, RELEASE, PRESS, RELEASE},
-         {{"paint(1)"}, {"paint(2)"}, {"paint(1)"}, {command}, {"paint(2)"}, {"paint(1)"},
+        {"double click",
+         {MOVE_ON, PRESS, RELEASE, PRESS, RELEASE},
+         {{"paint(1)"},
+          {"paint(2)"},
+          {"paint(1)"},
+          {command},
+          {"paint(2)"},
+          {"paint(1)"},
           {command}}},
-        {"capture taken while pressed", {MOVE_ON, PRESS, STEAL_CAPTURE, RELEASE},
+        {"capture taken while pressed",
+         {MOVE_ON, PRESS, STEAL_CAPTURE, RELEASE},
          {{"paint(1)"}, {"paint(2)"}, {"paint(1)"}, {command}}},
     };
     for (const Case &c : cases) {
@@ -91,11 +99,21 @@ TYPED_TEST(ButtonClick, CommandFollowsTheRepaintOnlyWhenReleasedOverTheButton)
         this->m_host.m_lastCommandSender = 0;
         for (Action a : c.actions) {
             switch (a) {
-            case MOVE_ON: MovePointerTo(HOST_X + 50, HOST_Y + 35); break;
-            case MOVE_OFF: MovePointerTo(HOST_X + 150, HOST_Y + 35); break;
-            case PRESS: PressLeftButton(); break;
-            case RELEASE: ReleaseLeftButton(); break;
-            case STEAL_CAPTURE: SetCapture(this->m_hThief); break;
+            case MOVE_ON:
+                MovePointerTo(HOST_X + 50, HOST_Y + 35);
+                break;
+            case MOVE_OFF:
+                MovePointerTo(HOST_X + 150, HOST_Y + 35);
+                break;
+            case PRESS:
+                PressLeftButton();
+                break;
+            case RELEASE:
+                ReleaseLeftButton();
+                break;
+            case STEAL_CAPTURE:
+                SetCapture(this->m_hThief);
+                break;
             }
         }
         ReleaseCapture();
@@ -159,8 +177,8 @@ TYPED_TEST(ButtonClick, PressesThatNoMoveReachedSendTheirCommands)
 
 TYPED_TEST(ButtonClick, DisabledButtonDrawsFrame3AndIsNeverPressed)
 {
-    CStripImage strip4(60, 30, {FRAME_COLORS[0], FRAME_COLORS[1], FRAME_COLORS[2],
-                                FRAME_COLORS[3]});
+    CStripImage strip4(60, 30,
+                       {FRAME_COLORS[0], FRAME_COLORS[1], FRAME_COLORS[2], FRAME_COLORS[3]});
     this->m_button.SetImage(strip4.Get());
     this->m_button.ShowWnd(FALSE);
     CLoggedButton<TypeParam> disabled(this->m_log);
@@ -188,7 +206,8 @@ TEST(Button4Layout, WidthAndCaptionPositionFollowTheMeasuredCaption)
         for (int n = 0; n < 40; ++n) {
             for (int m = 0; m < 40; ++m) {
                 std::wstring text = std::wstring(n, L'n') + std::wstring(m, L'i');
-                if (!text.empty() && MeasureText(SomFonts[SOMFONT_12], -1, text.c_str(), nullptr) == width)
+                if (!text.empty() &&
+                    MeasureText(SomFonts[SOMFONT_12], -1, text.c_str(), nullptr) == width)
                     return text;
             }
         }
@@ -210,8 +229,8 @@ TEST(Button4Layout, WidthAndCaptionPositionFollowTheMeasuredCaption)
         const char *name;
         DWORD flags;
         CStripImage *strip;
-        const std::wstring *caption;   // null: empty
-        int width;                     // before the layout, for a button without autosize
+        const std::wstring *caption;  // null: empty
+        int width;                    // before the layout, for a button without autosize
         int expectedWidth, expectedHeight, expectedTextX;
     } cases[] = {
         {"empty, autosize", SOMWS_AUTOSIZE, &strip80, nullptr, 0, 80, 29, 40},

@@ -29,9 +29,8 @@ TEST(SomFonts, EightTahomaEntriesAtFourHeightsNormalAndBold)
         int entry;
         LONG height, weight;
     } cases[] = {
-        {SOMFONT_11, -11, gui.lfWeight}, {SOMFONT_11_BOLD, -11, 700},
-        {SOMFONT_12, -12, 400},          {SOMFONT_12_BOLD, -12, 700},
-        {SOMFONT_13, -13, 400},          {SOMFONT_13_BOLD, -13, 700},
+        {SOMFONT_11, -11, gui.lfWeight}, {SOMFONT_11_BOLD, -11, 700}, {SOMFONT_12, -12, 400},
+        {SOMFONT_12_BOLD, -12, 700},     {SOMFONT_13, -13, 400},      {SOMFONT_13_BOLD, -13, 700},
         {SOMFONT_16, -16, 400},          {SOMFONT_16_BOLD, -16, 700},
     };
     for (const auto &c : cases) {
@@ -61,11 +60,9 @@ TEST(SomFonts, MeasureTextAgreesWithThePlatformAndRestoresTheFont)
         int length;    // -1: up to the NUL
         int measured;  // UTF-16 units the platform is asked to measure
     } cases[] = {
-        {SOMFONT_12, L"Settings", -1, 8},
-        {SOMFONT_12, L"a b  c", -1, 6},
-        {SOMFONT_12, L"a b  c", 4, 4},           // "a b " with its trailing space
-        {SOMFONT_13_BOLD, L"12:34", 2, 2},
-        {SOMFONT_16_BOLD, L"休息一下", -1, 4},
+        {SOMFONT_12, L"Settings", -1, 8},  {SOMFONT_12, L"a b  c", -1, 6},
+        {SOMFONT_12, L"a b  c", 4, 4},  // "a b " with its trailing space
+        {SOMFONT_13_BOLD, L"12:34", 2, 2}, {SOMFONT_16_BOLD, L"休息一下", -1, 4},
         {SOMFONT_11, L"", -1, 0},
     };
     for (const auto &c : cases) {
@@ -91,4 +88,4 @@ TEST(SomFonts, MeasureTextAgreesWithThePlatformAndRestoresTheFont)
               MeasureText(SomFonts[SOMFONT_12], 2, L"ab", nullptr));
 }
 
-} // namespace
+}  // namespace

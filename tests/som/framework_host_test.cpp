@@ -58,13 +58,15 @@ private:
         m_btnRestNow.SetText(L"立即休息");
         SetWndPos(&m_btnRestNow, 232, 166);
         wchar_t text[256];
-        swprintf(text, 256, L"{&#color=0x60606a}您已经连续使用电脑{&#font=6}{&#color=0x246ce3} %d "
-                            L"{&#/color}{&#/font}个小时{&#/color}", 2);
+        swprintf(text, 256,
+                 L"{&#color=0x60606a}您已经连续使用电脑{&#font=6}{&#color=0x246ce3} %d "
+                 L"{&#/color}{&#/font}个小时{&#/color}",
+                 2);
         Place(m_txtLine1, text, 126, 85);
         Place(m_txtLine2, L"{&#color=0x60606a}了，定时休息可以有效缓解眼睛{&#/color}", 126, 106);
         Place(m_txtLine3, L"{&#color=0x60606a}干、涩、痒等异常现象！{&#/color}", 126, 125);
-        Place(m_txtCountdown,
-              L"{&#font=6}{&#color=0x246ce3} 9 {&#/color}{&#/font}秒后进入休息模式", 8, 175);
+        Place(m_txtCountdown, L"{&#font=6}{&#color=0x246ce3} 9 {&#/color}{&#/font}秒后进入休息模式",
+              8, 175);
         swprintf(text, 256, L"{&#a=button:%d}暂不休息", ID_NOT_NOW);
         Place(m_txtNotNow, text, 178, 175);
         return 0;
@@ -119,7 +121,7 @@ TEST_F(FrameworkHost, ElementsTakeTheirSizesFromTheArtworkAndTheirText)
 {
     EXPECT_EQ(m_wnd.m_btnClose.Width(), 46);
     EXPECT_EQ(m_wnd.m_btnClose.Height(), 19);
-    EXPECT_EQ(m_wnd.m_btnRestNow.Width(), 80);   // the caption is narrower than 60 pixels
+    EXPECT_EQ(m_wnd.m_btnRestNow.Width(), 80);  // the caption is narrower than 60 pixels
     EXPECT_EQ(m_wnd.m_btnRestNow.Height(), 29);
     EXPECT_EQ(m_wnd.m_txtLine1.Runs().size(), 3u);
     EXPECT_GT(m_wnd.m_txtLine1.Width(), 100);
@@ -164,4 +166,4 @@ TEST_F(FrameworkHost, DestroyingTheWindowDetachesEveryElement)
     EXPECT_EQ(m_wnd.m_hWnd, nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -42,8 +42,8 @@ protected:
 
     // Elements are declared before the host so that they outlive its window.
     CCallLog m_log;
-    CLoggingWnd m_a{m_log, "A"}, m_b{m_log, "B"}, m_c{m_log, "C"}, m_d{m_log, "D"},
-        m_e{m_log, "E"}, m_f{m_log, "F"}, m_g{m_log, "G"};
+    CLoggingWnd m_a{m_log, "A"}, m_b{m_log, "B"}, m_c{m_log, "C"}, m_d{m_log, "D"}, m_e{m_log, "E"},
+        m_f{m_log, "F"}, m_g{m_log, "G"};
     CRecordingHost m_host{m_log};
 };
 
@@ -68,11 +68,11 @@ TEST_F(HostDispatch, CreateJoinsTheHostThenSetsUpAtTheOrigin)
 TEST_F(HostDispatch, ButtonMessagesBringHoverToTheElementHitThenGoToIt)
 {
     Place(m_a, {10, 10, 110, 110});
-    Place(m_b, {60, 60, 160, 160});                      // under A where they overlap
+    Place(m_b, {60, 60, 160, 160});  // under A where they overlap
     Place(m_c, {200, 10, 300, 110}, SOMWS_VISIBLE | SOMWS_DISABLED);
-    Place(m_d, {200, 10, 300, 110});                     // under the disabled C
-    Place(m_e, {10, 200, 110, 280}, 0);                  // hidden
-    Place(m_f, {200, 200, 300, 280});                    // declines presses
+    Place(m_d, {200, 10, 300, 110});     // under the disabled C
+    Place(m_e, {10, 200, 110, 280}, 0);  // hidden
+    Place(m_f, {200, 200, 300, 280});    // declines presses
     Place(m_g, {320, 10, 390, 110}, SOMWS_VISIBLE | SOMWS_DISABLED);
     m_f.m_bTakeInput = FALSE;
 
@@ -85,16 +85,26 @@ TEST_F(HostDispatch, ButtonMessagesBringHoverToTheElementHitThenGoToIt)
     } cases[] = {
         {WM_LBUTTONDOWN, 80, 80, {{"A.OnMouseEnter(70,70)"}, {"A.OnLButtonDown(70,70)"}}},
         {WM_LBUTTONDOWN, 10, 10, {{"A.OnLButtonDown(0,0)"}}},
-        {WM_LBUTTONDOWN, 110, 110,   // right and bottom exclusive
+        {WM_LBUTTONDOWN,
+         110,
+         110,  // right and bottom exclusive
          {{"A.OnMouseLeave"}, {"B.OnMouseEnter(50,50)"}, {"B.OnLButtonDown(50,50)"}}},
-        {WM_LBUTTONUP, 80, 80,
+        {WM_LBUTTONUP,
+         80,
+         80,
          {{"B.OnMouseLeave"}, {"A.OnMouseEnter(70,70)"}, {"A.OnLButtonUp(70,70)"}}},
-        {WM_LBUTTONDBLCLK, 150, 150,
+        {WM_LBUTTONDBLCLK,
+         150,
+         150,
          {{"A.OnMouseLeave"}, {"B.OnMouseEnter(90,90)"}, {"B.OnLButtonDblClk(90,90)"}}},
-        {WM_LBUTTONDOWN, 250, 50,
+        {WM_LBUTTONDOWN,
+         250,
+         50,
          {{"B.OnMouseLeave"}, {"D.OnMouseEnter(50,40)"}, {"D.OnLButtonDown(50,40)"}}},
         {WM_LBUTTONDOWN, 50, 250, {{"D.OnMouseLeave"}, {"host.WM_LBUTTONDOWN(50,250)"}}},
-        {WM_LBUTTONDOWN, 250, 250,
+        {WM_LBUTTONDOWN,
+         250,
+         250,
          {{"F.OnMouseEnter(50,50)"}, {"F.OnLButtonDown(50,50)"}, {"host.WM_LBUTTONDOWN(250,250)"}}},
         {WM_LBUTTONUP, 250, 250, {{"F.OnLButtonUp(50,50)"}, {"host.WM_LBUTTONUP(250,250)"}}},
         {WM_LBUTTONDOWN, 350, 50, {{"F.OnMouseLeave"}, {"host.WM_LBUTTONDOWN(350,50)"}}},
@@ -126,7 +136,9 @@ TEST_F(HostDispatch, ButtonMessagesToTheHolderFollowTheHoverRulesOfItsMoves)
         {WM_LBUTTONDOWN, 50, 50, {{"A.OnMouseEnter(40,40)"}, {"A.OnLButtonDown(40,40)"}}},
         {WM_LBUTTONDBLCLK, 200, 50, {{"A.OnMouseLeave"}, {"A.OnLButtonDblClk(190,40)"}}},
         {WM_LBUTTONDBLCLK, 60, 50, {{"A.OnMouseEnter(50,40)"}, {"A.OnLButtonDblClk(50,40)"}}},
-        {WM_LBUTTONUP, 200, 50,
+        {WM_LBUTTONUP,
+         200,
+         50,
          {{"A.OnMouseLeave"}, {"A.OnLButtonUp(190,40)"}, {"A.OnCaptureChanged"}}},
     };
     for (const Case &c : cases) {
@@ -151,13 +163,21 @@ TEST_F(HostDispatch, MovesEnterAndLeaveElementsAndStillReachTheWindow)
         int x, y;
         CallSequence expected;
     } steps[] = {
-        {20, 20, {{"A.OnMouseEnter(10,10)"}, {"A.OnMouseMove(10,10)"}, {"host.WM_MOUSEMOVE(20,20)"}}},
+        {20,
+         20,
+         {{"A.OnMouseEnter(10,10)"}, {"A.OnMouseMove(10,10)"}, {"host.WM_MOUSEMOVE(20,20)"}}},
         {30, 30, {{"A.OnMouseMove(20,20)"}, {"host.WM_MOUSEMOVE(30,30)"}}},
-        {130, 130,
-         {{"A.OnMouseLeave"}, {"B.OnMouseEnter(70,70)"}, {"B.OnMouseMove(70,70)"},
+        {130,
+         130,
+         {{"A.OnMouseLeave"},
+          {"B.OnMouseEnter(70,70)"},
+          {"B.OnMouseMove(70,70)"},
           {"host.WM_MOUSEMOVE(130,130)"}}},
-        {250, 50,
-         {{"B.OnMouseLeave"}, {"D.OnMouseEnter(50,40)"}, {"D.OnMouseMove(50,40)"},
+        {250,
+         50,
+         {{"B.OnMouseLeave"},
+          {"D.OnMouseEnter(50,40)"},
+          {"D.OnMouseMove(50,40)"},
           {"host.WM_MOUSEMOVE(250,50)"}}},
         {350, 50, {{"D.OnMouseLeave"}, {"host.WM_MOUSEMOVE(350,50)"}}},
         {360, 60, {{"host.WM_MOUSEMOVE(360,60)"}}},
@@ -173,7 +193,7 @@ TEST_F(HostDispatch, MovesEnterAndLeaveElementsAndStillReachTheWindow)
 TEST_F(HostDispatch, HostTimerTicksEveryElementAndOtherMessagesReachTheWindow)
 {
     Place(m_a, {10, 10, 110, 110});
-    Place(m_b, {60, 60, 160, 160}, 0);   // hidden elements tick too
+    Place(m_b, {60, 60, 160, 160}, 0);  // hidden elements tick too
     m_a.m_bLogTimer = m_b.m_bLogTimer = true;
 
     const struct Case {
@@ -184,7 +204,7 @@ TEST_F(HostDispatch, HostTimerTicksEveryElementAndOtherMessagesReachTheWindow)
     } cases[] = {
         {WM_TIMER, SOM_HOST_TIMER_ID, 1, {{"A.OnTimer"}, {"B.OnTimer"}}},
         {WM_TIMER, 7, 0, {{"host.WM_TIMER(7)"}}},
-        {WM_CAPTURECHANGED, 0, 0, {{"host.WM_CAPTURECHANGED"}}},   // nobody holds the capture
+        {WM_CAPTURECHANGED, 0, 0, {{"host.WM_CAPTURECHANGED"}}},  // nobody holds the capture
     };
     for (const Case &c : cases) {
         m_log.Clear();
@@ -202,9 +222,9 @@ TEST_F(HostDispatch, CaptureHolderGetsEveryMoveAndButtonWhereverThePointerIs)
     MovePointerTo(HOST_X + 50, HOST_Y + 50);
     PressLeftButton();
     ASSERT_EQ(GetCapture(), Hwnd());
-    MovePointerTo(HOST_X + 200, HOST_Y + 50);   // over B
-    MovePointerTo(HOST_X - 40, HOST_Y + 50);    // outside the window
-    MovePointerTo(HOST_X + 60, HOST_Y + 50);    // back onto A
+    MovePointerTo(HOST_X + 200, HOST_Y + 50);  // over B
+    MovePointerTo(HOST_X - 40, HOST_Y + 50);   // outside the window
+    MovePointerTo(HOST_X + 60, HOST_Y + 50);   // back onto A
     ReleaseLeftButton();
     EXPECT_NE(GetCapture(), Hwnd());
     EXPECT_SEQUENCE(m_log,
@@ -284,7 +304,7 @@ TEST_F(HostDispatch, TimerClearsHoverWhenThePointerJumpsAwayWithoutAMove)
 
 TEST_F(HostDispatch, TimerMovesHoverToWhatIsShownOrHiddenUnderAStillPointer)
 {
-    Place(m_a, {10, 10, 110, 110}, 0);   // on top of B where both are shown
+    Place(m_a, {10, 10, 110, 110}, 0);  // on top of B where both are shown
     Place(m_b, {10, 10, 110, 110}, 0);
     MovePointerTo(HOST_X + 50, HOST_Y + 50);
     m_log.Clear();
@@ -401,16 +421,27 @@ TEST_F(HostDispatch, GeometryChangesCallOnlyWhatChangedAndRepaint)
         {&m_a, POS_OP, 10, 10, 0, 0, {}},
         {&m_a, POS_OP, 30, 40, 0, 0, {{"A.OnMove(30,40)"}, {"A.OnPaint(target,-1,0)"}}},
         {&m_a, SIZE_OP, 50, 60, 0, 0, {{"A.OnSize(50,60)"}, {"A.OnPaint(target,-1,0)"}}},
-        {&m_a, RECT_OP, 5, 5, 20, 20,
+        {&m_a,
+         RECT_OP,
+         5,
+         5,
+         20,
+         20,
          {{"A.OnMove(5,5)"}, {"A.OnSize(20,20)"}, {"A.OnPaint(target,-1,0)"}}},
-        {&m_b, POS_OP, 220, 30, 0, 0, {{"B.OnMove(220,30)"}}},   // hidden: nothing painted
+        {&m_b, POS_OP, 220, 30, 0, 0, {{"B.OnMove(220,30)"}}},  // hidden: nothing painted
     };
     for (const Step &s : steps) {
         m_log.Clear();
         switch (s.op) {
-        case RECT_OP: m_host.SetWndRect(s.wnd, s.a, s.b, s.c, s.d); break;
-        case POS_OP: m_host.SetWndPos(s.wnd, s.a, s.b); break;
-        case SIZE_OP: m_host.SetWndSize(s.wnd, s.a, s.b); break;
+        case RECT_OP:
+            m_host.SetWndRect(s.wnd, s.a, s.b, s.c, s.d);
+            break;
+        case POS_OP:
+            m_host.SetWndPos(s.wnd, s.a, s.b);
+            break;
+        case SIZE_OP:
+            m_host.SetWndSize(s.wnd, s.a, s.b);
+            break;
         }
         EXPECT_SEQUENCE(m_log, s.expected,
                         "op " + std::to_string(s.op) + " " + std::to_string(s.a) + "," +
@@ -437,18 +468,14 @@ TEST_F(HostDispatch, ToolIdsAreTheSmallestFreeAndTextRequestsReachTheirElement)
     const RECT part = {5, 6, 15, 16};
     const struct Step {
         CLoggingWnd *wnd;
-        int subId;          // -1: RemoveToolTips
+        int subId;  // -1: RemoveToolTips
         UINT expectedId;
         int expectedCount;  // tools the control holds afterwards
     } steps[] = {
-        {&m_a, 1, 1, 1},
-        {&m_b, 1, 2, 2},
-        {&m_a, 1, 0, 2},    // the same pair again
-        {&m_a, -1, 0, 1},   // tool 1 goes, tool 2 stays
-        {&m_c, 4, 1, 2},    // the smallest free id again
-        {&m_a, 2, 3, 3},
-        {&m_c, -1, 0, 2},
-        {&m_c, -1, 0, 2},   // no tools left: nothing
+        {&m_a, 1, 1, 1},  {&m_b, 1, 2, 2},  {&m_a, 1, 0, 2},   // the same pair again
+        {&m_a, -1, 0, 1},                                      // tool 1 goes, tool 2 stays
+        {&m_c, 4, 1, 2},                                       // the smallest free id again
+        {&m_a, 2, 3, 3},  {&m_c, -1, 0, 2}, {&m_c, -1, 0, 2},  // no tools left: nothing
     };
     for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) {
         const Step &s = steps[i];
@@ -478,7 +505,7 @@ TEST_F(HostDispatch, ToolIdsAreTheSmallestFreeAndTextRequestsReachTheirElement)
     } requests[] = {
         {2, TTN_GETDISPINFOW, 0, TRUE, {{"B.OnGetToolTipText(1)"}}},
         {3, TTN_GETDISPINFOW, 0, TRUE, {{"A.OnGetToolTipText(2)"}}},
-        {9, TTN_GETDISPINFOW, 0, TRUE, {}},   // not registered: answered with nothing
+        {9, TTN_GETDISPINFOW, 0, TRUE, {}},  // not registered: answered with nothing
         {2, TTN_GETDISPINFOW, TTF_IDISHWND, FALSE, {{"host.WM_NOTIFY"}}},
         {2, NM_CLICK, 0, FALSE, {{"host.WM_NOTIFY"}}},
     };

@@ -64,8 +64,7 @@ protected:
     void ExpectPixels(std::initializer_list<Probe> probes, const std::string &context)
     {
         for (const Probe &p : probes)
-            EXPECT_EQ(Hex(Pixel(p.x, p.y)), Hex(p.color))
-                << context << " at " << p.x << "," << p.y;
+            EXPECT_EQ(Hex(Pixel(p.x, p.y)), Hex(p.color)) << context << " at " << p.x << "," << p.y;
     }
 
     CCallLog m_log;
@@ -77,7 +76,7 @@ TEST_F(HostPaint, FullPaintDrawsElementsFirstAndTheBackgroundLastInWhatIsLeft)
 {
     Place(m_a, {20, 20, 120, 120}, SOMWS_VISIBLE);
     Place(m_b, {70, 70, 170, 170}, SOMWS_VISIBLE | SOMWS_TRANSPARENT);
-    m_b.m_bHalfFill = true;   // its right half shows the background
+    m_b.m_bHalfFill = true;  // its right half shows the background
 
     m_log.Clear();
     FullPaint();
@@ -89,7 +88,7 @@ TEST_F(HostPaint, FullPaintDrawsElementsFirstAndTheBackgroundLastInWhatIsLeft)
                     "full paint");
     const auto fullPaintPixels = {
         Probe{50, 50, RED},
-        Probe{100, 100, RED},    // the overlap: the element added first stays on top
+        Probe{100, 100, RED},  // the overlap: the element added first stays on top
         Probe{100, 150, GREEN},
         Probe{150, 150, HOST_BACKGROUND_COLOR},
         Probe{119, 119, RED},
@@ -120,8 +119,7 @@ TEST_F(HostPaint, PrintClientPaintsTheSameIntoTheGivenDc)
     PatBlt(dc, 0, 0, HOST_CX, HOST_CY, BLACKNESS);
 
     m_log.Clear();
-    EXPECT_EQ(SendMessageW(m_host.Hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
-                           PRF_CLIENT),
+    EXPECT_EQ(SendMessageW(m_host.Hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT),
               0);
     EXPECT_SEQUENCE(m_log,
                     (CallSequence{{"A.OnPaint(target,-1,0)"},
@@ -133,8 +131,11 @@ TEST_F(HostPaint, PrintClientPaintsTheSameIntoTheGivenDc)
     const struct {
         int x, y;
         COLORREF color;
-    } probes[] = {{50, 50, RED}, {100, 100, RED}, {100, 150, GREEN},
-                  {150, 150, HOST_BACKGROUND_COLOR}, {600, 250, HOST_BACKGROUND_COLOR}};
+    } probes[] = {{50, 50, RED},
+                  {100, 100, RED},
+                  {100, 150, GREEN},
+                  {150, 150, HOST_BACKGROUND_COLOR},
+                  {600, 250, HOST_BACKGROUND_COLOR}};
     for (const auto &p : probes)
         EXPECT_EQ(Hex(GetPixel(dc, p.x, p.y)), Hex(p.color)) << p.x << "," << p.y;
 
@@ -183,7 +184,7 @@ TEST_F(HostPaint, RedrawWndPaintsOneElementOrNothing)
 {
     Place(m_a, {20, 20, 120, 120}, SOMWS_VISIBLE);
     Place(m_b, {200, 20, 300, 120}, SOMWS_VISIBLE | SOMWS_TRANSPARENT);
-    const RECT outside = {100, 0, 150, 50};    // right of the element
+    const RECT outside = {100, 0, 150, 50};  // right of the element
     const RECT corner = {0, 0, 10, 10};
 
     const struct Case {
@@ -196,7 +197,12 @@ TEST_F(HostPaint, RedrawWndPaintsOneElementOrNothing)
         CallSequence expected;
     } cases[] = {
         {"opaque", &m_a, SOMWS_VISIBLE, nullptr, FALSE, 0, {{"A.OnPaint(target,-1,0)"}}},
-        {"transparent", &m_b, SOMWS_VISIBLE | SOMWS_TRANSPARENT, nullptr, FALSE, 0,
+        {"transparent",
+         &m_b,
+         SOMWS_VISIBLE | SOMWS_TRANSPARENT,
+         nullptr,
+         FALSE,
+         0,
          {{"host.DrawBackground(buffer)"}, {"B.OnPaint(buffer,-1,0)"}}},
         {"part hint", &m_a, SOMWS_VISIBLE, &corner, FALSE, 5, {{"A.OnPaint(target,-1,5)"}}},
         {"part outside", &m_a, SOMWS_VISIBLE, &outside, TRUE, 0, {}},

@@ -62,7 +62,7 @@ TEST_F(ImageWnd, ImageSetsSizeAndTransparencyAndFrameZeroIsDrawn)
 
     const struct Step {
         const char *name;
-        DWORD flags;       // set before SetImage
+        DWORD flags;  // set before SetImage
         CSomBitmap *image;
         int cx, cy;
         bool transparent;
@@ -98,7 +98,7 @@ TEST_F(ImageWnd, ImageSetsSizeAndTransparencyAndFrameZeroIsDrawn)
 TEST_F(ImageWnd, ImageSetBeforeCreateSizesTheElementInOnCreate)
 {
     CStripImage withAlpha(30, 20, {CYAN}, 32);
-    m_image.SetImage(withAlpha.Get());   // detached: no size, no repaint
+    m_image.SetImage(withAlpha.Get());  // detached: no size, no repaint
     EXPECT_EQ(m_image.Width(), 0);
     m_image.Create(&m_host, SOMWS_VISIBLE | SOMWS_AUTOSIZE);
     // OnCreate sized it; Create's own OnSize(0, 0) notice does not change the rectangle.

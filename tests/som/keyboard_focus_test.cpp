@@ -84,8 +84,8 @@ protected:
         const struct {
             CSomButton3 *button;
             int x, y;
-        } buttons[] = {{&m_first, 10, 10}, {&m_hidden, 10, 10}, {&m_last, 200, 10},
-                       {&m_disabled, 300, 10}};
+        } buttons[] = {
+            {&m_first, 10, 10}, {&m_hidden, 10, 10}, {&m_last, 200, 10}, {&m_disabled, 300, 10}};
         for (const auto &b : buttons) {
             b.button->SetImage(m_strip.Get());
             m_host.SetWndPos(b.button, b.x, b.y);
@@ -295,9 +295,8 @@ TEST_F(KeyboardFocus, ChildControlsComeFirstInTheCycleAndKeepTheirOwnKeys)
 {
     HWND hours = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_NUMBER, 10, 150, 40,
                                  20, m_host.m_hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
-    HWND minutes = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_NUMBER, 60, 150,
-                                   40, 20, m_host.m_hWnd, nullptr, GetModuleHandleW(nullptr),
-                                   nullptr);
+    HWND minutes = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_NUMBER, 60, 150, 40,
+                                   20, m_host.m_hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(hours && minutes);
     ::SetFocus(hours);
     PumpMessages(50);

@@ -27,9 +27,11 @@ std::wstring RemoveCompleteTags(const std::wstring &markup)
 }
 
 const wchar_t *const kPieces[] = {
-    L"{&#", L"{&#", L"{&#", L"}", L"}", L"a=", L"/a", L"color=", L"/color", L"acolor=", L"/acolor",
-    L"font=", L"/font", L"button:", L"#", L"0x", L"0X", L"-", L" ", L"0", L"1", L"5", L"6", L"9",
-    L"ff", L"F", L"z", L"{", L"&", L"&#", L"确", L"定", L"小时", L"\u00e9",
+    L"{&#",    L"{&#",    L"{&#",     L"}",       L"}",     L"a=",     L"/a",
+    L"color=", L"/color", L"acolor=", L"/acolor", L"font=", L"/font",  L"button:",
+    L"#",      L"0x",     L"0X",      L"-",       L" ",     L"0",      L"1",
+    L"5",      L"6",      L"9",       L"ff",      L"F",     L"z",      L"{",
+    L"&",      L"&#",     L"确",      L"定",      L"小时",  L"\u00e9",
 };
 
 TEST(MarkupFuzz, RandomMarkupShowsExactlyItsTextOutsideTags)

@@ -72,10 +72,12 @@ std::vector<Sample> GeneratedSamples()
         palette.pixels.push_back(static_cast<BYTE>((i % 4) << 4 | (i + 1) % 4));
     return {
         {"three-part strip", WritePng(ThreePartStrip())},
-        {"gradient", WritePng(RgbaImage(64, 48, [](int x, int y) {
-             return Bgra{static_cast<BYTE>(x * 4), static_cast<BYTE>(y * 5), 90,
-                         static_cast<BYTE>(x + y)};
-         }))},
+        {"gradient", WritePng(RgbaImage(64, 48,
+                                        [](int x, int y) {
+                                            return Bgra{static_cast<BYTE>(x * 4),
+                                                        static_cast<BYTE>(y * 5), 90,
+                                                        static_cast<BYTE>(x + y)};
+                                        }))},
         {"interlaced palette", WritePng(palette)},
     };
 }
@@ -115,9 +117,20 @@ void FixCrc(std::vector<BYTE> &png, size_t at)
     Put32(png, at + 8 + length, crc);
 }
 
-enum Mutation { BIT_FLIPS, TRUNCATION, CHUNK_LENGTH, CHUNK_CRC, DATA_WITH_CRC, HEADER_WITH_CRC, MUTATIONS };
-const char *const MutationNames[MUTATIONS] = {"bit flips", "truncation", "chunk length",
-                                              "chunk CRC", "chunk data, CRC fixed",
+enum Mutation {
+    BIT_FLIPS,
+    TRUNCATION,
+    CHUNK_LENGTH,
+    CHUNK_CRC,
+    DATA_WITH_CRC,
+    HEADER_WITH_CRC,
+    MUTATIONS
+};
+const char *const MutationNames[MUTATIONS] = {"bit flips",
+                                              "truncation",
+                                              "chunk length",
+                                              "chunk CRC",
+                                              "chunk data, CRC fixed",
                                               "header fields, CRC fixed"};
 
 std::vector<BYTE> Mutate(const std::vector<BYTE> &original, Mutation kind, std::mt19937 &random)
@@ -138,8 +151,8 @@ std::vector<BYTE> Mutate(const std::vector<BYTE> &original, Mutation kind, std::
         break;
     case CHUNK_LENGTH: {
         const uint32_t length = Get32(png, chunk);
-        const uint32_t values[] = {0, length + 1, length - 1, 0x7FFFFFFF, 0xFFFFFFFF,
-                                   static_cast<uint32_t>(random())};
+        const uint32_t values[] = {0,          length + 1, length - 1,
+                                   0x7FFFFFFF, 0xFFFFFFFF, static_cast<uint32_t>(random())};
         Put32(png, chunk, values[pick(6)]);
         break;
     }
@@ -156,15 +169,23 @@ std::vector<BYTE> Mutate(const std::vector<BYTE> &original, Mutation kind, std::
     case HEADER_WITH_CRC: {
         // IHDR: width, height, bit depth, colour type, compression, filter, interlace.
         const size_t ihdr = 8;
-        const uint32_t sizes[] = {0, 1, 3, 65536, 1000000, 1000001, 0x7FFFFFFF,
-                                  static_cast<uint32_t>(random() % 4096)};
+        const uint32_t sizes[] = {
+            0, 1, 3, 65536, 1000000, 1000001, 0x7FFFFFFF, static_cast<uint32_t>(random() % 4096)};
         const BYTE depths[] = {1, 2, 4, 8, 16, 3};
         const BYTE types[] = {0, 2, 3, 4, 6, 5};
         switch (pick(4)) {
-        case 0: Put32(png, ihdr + 8, sizes[pick(8)]); break;
-        case 1: Put32(png, ihdr + 12, sizes[pick(8)]); break;
-        case 2: png[ihdr + 16] = depths[pick(6)]; break;
-        default: png[ihdr + 17] = types[pick(6)]; break;
+        case 0:
+            Put32(png, ihdr + 8, sizes[pick(8)]);
+            break;
+        case 1:
+            Put32(png, ihdr + 12, sizes[pick(8)]);
+            break;
+        case 2:
+            png[ihdr + 16] = depths[pick(6)];
+            break;
+        default:
+            png[ihdr + 17] = types[pick(6)];
+            break;
         }
         FixCrc(png, ihdr);
         break;
@@ -190,9 +211,8 @@ TEST(SomDecodePngRobustness, DamagedArtworkDecodesToNullOrASoundBitmapAndLeaksNo
     std::vector<Sample> samples;
     for (const wchar_t *program : {L"vigil", L"viridel"}) {
         std::vector<Sample> artwork = ArtworkSamples(program);
-        ASSERT_FALSE(artwork.empty())
-            << "no artwork found in " << ArtworkFolder(program)
-            << " (ORVANE_RESOURCES_DIR is wrong)";
+        ASSERT_FALSE(artwork.empty()) << "no artwork found in " << ArtworkFolder(program)
+                                      << " (ORVANE_RESOURCES_DIR is wrong)";
         samples.insert(samples.end(), artwork.begin(), artwork.end());
     }
     const size_t artworkCount = samples.size();
@@ -218,13 +238,12 @@ TEST(SomDecodePngRobustness, DamagedArtworkDecodesToNullOrASoundBitmapAndLeaksNo
                 } else {
                     ++decoded;
                     DIBSECTION dib = {};
-                    const bool described =
-                        GetObjectW(bitmap, sizeof(dib), &dib) == sizeof(dib);
+                    const bool described = GetObjectW(bitmap, sizeof(dib), &dib) == sizeof(dib);
                     const bool sane = described && dib.dsBm.bmBits && dib.dsBm.bmWidth > 0 &&
                                       dib.dsBm.bmHeight > 0 &&
                                       (dib.dsBm.bmBitsPixel == 24 || dib.dsBm.bmBitsPixel == 32);
-                    EXPECT_TRUE(sane) << samples[s].name << ", " << MutationNames[kind]
-                                      << ", round " << i;
+                    EXPECT_TRUE(sane)
+                        << samples[s].name << ", " << MutationNames[kind] << ", round " << i;
                     DeleteObject(bitmap);
                     EXPECT_EQ(GetObjectType(bitmap), 0u) << samples[s].name;
                 }
@@ -241,4 +260,4 @@ TEST(SomDecodePngRobustness, DamagedArtworkDecodesToNullOrASoundBitmapAndLeaksNo
         << "memory grew from " << usageAfterWarmUp << " to " << usageAtEnd << " bytes";
 }
 
-} // namespace
+}  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 // Runs: 0 link "button:0x3ED", 1 plain, 2 link "button:1006".
 const wchar_t kMarkup[] = L"{&#a=button:0x3ED}确定{&#/a} 或者 {&#a=button:1006}取消";
-const int kOutside = -1;    // outside the window
+const int kOutside = -1;     // outside the window
 const int kOffElement = -2;  // inside the window, beside the element
 
 enum class Pointer { MoveTo, Press, Release };
@@ -48,7 +48,8 @@ protected:
                 pt = {-100, 100};
             } else if (step.run != kOffElement) {
                 const RECT &r = m_text.Runs()[step.run].rect;
-                pt = {m_text.Rect().left + (r.left + r.right) / 2, m_text.Rect().top + (r.top + r.bottom) / 2};
+                pt = {m_text.Rect().left + (r.left + r.right) / 2,
+                      m_text.Rect().top + (r.top + r.bottom) / 2};
             }
             ClientToScreen(m_host.Hwnd(), &pt);
             MovePointerTo(pt.x, pt.y);
@@ -76,16 +77,22 @@ TEST_F(TextWndInHost, ClickOnALinkReachesTheWindowAsItsCommand)
         CallSequence calls;
     } cases[] = {
         {"click on the hex button link",
-         {{Pointer::MoveTo, 0}, {Pointer::Press}, {Pointer::Release}}, {{"host.WM_COMMAND(1005,0)"}}},
+         {{Pointer::MoveTo, 0}, {Pointer::Press}, {Pointer::Release}},
+         {{"host.WM_COMMAND(1005,0)"}}},
         {"press a link, move onto plain text, release",
-         {{Pointer::MoveTo, 0}, {Pointer::Press}, {Pointer::MoveTo, 1}, {Pointer::Release}}, {}},
+         {{Pointer::MoveTo, 0}, {Pointer::Press}, {Pointer::MoveTo, 1}, {Pointer::Release}},
+         {}},
         {"press a link, release over the other link",
          {{Pointer::MoveTo, 0}, {Pointer::Press}, {Pointer::MoveTo, 2}, {Pointer::Release}},
          {{"host.WM_COMMAND(1006,0)"}}},
         // Beside the element, not outside the window: the host window is never activated here,
         // and Wine routes captured pointer input only to the foreground thread.
         {"press a link, leave the element, release",
-         {{Pointer::MoveTo, 0}, {Pointer::Press}, {Pointer::MoveTo, kOffElement}, {Pointer::Release}}, {}},
+         {{Pointer::MoveTo, 0},
+          {Pointer::Press},
+          {Pointer::MoveTo, kOffElement},
+          {Pointer::Release}},
+         {}},
     };
     for (const auto &c : cases) {
         Do({Pointer::MoveTo, kOutside});
@@ -103,8 +110,7 @@ TEST_F(TextWndInHost, ClickOnALinkReachesTheWindowAsItsCommand)
 }
 
 // Polls, pumping messages, until `done` holds or three seconds have passed.
-template <class Done>
-bool PumpUntil(Done done)
+template <class Done> bool PumpUntil(Done done)
 {
     const DWORD start = GetTickCount();
     while (!done() && GetTickCount() - start < 3000)

@@ -95,7 +95,7 @@ void CRecordingManager::SetWndPos(CSomWnd *, int x, int y)
 void CRecordingManager::RedrawWnd(CSomWnd *, const RECT *part, BOOL eraseIfHidden, int partHint)
 {
     log.Add(Format("RedrawWnd part=%s erase=%d hint=%d", part ? RectText(*part).c_str() : "none",
-                         eraseIfHidden, partHint));
+                   eraseIfHidden, partHint));
 }
 
 UINT CRecordingManager::AddToolTip(CSomWnd *, UINT subId, const RECT *)
@@ -137,7 +137,8 @@ std::string RedrawAllLine()
 
 std::string RedrawRunLine(const CSomTextWnd &text, int run)
 {
-    return Format("RedrawWnd part=%s erase=0 hint=%d", RectText(text.Runs()[run].rect).c_str(), run + 1);
+    return Format("RedrawWnd part=%s erase=0 hint=%d", RectText(text.Runs()[run].rect).c_str(),
+                  run + 1);
 }
 
 std::string SizeLine(int cx, int cy)

@@ -75,22 +75,45 @@ int InkOutside(const CWhiteCanvas &canvas, const std::vector<RECT> &drawn)
 struct PaintCase {
     const char *name;
     const wchar_t *markup;
-    COLORREF textColor;  // given with SetColor
-    int hoverRun;        // -1: the pointer is over no link
-    int part;            // the part hint given to OnPaint
+    COLORREF textColor;            // given with SetColor
+    int hoverRun;                  // -1: the pointer is over no link
+    int part;                      // the part hint given to OnPaint
     std::vector<COLORREF> colors;  // per run, or kNotDrawn
 };
 
 const PaintCase kPaintCases[] = {
     {"default text colour", L"HHHH", RGB(0, 0, 0), -1, 0, {RGB(0, 0, 0)}},
     {"SetColor colours plain text", L"HHHH", RGB(0, 160, 0), -1, 0, {RGB(0, 160, 0)}},
-    {"own colour beats the element's", L"{&#color=0x0000ff}HHHH", RGB(0, 160, 0), -1, 0, {RGB(255, 0, 0)}},
-    {"colour keeps its low 24 bits", L"{&#color=0x7f0000ff}HHHH", RGB(0, 0, 0), -1, 0, {RGB(255, 0, 0)}},
+    {"own colour beats the element's",
+     L"{&#color=0x0000ff}HHHH",
+     RGB(0, 160, 0),
+     -1,
+     0,
+     {RGB(255, 0, 0)}},
+    {"colour keeps its low 24 bits",
+     L"{&#color=0x7f0000ff}HHHH",
+     RGB(0, 0, 0),
+     -1,
+     0,
+     {RGB(255, 0, 0)}},
     {"link colour", L"HH{&#a=x}HHHH", RGB(0, 160, 0), -1, 0, {RGB(0, 160, 0), kLinkColor}},
-    {"acolor colours the link", L"{&#a=x}{&#acolor=0x00a000}HHHH", RGB(0, 0, 0), -1, 0, {RGB(0, 160, 0)}},
-    {"hovered link", L"HH{&#a=x}{&#acolor=0x00a000}HHHH{&#/acolor}{&#/a}{&#a=y}HH", RGB(0, 0, 0), 1, 0,
+    {"acolor colours the link",
+     L"{&#a=x}{&#acolor=0x00a000}HHHH",
+     RGB(0, 0, 0),
+     -1,
+     0,
+     {RGB(0, 160, 0)}},
+    {"hovered link",
+     L"HH{&#a=x}{&#acolor=0x00a000}HHHH{&#/acolor}{&#/a}{&#a=y}HH",
+     RGB(0, 0, 0),
+     1,
+     0,
      {RGB(0, 0, 0), kHoverColor, kLinkColor}},
-    {"part hint draws one run", L"{&#color=0x0000ff}HHHH{&#color=0xff0000}HHHH", RGB(0, 0, 0), -1, 2,
+    {"part hint draws one run",
+     L"{&#color=0x0000ff}HHHH{&#color=0xff0000}HHHH",
+     RGB(0, 0, 0),
+     -1,
+     2,
      {kNotDrawn, RGB(0, 0, 255)}},
     {"part hint beyond the runs", L"HHHH", RGB(0, 0, 0), -1, 2, {kNotDrawn}},
 };
@@ -165,7 +188,8 @@ TEST(TextWndPaint, ClippedRunIsShortenedInTheMiddleWithinTheLimit)
     HGDIOBJ previous = SelectObject(cut.Dc(), text.DefaultFont());
     SetBkMode(cut.Dc(), TRANSPARENT);
     SetTextColor(cut.Dc(), RGB(255, 0, 0));
-    ExtTextOutW(cut.Dc(), allowed.left, allowed.top, ETO_CLIPPED, &allowed, kLong, wcslen(kLong), nullptr);
+    ExtTextOutW(cut.Dc(), allowed.left, allowed.top, ETO_CLIPPED, &allowed, kLong, wcslen(kLong),
+                nullptr);
     SelectObject(cut.Dc(), previous);
     int differing = 0;
     for (int y = 0; y < canvas.Height(); ++y) {

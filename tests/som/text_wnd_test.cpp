@@ -78,15 +78,28 @@ TEST_F(TextWnd, ClickActivatesTheLinkUnderThePointerWhenTheCaptureEnds)
         std::vector<MouseStep> steps;
         std::vector<std::string> commands;
     } cases[] = {
-        {"click on a hex button link", {{Mouse::Move, 0}, {Mouse::Down, 0}, {Mouse::Up, 0}}, {CommandLine(1005)}},
-        {"click on a decimal button link", {{Mouse::Move, 3}, {Mouse::Down, 3}, {Mouse::Up, 3}}, {CommandLine(1005)}},
-        {"double click on a link", {{Mouse::Move, 2}, {Mouse::DoubleClick, 2}, {Mouse::Up, 2}}, {CommandLine(1006)}},
+        {"click on a hex button link",
+         {{Mouse::Move, 0}, {Mouse::Down, 0}, {Mouse::Up, 0}},
+         {CommandLine(1005)}},
+        {"click on a decimal button link",
+         {{Mouse::Move, 3}, {Mouse::Down, 3}, {Mouse::Up, 3}},
+         {CommandLine(1005)}},
+        {"double click on a link",
+         {{Mouse::Move, 2}, {Mouse::DoubleClick, 2}, {Mouse::Up, 2}},
+         {CommandLine(1006)}},
         {"press a link, move onto plain text, release",
-         {{Mouse::Move, 0}, {Mouse::Down, 0}, {Mouse::Move, 1}, {Mouse::Up, 1}}, {}},
+         {{Mouse::Move, 0}, {Mouse::Down, 0}, {Mouse::Move, 1}, {Mouse::Up, 1}},
+         {}},
         {"press a link, release over another link",
-         {{Mouse::Move, 0}, {Mouse::Down, 0}, {Mouse::Move, 2}, {Mouse::Up, 2}}, {CommandLine(1006)}},
+         {{Mouse::Move, 0}, {Mouse::Down, 0}, {Mouse::Move, 2}, {Mouse::Up, 2}},
+         {CommandLine(1006)}},
         {"press a link, the pointer leaves, release",
-         {{Mouse::Move, 0}, {Mouse::Down, 0}, {Mouse::Leave, kNoRun}, {Mouse::Move, kNoRun}, {Mouse::Up, kNoRun}}, {}},
+         {{Mouse::Move, 0},
+          {Mouse::Down, 0},
+          {Mouse::Leave, kNoRun},
+          {Mouse::Move, kNoRun},
+          {Mouse::Up, kNoRun}},
+         {}},
         {"press plain text", {{Mouse::Move, 1}, {Mouse::Down, 1}, {Mouse::Up, 1}}, {}},
         {"release over a link that was not pressed", {{Mouse::Move, 2}, {Mouse::Up, 2}}, {}},
         {"press a link that was never hovered", {{Mouse::Down, 0}, {Mouse::Up, 0}}, {}},
@@ -118,8 +131,14 @@ TEST_F(TextWnd, HoverAndPressRepaintOnlyTheRunsTheyChange)
         {{Mouse::Down, 0}, TRUE, 0, 0, {{RedrawRunLine(m_text, 0)}, {"SetWndCapture"}}},
         {{Mouse::Move, 1}, FALSE, -1, 0, {{RedrawRunLine(m_text, 0)}}},
         {{Mouse::Move, 2}, FALSE, 2, 0, {{RedrawRunLine(m_text, 2)}}},
-        {{Mouse::Up, 2}, FALSE, 2, -1,
-         {{"ReleaseWndCapture"}, {"-> OnCaptureChanged"}, {RedrawRunLine(m_text, 0)}, {CommandLine(1006)}}},
+        {{Mouse::Up, 2},
+         FALSE,
+         2,
+         -1,
+         {{"ReleaseWndCapture"},
+          {"-> OnCaptureChanged"},
+          {RedrawRunLine(m_text, 0)},
+          {CommandLine(1006)}}},
         {{Mouse::Move, kNoRun}, FALSE, 2, -1, {}},
         {{Mouse::Leave, kNoRun}, FALSE, -1, -1, {{RedrawRunLine(m_text, 2)}}},
         {{Mouse::Leave, kNoRun}, FALSE, -1, -1, {}},
@@ -167,13 +186,27 @@ TEST_F(TextWnd, SettersLayOutAndRedrawOnlyOnChange)
         std::vector<std::string> calls;
     } cases[] = {
         {"the current markup again", false, [](CSomTextWnd &t) { t.SetText(kLinks); }, {}},
-        {"new markup", false, [](CSomTextWnd &t) { t.SetText(L"新的"); }, {kSizeNow, RedrawAllLine()}},
-        {"null markup", false, [](CSomTextWnd &t) { t.SetText(nullptr); }, {SizeLine(0, 0), RedrawAllLine()}},
-        {"new markup during a press", true, [](CSomTextWnd &t) { t.SetText(L"新的"); },
+        {"new markup",
+         false,
+         [](CSomTextWnd &t) { t.SetText(L"新的"); },
+         {kSizeNow, RedrawAllLine()}},
+        {"null markup",
+         false,
+         [](CSomTextWnd &t) { t.SetText(nullptr); },
+         {SizeLine(0, 0), RedrawAllLine()}},
+        {"new markup during a press",
+         true,
+         [](CSomTextWnd &t) { t.SetText(L"新的"); },
          {"ReleaseWndCapture", "-> OnCaptureChanged", kPressedBefore, kSizeNow, RedrawAllLine()}},
-        {"a new text colour", false, [](CSomTextWnd &t) { t.SetColor(RGB(1, 2, 3)); }, {RedrawAllLine()}},
+        {"a new text colour",
+         false,
+         [](CSomTextWnd &t) { t.SetColor(RGB(1, 2, 3)); },
+         {RedrawAllLine()}},
         {"the current text colour", false, [](CSomTextWnd &t) { t.SetColor(RGB(0, 0, 0)); }, {}},
-        {"a default font", false, [](CSomTextWnd &t) { t.SetFont(SomFonts[SOMFONT_16]); }, {kSizeNow}},
+        {"a default font",
+         false,
+         [](CSomTextWnd &t) { t.SetFont(SomFonts[SOMFONT_16]); },
+         {kSizeNow}},
     };
     for (const auto &c : cases) {
         m_text.SetText(L"");
@@ -213,7 +246,8 @@ TEST_F(TextWnd, RunsSitSideBySideAlignedAtTheirBottoms)
     // Measured, not assumed: cell heights differ between font engines.
     const struct {
         int first, second;
-    } pairs[] = {{SOMFONT_11, SOMFONT_13}, {SOMFONT_12_BOLD, SOMFONT_16}, {SOMFONT_16_BOLD, SOMFONT_11}};
+    } pairs[] = {
+        {SOMFONT_11, SOMFONT_13}, {SOMFONT_12_BOLD, SOMFONT_16}, {SOMFONT_16_BOLD, SOMFONT_11}};
     for (const auto &p : pairs) {
         SIZE first = {}, second = {};
         MeasureText(SomFonts[p.first], -1, L"Ab", &first);
@@ -226,15 +260,16 @@ TEST_F(TextWnd, RunsSitSideBySideAlignedAtTheirBottoms)
         m_text.SetText(markup.c_str());
 
         const LONG height = std::max(first.cy, second.cy);
-        SCOPED_TRACE(testing::Message() << "fonts " << p.first << ", " << p.second << ": heights " << first.cy
-                                        << ", " << second.cy);
+        SCOPED_TRACE(testing::Message() << "fonts " << p.first << ", " << p.second << ": heights "
+                                        << first.cy << ", " << second.cy);
         ASSERT_EQ(m_text.Runs().size(), 2u);
         const RECT expected[] = {{0, height - first.cy, first.cx, height},
                                  {first.cx, height - second.cy, first.cx + second.cx, height}};
         for (int i = 0; i < 2; ++i) {
             EXPECT_TRUE(EqualRect(&m_text.Runs()[i].rect, &expected[i])) << "run " << i;
         }
-        EXPECT_SEQUENCE(m_host.log, (CallSequence{{SizeLine(first.cx + second.cx, height)}, {RedrawAllLine()}}),
+        EXPECT_SEQUENCE(m_host.log,
+                        (CallSequence{{SizeLine(first.cx + second.cx, height)}, {RedrawAllLine()}}),
                         "autosize");
     }
 }

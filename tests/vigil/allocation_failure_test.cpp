@@ -33,7 +33,7 @@ void *Allocate(size_t size)
     return size >= g_failFrom ? nullptr : std::malloc(size ? size : 1);
 }
 
-} // namespace
+}  // namespace
 
 void *operator new(size_t size)
 {
@@ -53,12 +53,30 @@ void *operator new[](size_t size, const std::nothrow_t &) noexcept
 {
     return Allocate(size);
 }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
-void operator delete[](void *p, size_t) noexcept { std::free(p); }
-void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
-void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, const std::nothrow_t &) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -126,8 +144,8 @@ TEST(RestWindowWithoutMemory, SettingsLinkOpensNothingAndTheRestGoesOn)
         }
         // A settings window that could not be made leaves the flag set until the rest ends.
         flagSet = rest.IsSettingsOpen();
-        noSettingsWindow = rest.SettingDlg() == nullptr &&
-                           !FindWindowW(L"OrvaneViridelSetting", nullptr);
+        noSettingsWindow =
+            rest.SettingDlg() == nullptr && !FindWindowW(L"OrvaneViridelSetting", nullptr);
         restOpen = IsWindowVisible(rest.m_hWnd) != 0;
         PostMessageW(rest.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     });
@@ -139,4 +157,4 @@ TEST(RestWindowWithoutMemory, SettingsLinkOpensNothingAndTheRestGoesOn)
     EXPECT_TRUE(restOpen);
 }
 
-} // namespace
+}  // namespace

@@ -93,8 +93,8 @@ TEST_P(MakeGreyPixelsWay, EqualsTheDoubleFormulaForEveryColour)
             // Stored through volatile doubles, so that each product is rounded to double
             // precision before it is truncated, whatever the compiler keeps in registers.
             volatile double r = 0.299 * red, g = 0.587 * green, b = 0.114 * blue;
-            const DWORD grey = static_cast<DWORD>(static_cast<int>(r) + static_cast<int>(g) +
-                                                  static_cast<int>(b));
+            const DWORD grey =
+                static_cast<DWORD>(static_cast<int>(r) + static_cast<int>(g) + static_cast<int>(b));
             const DWORD expected = 0xFF000000u | grey * 0x010101u;
             if (block[i] != expected && ++mismatches <= 10)
                 ADD_FAILURE() << GreyPathName(path) << ": R " << red << " G " << green << " B "
@@ -173,4 +173,4 @@ TEST(CaptureGreyDesktop, CopiesThePrimaryScreenInGreyAndEmptiesTheSlot)
     EXPECT_EQ(GetObjectType(grey), 0u);
 }
 
-} // namespace
+}  // namespace

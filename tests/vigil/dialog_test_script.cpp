@@ -7,7 +7,7 @@ CDialogScript *g_running = nullptr;
 
 const UINT SCRIPT_TICK_MS = 20;
 
-} // namespace
+}  // namespace
 
 CDialogScript &CDialogScript::Then(DWORD delayMs, std::function<void()> step)
 {

@@ -37,11 +37,11 @@ public:
     int steps = 0;
     std::vector<DWORD> sleepLengths;  // distinct lengths asked for
     std::vector<Event> events;
-    std::vector<bool> fullScreenAnswers;  // consumed in order; false when exhausted
-    std::vector<INT_PTR> promptAnswers;   // consumed in order; 1 (declined) when exhausted
+    std::vector<bool> fullScreenAnswers;          // consumed in order; false when exhausted
+    std::vector<INT_PTR> promptAnswers;           // consumed in order; 1 (declined) when exhausted
     std::map<int, std::function<void()>> atStep;  // run inside the Sleep that reaches the step
     std::function<void()> duringPrompt, duringRest;
-    int stepLimit = 90000;  // above the longest interval, 23 hours
+    int stepLimit = 90000;        // above the longest interval, 23 hours
     bool settingsWritten = true;  // since the last SettingsMayHaveChanged
 };
 

@@ -46,7 +46,11 @@ protected:
 TEST_F(FullScreenCheck, OnlyOneWindowOverAllFourCornerPointsCounts)
 {
     const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    struct Case { const char *what; RECT cover; bool expected; } cases[] = {
+    struct Case {
+        const char *what;
+        RECT cover;
+        bool expected;
+    } cases[] = {
         {"whole screen", {0, 0, cx, cy}, true},
         {"last column uncovered", {0, 0, cx - 1, cy}, false},
         {"last row uncovered", {0, 0, cx, cy - 1}, false},
@@ -77,4 +81,4 @@ TEST_F(FullScreenCheck, HiddenCoverDoesNotCount)
     DestroyWindow(cover);
 }
 
-} // namespace
+}  // namespace

@@ -139,8 +139,15 @@ TEST_F(FullScreenDialog, CoversTheScreenWithTheGreySnapshotAndCountsDown)
 
 TEST_F(FullScreenDialog, EndsOnEscapeActivationLossAndSessionChange)
 {
-    enum Event { KEY_ESCAPE, KEY_ENTER_THEN_ESCAPE, ACTIVATE_OTHER, SESSION_LOCK,
-                 SESSION_REMOTE_CONNECT, COMMAND_IDCLOSE, COMMAND_IDCANCEL_CODE_1 };
+    enum Event {
+        KEY_ESCAPE,
+        KEY_ENTER_THEN_ESCAPE,
+        ACTIVATE_OTHER,
+        SESSION_LOCK,
+        SESSION_REMOTE_CONNECT,
+        COMMAND_IDCLOSE,
+        COMMAND_IDCANCEL_CODE_1
+    };
     const struct {
         const char *name;
         Event event;
@@ -163,20 +170,28 @@ TEST_F(FullScreenDialog, EndsOnEscapeActivationLossAndSessionChange)
             return [&rest, msg, wParam] { PostMessageW(rest.m_hWnd, msg, wParam, 0); };
         };
         switch (c.event) {
-        case KEY_ESCAPE: script.Key(400, VK_ESCAPE); break;
-        case KEY_ENTER_THEN_ESCAPE: script.Key(400, VK_RETURN); break;
+        case KEY_ESCAPE:
+            script.Key(400, VK_ESCAPE);
+            break;
+        case KEY_ENTER_THEN_ESCAPE:
+            script.Key(400, VK_RETURN);
+            break;
         case ACTIVATE_OTHER:
             script.Then(400, [&] {
-                other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10,
-                                        100, 100, nullptr, nullptr, nullptr, nullptr);
+                other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10, 100,
+                                        100, nullptr, nullptr, nullptr, nullptr);
                 SetForegroundWindow(other);
             });
             break;
-        case SESSION_LOCK: script.Then(400, post(WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK)); break;
+        case SESSION_LOCK:
+            script.Then(400, post(WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK));
+            break;
         case SESSION_REMOTE_CONNECT:
             script.Then(400, post(WM_WTSSESSION_CHANGE, WTS_REMOTE_CONNECT));
             break;
-        case COMMAND_IDCLOSE: script.Then(400, post(WM_COMMAND, IDCLOSE)); break;
+        case COMMAND_IDCLOSE:
+            script.Then(400, post(WM_COMMAND, IDCLOSE));
+            break;
         case COMMAND_IDCANCEL_CODE_1:
             script.Then(400, post(WM_COMMAND, MAKEWPARAM(IDCANCEL, 1)));
             break;
@@ -192,7 +207,8 @@ TEST_F(FullScreenDialog, EndsOnEscapeActivationLossAndSessionChange)
         EXPECT_EQ(rest.DoModal(nullptr), c.result) << c.name;
         const DWORD elapsed = GetTickCount() - start;
         script.Stop();
-        const bool endsAtOnce = c.event != KEY_ENTER_THEN_ESCAPE && c.event != COMMAND_IDCANCEL_CODE_1;
+        const bool endsAtOnce =
+            c.event != KEY_ENTER_THEN_ESCAPE && c.event != COMMAND_IDCANCEL_CODE_1;
         EXPECT_EQ(openAfterFirstEvent, !endsAtOnce) << c.name;
         EXPECT_LT(elapsed, endsAtOnce ? 800u : 1500u) << c.name;
         if (other)
@@ -259,11 +275,12 @@ TEST_F(FullScreenDialog, ExercisePicturesFadeInOneAfterAnotherLeftToRight)
     std::vector<int> tops;  // the image at the top of the stack, each time it changes
     auto topImage = [&] {
         const auto &stack = rest.PictureStack();
-        return stack.empty() ? 0 : stack.back().image == &VigilImage(140)   ? 140
-                                 : stack.back().image == &VigilImage(141)   ? 141
-                                 : stack.back().image == &VigilImage(142)   ? 142
-                                 : stack.back().image == &VigilImage(143)   ? 143
-                                                                           : -1;
+        return stack.empty()                            ? 0
+               : stack.back().image == &VigilImage(140) ? 140
+               : stack.back().image == &VigilImage(141) ? 141
+               : stack.back().image == &VigilImage(142) ? 142
+               : stack.back().image == &VigilImage(143) ? 143
+                                                        : -1;
     };
     // The centre of each picture, on the screen and in the snapshot under it.
     auto pictureCentres = [&](std::vector<std::pair<COLORREF, COLORREF>> &out) {
@@ -322,8 +339,8 @@ TEST_F(FullScreenDialog, ExercisePicturesFadeInOneAfterAnotherLeftToRight)
     EXPECT_EQ(tops, (std::vector<int>{0, 140, 141, 142, 143, 0, 140})) << "the order of fades";
     for (int i = 0; i < 4; ++i) {
         EXPECT_NE(faded[i].first, faded[i].second) << "picture " << 140 + i << " was not drawn";
-        EXPECT_EQ(afterStop[i].first, afterStop[i].second) << "picture " << 140 + i
-                                                           << " outlived the repaint";
+        EXPECT_EQ(afterStop[i].first, afterStop[i].second)
+            << "picture " << 140 + i << " outlived the repaint";
     }
     EXPECT_TRUE(countdownViewAgain);
     EXPECT_EQ(restartedDepth, 4u) << "a second start begins again from the first picture";
@@ -438,4 +455,4 @@ TEST(FullScreenDialogWithoutSnapshot, ZeroSizeSnapshotShrinksItToNothingUntilAnE
     EXPECT_EQ(window.bottom, 0);
 }
 
-} // namespace
+}  // namespace

@@ -65,10 +65,10 @@ TEST(PreFullScreenDialog, SitsAtTheWorkAreasBottomRightInItsRoundedShape)
         int x, y;
         bool inside;
     } points[] = {
-        {161, 101, true},  {161, 0, true},   {0, 101, true},    {321, 101, true},
-        {161, 201, true},  {0, 0, false},    {321, 0, false},   {0, 201, false},
-        {321, 201, false}, {1, 1, false},    {320, 1, false},   {1, 200, false},
-        {320, 200, false}, {3, 3, true},     {318, 198, true},  {322, 101, false},
+        {161, 101, true},  {161, 0, true}, {0, 101, true},   {321, 101, true},
+        {161, 201, true},  {0, 0, false},  {321, 0, false},  {0, 201, false},
+        {321, 201, false}, {1, 1, false},  {320, 1, false},  {1, 200, false},
+        {320, 200, false}, {3, 3, true},   {318, 198, true}, {322, 101, false},
     };
     for (const auto &p : points)
         EXPECT_EQ(PtInRegion(shape, p.x, p.y) != 0, p.inside) << "(" << p.x << ", " << p.y << ")";
@@ -182,4 +182,4 @@ TEST(PreFullScreenDialog, PressOnItsEmptyAreaDragsItAndOnAButtonDoesNot)
     }
 }
 
-} // namespace
+}  // namespace

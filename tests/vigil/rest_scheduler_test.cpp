@@ -32,19 +32,25 @@ protected:
 
 TEST_F(RestScheduler, FirstDueEventComesAfterIntervalTimes3600Passes)
 {
-    struct Case { const wchar_t *interval; int dueStep, hours; } cases[] = {
+    struct Case {
+        const wchar_t *interval;
+        int dueStep, hours;
+    } cases[] = {
         {L"1", 3600, 1},
         {L"23", 82800, 23},
         {L"4294967297", 3600, 1},  // only the low 32 bits count
         {L" +2 hours", 7200, 2},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "interval \"" << std::string(c.interval, c.interval + wcslen(c.interval)) << "\"");
+        SCOPED_TRACE(testing::Message()
+                     << "interval \"" << std::string(c.interval, c.interval + wcslen(c.interval))
+                     << "\"");
         env = CFakeRestEnvironment();
         Settings(L"true", c.interval, L"5");
         env.duringPrompt = SwitchOff;
         EXPECT_EQ(RunScheduler(), CThreadBase::kReleasedItself);
-        std::vector<Event> expected = {{"fullscreen", c.dueStep, 0}, {"prompt", c.dueStep, c.hours}};
+        std::vector<Event> expected = {{"fullscreen", c.dueStep, 0},
+                                       {"prompt", c.dueStep, c.hours}};
         EXPECT_EQ(env.events, expected) << Describe(env.events);
         EXPECT_EQ(env.steps, c.dueStep);
         EXPECT_EQ(env.sleepLengths, std::vector<DWORD>{1000});
@@ -53,12 +59,14 @@ TEST_F(RestScheduler, FirstDueEventComesAfterIntervalTimes3600Passes)
 
 TEST_F(RestScheduler, ValuesItDoesNotAcceptEndTheWorkerAtStart)
 {
-    struct Case { const wchar_t *run, *interval, *rest; } cases[] = {
-        {L"true", L"0", L"5"},      {L"true", L"24", L"5"},   {L"true", L"", L"5"},
-        {L"true", L"abc", L"5"},    {L"true", L"-1", L"5"},   {L"true", L"2", L"0"},
-        {L"true", L"2", L""},       {L"true", L"2", L"x"},    {L"true", L"4294967296", L"5"},
-        {L"TRUE", L"2", L"5"},      {L"truex", L"2", L"5"},   {L"", L"2", L"5"},
-        {L"false", L"2", L"5"},     {L"1", L"2", L"5"},
+    struct Case {
+        const wchar_t *run, *interval, *rest;
+    } cases[] = {
+        {L"true", L"0", L"5"},   {L"true", L"24", L"5"}, {L"true", L"", L"5"},
+        {L"true", L"abc", L"5"}, {L"true", L"-1", L"5"}, {L"true", L"2", L"0"},
+        {L"true", L"2", L""},    {L"true", L"2", L"x"},  {L"true", L"4294967296", L"5"},
+        {L"TRUE", L"2", L"5"},   {L"truex", L"2", L"5"}, {L"", L"2", L"5"},
+        {L"false", L"2", L"5"},  {L"1", L"2", L"5"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "run/interval/resttime row " << (&c - cases));
@@ -93,9 +101,8 @@ TEST_F(RestScheduler, EveryOutcomeOfADueEventWaitsAFullIntervalAgain)
     env.atStep[4 * 3600 - 1] = SwitchOff;
     RunScheduler();
     std::vector<Event> expected = {
-        {"fullscreen", 3600, 0},
-        {"fullscreen", 7200, 0}, {"prompt", 7200, 1},
-        {"fullscreen", 10800, 0}, {"prompt", 10800, 1}, {"rest", 10800, 5},
+        {"fullscreen", 3600, 0},  {"fullscreen", 7200, 0}, {"prompt", 7200, 1},
+        {"fullscreen", 10800, 0}, {"prompt", 10800, 1},    {"rest", 10800, 5},
     };
     EXPECT_EQ(env.events, expected) << Describe(env.events);
     EXPECT_EQ(env.steps, 4 * 3600 - 1);
@@ -112,7 +119,7 @@ TEST_F(RestScheduler, ChangedTimesTakeEffectOnlyAfterTheNextDueEvent)
     env.atStep[7200 + 3600 + 1] = SwitchOff;
     RunScheduler();
     std::vector<Event> expected = {
-        {"fullscreen", 7200, 0}, {"prompt", 7200, 2}, {"rest", 7200, 5},
+        {"fullscreen", 7200, 0},  {"prompt", 7200, 2},  {"rest", 7200, 5},
         {"fullscreen", 10800, 0}, {"prompt", 10800, 1}, {"rest", 10800, 9},
     };
     EXPECT_EQ(env.events, expected) << Describe(env.events);
@@ -120,8 +127,13 @@ TEST_F(RestScheduler, ChangedTimesTakeEffectOnlyAfterTheNextDueEvent)
 
 TEST_F(RestScheduler, BadValuesReadAfterADueEventEndTheWorker)
 {
-    struct Case { const wchar_t *key, *value; } cases[] = {
-        {L"interval", L"24"}, {L"interval", L""}, {L"resttime", L"0"}, {L"resttime", L"-3"},
+    struct Case {
+        const wchar_t *key, *value;
+    } cases[] = {
+        {L"interval", L"24"},
+        {L"interval", L""},
+        {L"resttime", L"0"},
+        {L"resttime", L"-3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
@@ -177,7 +189,10 @@ TEST_F(RestScheduler, ValuesHiddenByARewriteInAnotherProcessDoNotEndTheWorker)
     };
     RunScheduler();
     std::vector<Event> expected = {
-        {"fullscreen", 3600, 0}, {"prompt", 3600, 1}, {"fullscreen", 7200, 0}, {"prompt", 7200, 1},
+        {"fullscreen", 3600, 0},
+        {"prompt", 3600, 1},
+        {"fullscreen", 7200, 0},
+        {"prompt", 7200, 1},
     };
     EXPECT_EQ(env.events, expected) << Describe(env.events);
     EXPECT_EQ(pauses.Pauses(), 1);
@@ -195,17 +210,19 @@ public:
 TEST_F(RestScheduler, SwitchIsReadOnAChangeAtLeastOnceAMinuteAndAfterEveryDueEvent)
 {
     const int kDuringPrompt = -1;
-    struct Case { int offAtStep, changeAtStep, endStep; } cases[] = {
-        {10, 0, 60},    // the first minute's read
-        {60, 0, 60},    // written in the step that reaches the minute
+    struct Case {
+        int offAtStep, changeAtStep, endStep;
+    } cases[] = {
+        {10, 0, 60},  // the first minute's read
+        {60, 0, 60},  // written in the step that reaches the minute
         {61, 0, 120},
-        {10, 30, 30},   // a reported change is read at once
-        {40, 30, 90},   // and the minute counts from that read
+        {10, 30, 30},                 // a reported change is read at once
+        {40, 30, 90},                 // and the minute counts from that read
         {kDuringPrompt, 3590, 3600},  // read right after the rest, whenever the last read was
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "off at step " << c.offAtStep << ", change at step "
-                                        << c.changeAtStep);
+        SCOPED_TRACE(testing::Message()
+                     << "off at step " << c.offAtStep << ", change at step " << c.changeAtStep);
         CQuietFolderEnvironment quiet;
         quiet.changeAtStep = c.changeAtStep;
         Settings(L"true", L"1", L"5");
@@ -220,15 +237,26 @@ TEST_F(RestScheduler, SwitchIsReadOnAChangeAtLeastOnceAMinuteAndAfterEveryDueEve
 
 TEST(SettingNumber, ParsesLikeA64BitConversionAndKeepsTheLow32Bits)
 {
-    struct Case { const wchar_t *text; int value; } cases[] = {
-        {L"1", 1},          {L"  7", 7},         {L"+3", 3},          {L"-2", -2},
-        {L"12abc", 12},     {L"", 0},            {L"abc", 0},         {L"- 4", 0},
-        {L"4294967297", 1}, {L"4294967295", -1}, {L"2147483648", INT32_MIN},
-        {L"99999999999999999999", -1},           // clamped to the 64-bit limit first
+    struct Case {
+        const wchar_t *text;
+        int value;
+    } cases[] = {
+        {L"1", 1},
+        {L"  7", 7},
+        {L"+3", 3},
+        {L"-2", -2},
+        {L"12abc", 12},
+        {L"", 0},
+        {L"abc", 0},
+        {L"- 4", 0},
+        {L"4294967297", 1},
+        {L"4294967295", -1},
+        {L"2147483648", INT32_MIN},
+        {L"99999999999999999999", -1},  // clamped to the 64-bit limit first
         {L"-99999999999999999999", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ParseSettingNumber(c.text), c.value) << "row " << (&c - cases);
 }
 
-} // namespace
+}  // namespace

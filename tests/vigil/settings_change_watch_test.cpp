@@ -140,4 +140,4 @@ TEST_F(SchedulerOnTheRealFile, ASwitchChangeIsSeenWithinOneStepWhenEverItComes)
     }
 }
 
-} // namespace
+}  // namespace

@@ -2,7 +2,6 @@
 
 #include "tests/fixtures/real_mouse.h"
 
-
 const KnownColour KnownColours[] = {
     {"black", RGB(0, 0, 0), 0},
     {"white", RGB(255, 255, 255), 254},  // each product truncated on its own
@@ -53,9 +52,9 @@ CKnownColourScreen::CKnownColourScreen(int height)
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"OrvaneKnownColourScreen";
     RegisterClassW(&wc);
-    m_hWnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, nullptr, WS_POPUP | WS_VISIBLE, 0,
-                             0, GetSystemMetrics(SM_CXSCREEN), height,
-                             nullptr, nullptr, wc.hInstance, nullptr);
+    m_hWnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, nullptr, WS_POPUP | WS_VISIBLE, 0, 0,
+                             GetSystemMetrics(SM_CXSCREEN), height, nullptr, nullptr, wc.hInstance,
+                             nullptr);
     SetForegroundWindow(m_hWnd);
     UpdateWindow(m_hWnd);
     PumpMessages(300);

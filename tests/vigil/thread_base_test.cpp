@@ -160,4 +160,4 @@ TEST_F(ViridelThread, WorkerEndingOnItsOwnExitsTheThreadWithZero)
     EXPECT_EQ(env.steps, 3);
 }
 
-} // namespace
+}  // namespace

@@ -111,8 +111,8 @@ TEST_F(TwoMonitorRest, GreysEveryMonitorWithThePanelOnThePrimaryAndEscapeEndsAll
         foreground = GetForegroundWindow();
         for (int i = 0; i < 4; ++i) {
             for (int y : {5, 790})
-                shown.push_back({ScreenColour(CFourColourDesktop::StripePoint(i, y)),
-                                 FourColours[i].grey});
+                shown.push_back(
+                    {ScreenColour(CFourColourDesktop::StripePoint(i, y)), FourColours[i].grey});
         }
     });
     script.Key(0, VK_ESCAPE);
@@ -130,7 +130,8 @@ TEST_F(TwoMonitorRest, GreysEveryMonitorWithThePanelOnThePrimaryAndEscapeEndsAll
     EXPECT_EQ(countdown.top, (primary.bottom - primary.top) / 2 - 101 + 81);
     for (size_t i = 0; i < shown.size(); ++i) {
         const BYTE g = shown[i].second;
-        EXPECT_EQ(shown[i].first, RGB(g, g, g)) << FourColours[i / 2].name << (i % 2 ? " bottom" : " top");
+        EXPECT_EQ(shown[i].first, RGB(g, g, g))
+            << FourColours[i / 2].name << (i % 2 ? " bottom" : " top");
     }
     EXPECT_FALSE(IsWindow(covers[0])) << "the cover outlived the rest";
 }
@@ -182,8 +183,8 @@ TEST_F(TwoMonitorRest, EveryOtherWayOutEndsItOnEveryMonitor)
             covers = rest.CoverWindows();
             switch (c.event) {
             case ACTIVATE_OTHER:
-                other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10,
-                                        100, 100, nullptr, nullptr, nullptr, nullptr);
+                other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10, 100,
+                                        100, nullptr, nullptr, nullptr, nullptr);
                 SetForegroundWindow(other);
                 break;
             case SESSION_LOCK:
@@ -194,7 +195,9 @@ TEST_F(TwoMonitorRest, EveryOtherWayOutEndsItOnEveryMonitor)
                 for (int i = 0; i < 60; ++i)
                     PostMessageW(rest.m_hWnd, WM_TIMER, CFullScreenDialog::ID_COUNTDOWN_TIMER, 0);
                 break;
-            case CLOSE_COMMAND: PostMessageW(rest.m_hWnd, WM_COMMAND, IDCLOSE, 0); break;
+            case CLOSE_COMMAND:
+                PostMessageW(rest.m_hWnd, WM_COMMAND, IDCLOSE, 0);
+                break;
             }
         });
         script.Then(3000, [&] { PostMessageW(rest.m_hWnd, WM_COMMAND, IDABORT, 0); });
@@ -211,7 +214,10 @@ TEST_F(TwoMonitorRest, EveryOtherWayOutEndsItOnEveryMonitor)
 // A monitor list of the test's own, changed while the rest lasts; the rest window asks for
 // it on its own (a running program is not always told) and on the display change message.
 std::vector<CMonitorArea> g_fakeMonitors;
-std::vector<CMonitorArea> FakeMonitors() { return g_fakeMonitors; }
+std::vector<CMonitorArea> FakeMonitors()
+{
+    return g_fakeMonitors;
+}
 
 TEST_F(TwoMonitorRest, FollowsMonitorsAddedRemovedAndAPrimaryChange)
 {
@@ -370,7 +376,9 @@ TEST(TwoMonitorFullScreenCheck, AWindowFillingEitherMonitorCounts)
         {"the other monitor", o, true},
         {"the primary", p, true},
         {"the other monitor but its last row", {o.left, o.top, o.right, o.bottom - 1}, false},
-        {"the other monitor but its first two columns", {o.left + 2, o.top, o.right, o.bottom}, false},
+        {"the other monitor but its first two columns",
+         {o.left + 2, o.top, o.right, o.bottom},
+         false},
         {"half of each", {(p.left + p.right) / 2, 0, (o.left + o.right) / 2, p.bottom}, false},
     };
     for (const auto &c : cases) {
@@ -386,4 +394,4 @@ TEST(TwoMonitorFullScreenCheck, AWindowFillingEitherMonitorCounts)
     EXPECT_FALSE(IsFullScreenAppInFront()) << "the bare desktop";
 }
 
-} // namespace
+}  // namespace

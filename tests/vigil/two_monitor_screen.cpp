@@ -26,10 +26,11 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, RECT *, LPARAM list)
 RECT VirtualScreen()
 {
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    return {x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    return {x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-} // namespace
+}  // namespace
 
 std::vector<TestMonitor> TestMonitors()
 {
@@ -90,10 +91,10 @@ CFourColourDesktop::CFourColourDesktop()
     wc.lpszClassName = L"OrvaneFourColourDesktop";
     RegisterClassW(&wc);
     for (const TestMonitor &m : TestMonitors()) {
-        HWND hWnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, nullptr,
-                                    WS_POPUP | WS_VISIBLE, m.rc.left, m.rc.top,
-                                    m.rc.right - m.rc.left, m.rc.bottom - m.rc.top - 1, nullptr,
-                                    nullptr, wc.hInstance, nullptr);
+        HWND hWnd =
+            CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, nullptr, WS_POPUP | WS_VISIBLE,
+                            m.rc.left, m.rc.top, m.rc.right - m.rc.left, m.rc.bottom - m.rc.top - 1,
+                            nullptr, nullptr, wc.hInstance, nullptr);
         m_windows.push_back(hWnd);
         SetForegroundWindow(hWnd);
         UpdateWindow(hWnd);

@@ -44,8 +44,14 @@ void SetWindowColour(COLORREF colour)
 // Records what the colour mode asks of the main window, with the window colour at that moment.
 class CRecordingView : public IColorModeView {
 public:
-    void RefreshView() override { log.push_back(L"refresh at " + std::to_wstring(GetSysColor(COLOR_WINDOW))); }
-    void ReportUsage(const wchar_t *type) override { log.push_back(std::wstring(L"report ") + type); }
+    void RefreshView() override
+    {
+        log.push_back(L"refresh at " + std::to_wstring(GetSysColor(COLOR_WINDOW)));
+    }
+    void ReportUsage(const wchar_t *type) override
+    {
+        log.push_back(std::wstring(L"report ") + type);
+    }
     std::vector<std::wstring> log;
 };
 
@@ -74,7 +80,10 @@ protected:
 
 TEST_F(ColorMode, SwitchingOnRemembersTheColourAndSetsGreenInSessionAndRegistry)
 {
-    struct Case { COLORREF before; const wchar_t *remembered; } cases[] = {
+    struct Case {
+        COLORREF before;
+        const wchar_t *remembered;
+    } cases[] = {
         {RGB(255, 255, 255), L"16777215"},
         {RGB(204, 232, 207), L"13625548"},  // already green: remembered all the same
         {RGB(10, 20, 30), L"1971210"},
@@ -93,7 +102,11 @@ TEST_F(ColorMode, SwitchingOnRemembersTheColourAndSetsGreenInSessionAndRegistry)
 
 TEST_F(ColorMode, SwitchingOffRestoresTheRememberedColourOrWhite)
 {
-    struct Case { const wchar_t *remembered; COLORREF restored; const wchar_t *registry; } cases[] = {
+    struct Case {
+        const wchar_t *remembered;
+        COLORREF restored;
+        const wchar_t *registry;
+    } cases[] = {
         {nullptr, RGB(255, 255, 255), L"255 255 255"},
         {L"", RGB(255, 255, 255), L"255 255 255"},
         {L"1193046", RGB(0x56, 0x34, 0x12), L"86 52 18"},
@@ -151,7 +164,11 @@ TEST_F(ColorMode, StartUpBringsGreenBackOnlyWhileTheModeIsRecordedOn)
 
 TEST_F(ColorMode, UninstallMakesTheWindowWhiteOnlyWhileTheModeIsRecordedOn)
 {
-    struct Case { const wchar_t *mode; const wchar_t *registryAfter; COLORREF colourAfter; } cases[] = {
+    struct Case {
+        const wchar_t *mode;
+        const wchar_t *registryAfter;
+        COLORREF colourAfter;
+    } cases[] = {
         {L"true", L"255 255 255", RGB(255, 255, 255)},
         {L"false", L"1 2 3", VIRIDEL_GREEN},
         {L"TRUE", L"1 2 3", VIRIDEL_GREEN},
@@ -188,7 +205,9 @@ TEST_F(ColorMode, ModeHiddenByARewriteInAnotherProcessIsStillSeenOn)
         WriteUserRegString(kColors, L"Window", L"1 2 3");
         SetWindowColour(c.before);
         SetFileBytes("");
-        pauses.duringPause = [this] { SetFileBytes("[eye]\r\nviridelmode=true\r\norirgb=123\r\n"); };
+        pauses.duringPause = [this] {
+            SetFileBytes("[eye]\r\nviridelmode=true\r\norirgb=123\r\n");
+        };
         c.act();
         EXPECT_EQ(pauses.Pauses(), 1);
         EXPECT_EQ(RegistryText(kColors, L"Window"), c.registryAfter);
@@ -220,4 +239,4 @@ TEST(UserRegistry, MissingArgumentTouchesNothing)
               ERROR_SUCCESS);
 }
 
-} // namespace
+}  // namespace

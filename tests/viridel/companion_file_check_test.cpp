@@ -35,15 +35,15 @@ std::wstring TestBinDir()
 std::string ReadBytes(const std::wstring &path)
 {
     std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return bytes;
     bytes.resize(GetFileSize(file, nullptr));
     DWORD got = 0;
-    if (!bytes.empty() && (!ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got,
-                                     nullptr) ||
-                           got != bytes.size()))
+    if (!bytes.empty() &&
+        (!ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) ||
+         got != bytes.size()))
         bytes.clear();
     CloseHandle(file);
     return bytes;
@@ -56,9 +56,9 @@ bool WriteBytes(const std::wstring &path, const std::string &bytes)
         return false;
     DWORD written = 0;
     const bool ok =
-        bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
-                                    &written, nullptr) &&
-                          written == bytes.size());
+        bytes.empty() ||
+        (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size());
     CloseHandle(file);
     return ok;
 }
@@ -193,8 +193,7 @@ private:
 // A minimal image built from nothing: one section holding a single "ret", in the 32-bit
 // x86 form or the 64-bit (PE32+, AMD64) one, with everything else alike. The 32-bit one
 // passes, which shows that the 64-bit one fails for being 64-bit alone.
-template <typename OptionalHeader>
-std::string SynthesisedImage(WORD machine, WORD magic)
+template <typename OptionalHeader> std::string SynthesisedImage(WORD machine, WORD magic)
 {
     const DWORD headersSize = 0x200, sectionOffset = 0x200, sectionSize = 0x200;
     std::string bytes(headersSize + sectionSize, '\0');
@@ -299,8 +298,8 @@ CompanionFileRule MakeRule(Rule kind, const std::string &bytes, std::vector<BYTE
         rule.trustedSigners = COMPANION_SIGNER_B;
         break;
     case Rule::SignerAAmongOthers:
-        rule.trustedSigners = std::wstring(L"  not-a-fingerprint, ") + COMPANION_SIGNER_B +
-                              L";\t" + Uppercase(COMPANION_SIGNER_A) + L" ;";
+        rule.trustedSigners = std::wstring(L"  not-a-fingerprint, ") + COMPANION_SIGNER_B + L";\t" +
+                              Uppercase(COMPANION_SIGNER_A) + L" ;";
         break;
     case Rule::ProgramDigest:
         rule.pSha256 = programDigest.data();
@@ -328,21 +327,23 @@ std::string ProgramWithFileHeaderField(const Fixtures &f)
 
 const CheckCase kCheckCases[] = {
     // Well-formed 32-bit images, unsigned.
-    {"unsigned program", [](const Fixtures &f) { return f.program; }, nullptr, Rule::MayBeUnsigned, true},
-    {"unsigned library", [](const Fixtures &f) { return f.library; }, nullptr, Rule::MayBeUnsigned, true},
+    {"unsigned program", [](const Fixtures &f) { return f.program; }, nullptr, Rule::MayBeUnsigned,
+     true},
+    {"unsigned library", [](const Fixtures &f) { return f.library; }, nullptr, Rule::MayBeUnsigned,
+     true},
     {"synthesised 32-bit image",
      [](const Fixtures &) {
          return SynthesisedImage<IMAGE_OPTIONAL_HEADER32>(IMAGE_FILE_MACHINE_I386,
-                                                         IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+                                                          IMAGE_NT_OPTIONAL_HDR32_MAGIC);
      },
      nullptr, Rule::MayBeUnsigned, true},
 
     // The digest.
-    {"unsigned program with its own digest", [](const Fixtures &f) { return f.program; },
-     nullptr, Rule::ProgramDigest, true},
+    {"unsigned program with its own digest", [](const Fixtures &f) { return f.program; }, nullptr,
+     Rule::ProgramDigest, true},
     {"program with one byte altered, original digest",
-     [](const Fixtures &f) { return CImageBytes(f.program).AlterFirstSection().Bytes(); },
-     nullptr, Rule::ProgramDigest, false},
+     [](const Fixtures &f) { return CImageBytes(f.program).AlterFirstSection().Bytes(); }, nullptr,
+     Rule::ProgramDigest, false},
     {"signed program, digest of the unsigned one",
      [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::ProgramDigest, false},
     // A file pinned by its digest may be unsigned, but a signature on it must still be valid.
@@ -362,12 +363,12 @@ const CheckCase kCheckCases[] = {
      nullptr, Rule::SignerA, false},
     {"signed program, any signer", [](const Fixtures &f) { return f.signedProgram; }, nullptr,
      Rule::Any, true},
-    {"signed program, its signer named", [](const Fixtures &f) { return f.signedProgram; },
-     nullptr, Rule::SignerA, true},
+    {"signed program, its signer named", [](const Fixtures &f) { return f.signedProgram; }, nullptr,
+     Rule::SignerA, true},
     {"signed program, its signer among others in capitals",
      [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::SignerAAmongOthers, true},
-    {"signed program, only another signer named",
-     [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::SignerB, false},
+    {"signed program, only another signer named", [](const Fixtures &f) { return f.signedProgram; },
+     nullptr, Rule::SignerB, false},
     {"signed program, a section byte altered after signing",
      [](const Fixtures &f) { return CImageBytes(f.signedProgram).AlterFirstSection().Bytes(); },
      nullptr, Rule::Any, false},
@@ -411,8 +412,8 @@ const CheckCase kCheckCases[] = {
              .Bytes();
      },
      nullptr, Rule::MayBeUnsigned, false},
-    {"no MZ", [](const Fixtures &f) { return CImageBytes(f.program).Set(0, 'X').Bytes(); },
-     nullptr, Rule::MayBeUnsigned, false},
+    {"no MZ", [](const Fixtures &f) { return CImageBytes(f.program).Set(0, 'X').Bytes(); }, nullptr,
+     Rule::MayBeUnsigned, false},
     {"new-header offset past the end",
      [](const Fixtures &f) {
          return CImageBytes(f.program)
@@ -440,19 +441,21 @@ const CheckCase kCheckCases[] = {
     {"synthesised 64-bit image",
      [](const Fixtures &) {
          return SynthesisedImage<IMAGE_OPTIONAL_HEADER64>(IMAGE_FILE_MACHINE_AMD64,
-                                                         IMAGE_NT_OPTIONAL_HDR64_MAGIC);
+                                                          IMAGE_NT_OPTIONAL_HDR64_MAGIC);
      },
      nullptr, Rule::MayBeUnsigned, false},
     {"text file", [](const Fixtures &) { return std::string("MZ is not enough\r\n"); }, nullptr,
      Rule::MayBeUnsigned, false},
-    {"empty file", [](const Fixtures &) { return std::string(); }, nullptr, Rule::MayBeUnsigned, false},
+    {"empty file", [](const Fixtures &) { return std::string(); }, nullptr, Rule::MayBeUnsigned,
+     false},
 
     // Paths that name no file.
-    {"folder", nullptr, [](const CScratchFolder &s) { return s.Path(); }, Rule::MayBeUnsigned, false},
-    {"missing file", nullptr,
-     [](const CScratchFolder &s) { return s.Path() + L"\\missing.exe"; }, Rule::MayBeUnsigned, false},
-    {"empty path", nullptr, [](const CScratchFolder &) { return std::wstring(); }, Rule::MayBeUnsigned,
+    {"folder", nullptr, [](const CScratchFolder &s) { return s.Path(); }, Rule::MayBeUnsigned,
      false},
+    {"missing file", nullptr, [](const CScratchFolder &s) { return s.Path() + L"\\missing.exe"; },
+     Rule::MayBeUnsigned, false},
+    {"empty path", nullptr, [](const CScratchFolder &) { return std::wstring(); },
+     Rule::MayBeUnsigned, false},
 };
 
 TEST(CompanionFileCheck, FixturesWereBuilt)
@@ -504,7 +507,8 @@ TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigest)
         {"signed file as a library", f.signedProgram, SuiteLibraryRule(), true},
         {"forged signature as a library", forged, SuiteLibraryRule(), false},
         {"unsigned daemon with its digest", f.program, DaemonFileRule(unsignedDigest.data()), true},
-        {"signed daemon with its digest", f.signedProgram, DaemonFileRule(signedDigest.data()), true},
+        {"signed daemon with its digest", f.signedProgram, DaemonFileRule(signedDigest.data()),
+         true},
         {"signed daemon, digest of the unsigned one", f.signedProgram,
          DaemonFileRule(unsignedDigest.data()), false},
         {"daemon with a forged signature and its digest", forged,
@@ -514,7 +518,8 @@ TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigest)
     int index = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::wstring path = scratch.Write(L"rule" + std::to_wstring(index++) + L".exe", c.bytes);
+        const std::wstring path =
+            scratch.Write(L"rule" + std::to_wstring(index++) + L".exe", c.bytes);
         CCompanionFile file;
         EXPECT_EQ(file.Check(path.c_str(), c.rule), c.passes);
     }
@@ -577,8 +582,8 @@ HANDLE LaunchWithCreateProcess(const std::wstring &exe)
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi))
+    if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
         return nullptr;
     CloseHandle(pi.hThread);
     return pi.hProcess;
@@ -639,4 +644,4 @@ TEST(CompanionFileCheck, HeldLibraryCanBeLoaded)
     EXPECT_EQ(OpenForWritingError(path), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 }
 
-} // namespace
+}  // namespace

@@ -56,4 +56,4 @@ TEST_F(MainWindowMessages, TheWindowLetsInTheDaemonsSettingsMessageAndNothingEls
     window.DestroyWindow();
 }
 
-} // namespace
+}  // namespace

@@ -78,7 +78,7 @@ TEST_F(EndingTheDaemon, OnlyAProcessThatStillRunsTheDaemonsFileIsEnded)
         const wchar_t *file;
         bool ended;
     } cases[] = {
-        {L"Unrelated.exe", false},  // the id was reused by another program
+        {L"Unrelated.exe", false},   // the id was reused by another program
         {L"orvanevigil.EXE", true},  // letter case does not matter
     };
     for (const auto &c : cases) {
@@ -132,4 +132,4 @@ TEST(DownloadPage, IsOpenedThroughTheShellBeforeTheCallReturns)
     EXPECT_EQ(browser.Pages()[0], ORVANE_DOWNLOAD_URL);
 }
 
-} // namespace
+}  // namespace

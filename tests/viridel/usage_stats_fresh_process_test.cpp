@@ -74,20 +74,21 @@ TEST(UsageStatsInAFreshProcess, IdentifierIsRetriedUntilObtainedAndThenReusedWit
         std::wstring id;
         GetMachineId(id);
         EXPECT_EQ(id, L"cid-of-this-machine");
-        EXPECT_EQ(ReadStandinLog(log), (Log{
-                                           "Fennick attach",
-                                           "Quillon attach",
-                                           "GetCIDW 100",
-                                           "Quillon detach",
-                                           "ProcessStats " + url + "load&appver=&m=",
-                                           "Quillon attach",
-                                           "GetCIDW 100",
-                                           "Quillon detach",
-                                           "ProcessStats " + url + "eyeon&appver=&m=cid-of-this-machine",
-                                           "ProcessStats " + url +
-                                               "reston&interval=3&resttime=10&appver=&m=cid-of-this-machine",
-                                       }));
+        EXPECT_EQ(ReadStandinLog(log),
+                  (Log{
+                      "Fennick attach",
+                      "Quillon attach",
+                      "GetCIDW 100",
+                      "Quillon detach",
+                      "ProcessStats " + url + "load&appver=&m=",
+                      "Quillon attach",
+                      "GetCIDW 100",
+                      "Quillon detach",
+                      "ProcessStats " + url + "eyeon&appver=&m=cid-of-this-machine",
+                      "ProcessStats " + url +
+                          "reston&interval=3&resttime=10&appver=&m=cid-of-this-machine",
+                  }));
     }
 }
 
-} // namespace
+}  // namespace

@@ -79,15 +79,16 @@ std::vector<BYTE> FileSha256(const std::wstring &path)
 // to it, so a release signed by another certificate still starts its own daemon.
 TEST(UsageStatsWithATrustedSigner, TheDaemonRuleTakesItsDigestWhoeverSignedIt)
 {
-    for (StandinSigning signing : {StandinSigning::UNSIGNED, StandinSigning::STRANGER,
-                                   StandinSigning::STANDIN}) {
+    for (StandinSigning signing :
+         {StandinSigning::UNSIGNED, StandinSigning::STRANGER, StandinSigning::STANDIN}) {
         const std::wstring file = StandinDir(signing) + L"\\Quillon.dll";
         SCOPED_TRACE(ToUtf8(file));
         const std::vector<BYTE> digest = FileSha256(file);
         CCompanionFile check;
         EXPECT_TRUE(check.Check(file.c_str(), DaemonFileRule(digest.data())));
-        EXPECT_EQ(check.Check(file.c_str(), SuiteLibraryRule()), signing == StandinSigning::STANDIN);
+        EXPECT_EQ(check.Check(file.c_str(), SuiteLibraryRule()),
+                  signing == StandinSigning::STANDIN);
     }
 }
 
-} // namespace
+}  // namespace

@@ -53,8 +53,8 @@ bool WriteTextFile(const std::wstring &path, const std::string &text = "")
 // Flips one byte of the first section's code (the file's part that the signature covers).
 bool AlterOneByteOfCode(const std::wstring &path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     std::vector<BYTE> bytes(GetFileSize(file, nullptr));
@@ -116,15 +116,22 @@ protected:
 TEST_F(UsageStats, ReportUrlHoldsTypeExtraFieldsVersionAndIdentifierInThatOrder)
 {
     ASSERT_TRUE(m_registration.SetFolder(InstallSuite(L"Suite")));
-    struct Case { const wchar_t *type, *extra, *expected; } cases[] = {
-        {L"load", L"", L"/track.htm?program=viridel&type=load&appver=1.0.0.1002&m=standin-cid-0001"},
-        {L"eyeon", L"", L"/track.htm?program=viridel&type=eyeon&appver=1.0.0.1002&m=standin-cid-0001"},
-        {L"eyeoff", nullptr, L"/track.htm?program=viridel&type=eyeoff&appver=1.0.0.1002&m=standin-cid-0001"},
+    struct Case {
+        const wchar_t *type, *extra, *expected;
+    } cases[] = {
+        {L"load", L"",
+         L"/track.htm?program=viridel&type=load&appver=1.0.0.1002&m=standin-cid-0001"},
+        {L"eyeon", L"",
+         L"/track.htm?program=viridel&type=eyeon&appver=1.0.0.1002&m=standin-cid-0001"},
+        {L"eyeoff", nullptr,
+         L"/track.htm?program=viridel&type=eyeoff&appver=1.0.0.1002&m=standin-cid-0001"},
         {L"reston", L"&interval=3&resttime=10",
-         L"/track.htm?program=viridel&type=reston&interval=3&resttime=10&appver=1.0.0.1002&m=standin-cid-0001"},
+         L"/track.htm?program=viridel&type=reston&interval=3&resttime=10&appver=1.0.0.1002&m="
+         L"standin-cid-0001"},
         // Nothing is encoded, and the fields are text, never a format.
         {L"reston", L"&interval=2&resttime=5 %s%d",
-         L"/track.htm?program=viridel&type=reston&interval=2&resttime=5 %s%d&appver=1.0.0.1002&m=standin-cid-0001"},
+         L"/track.htm?program=viridel&type=reston&interval=2&resttime=5 "
+         L"%s%d&appver=1.0.0.1002&m=standin-cid-0001"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MakeUsageReportUrl(c.type, c.extra), kEndpoint + c.expected);
@@ -152,7 +159,10 @@ TEST_F(UsageStats, IsRegularFileTellsFilesFromFoldersAfterTrimmingBlanksAndBacks
     const std::wstring folder = m_tree.Path() + L"folder";
     ASSERT_TRUE(WriteTextFile(file));
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-    struct Case { std::wstring path; int expected; } cases[] = {
+    struct Case {
+        std::wstring path;
+        int expected;
+    } cases[] = {
         {file, 1},
         {folder, 2},
         {L"  " + file + L" \t", 1},
@@ -176,13 +186,15 @@ TEST_F(UsageStats, RegisteredSuitePathIsTakenOnlyWhenItIsAProperAbsoluteFolder)
 {
     std::wstring own;
     ASSERT_TRUE(GetModuleFolder(own));
-    ASSERT_NE(IsRegularFile((own + L"Brumelo.exe").c_str()), 1) << "the test's folder must hold no suite";
+    ASSERT_NE(IsRegularFile((own + L"Brumelo.exe").c_str()), 1)
+        << "the test's folder must hold no suite";
     CScopedEnvironment root(L"ORVANE_TEST_SUITE_ROOT", L"D:\\Suites");
     CScopedEnvironment relative(L"ORVANE_TEST_RELATIVE", L"Suites");
     const std::wstring longRoot = L"D:\\" + std::wstring(600, L'r');
     CScopedEnvironment longVariable(L"ORVANE_TEST_LONG_ROOT", longRoot.c_str());
 
-    const std::wstring fits = L"C:\\" + std::wstring(508, L'a');  // with its null exactly the 1024 bytes read
+    const std::wstring fits =
+        L"C:\\" + std::wstring(508, L'a');  // with its null exactly the 1024 bytes read
     const std::wstring fitsFolder = fits + L"\\";
     const std::wstring tooLong = L"C:\\" + std::wstring(509, L'a');
     const std::wstring tooLongFolder = tooLong + L"\\";
@@ -199,27 +211,29 @@ TEST_F(UsageStats, RegisteredSuitePathIsTakenOnlyWhenItIsAProperAbsoluteFolder)
         {"trailing backslash", REG_SZ, WideBytes(L"C:\\Suite\\"), L"C:\\Suite\\"},
         {"drive root", REG_SZ, WideBytes(L"d:\\"), L"d:\\"},
         {"forward slash after the drive", REG_SZ, WideBytes(L"C:/Suite"), L"C:/Suite\\"},
-        {"network share", REG_SZ, WideBytes(L"\\\\server\\share\\Suite"), L"\\\\server\\share\\Suite\\"},
+        {"network share", REG_SZ, WideBytes(L"\\\\server\\share\\Suite"),
+         L"\\\\server\\share\\Suite\\"},
         {"text after the null", REG_SZ, WideBytes(std::wstring(L"C:\\A\0C:\\B", 9)), L"C:\\A\\"},
         {"fills the buffer", REG_SZ, WideBytes(fits), fitsFolder.c_str()},
         {"one character too long", REG_SZ, WideBytes(tooLong), nullptr},
         {"far too long", REG_SZ, WideBytes(L"C:\\" + std::wstring(900, L'b')), nullptr},
         // Stored without its null, as some writers do.
         {"unterminated", REG_SZ, WideBytes(L"C:\\Suite", false), L"C:\\Suite\\"},
-        {"fills the buffer without its null", REG_SZ, WideBytes(tooLong, false), tooLongFolder.c_str()},
+        {"fills the buffer without its null", REG_SZ, WideBytes(tooLong, false),
+         tooLongFolder.c_str()},
         {"unterminated and too long", REG_SZ, WideBytes(tooLong + L"a", false), nullptr},
         // Expandable values are expanded first, and must then name an absolute folder.
         {"expandable", REG_EXPAND_SZ, WideBytes(L"%ORVANE_TEST_SUITE_ROOT%\\Brumelo"),
          L"D:\\Suites\\Brumelo\\"},
         {"expandable without a variable", REG_EXPAND_SZ, WideBytes(L"C:\\Suite"), L"C:\\Suite\\"},
-        {"expandable, unterminated", REG_EXPAND_SZ,
-         WideBytes(L"%ORVANE_TEST_SUITE_ROOT%", false), L"D:\\Suites\\"},
+        {"expandable, unterminated", REG_EXPAND_SZ, WideBytes(L"%ORVANE_TEST_SUITE_ROOT%", false),
+         L"D:\\Suites\\"},
         {"expanding to a relative folder", REG_EXPAND_SZ,
          WideBytes(L"%ORVANE_TEST_RELATIVE%\\Brumelo"), nullptr},
         {"expandable naming no variable that is set", REG_EXPAND_SZ,
          WideBytes(L"%ORVANE_TEST_UNSET_VARIABLE%\\Brumelo"), nullptr},
-        {"expanding past the buffer", REG_EXPAND_SZ,
-         WideBytes(L"%ORVANE_TEST_LONG_ROOT%"), nullptr},
+        {"expanding past the buffer", REG_EXPAND_SZ, WideBytes(L"%ORVANE_TEST_LONG_ROOT%"),
+         nullptr},
         // Folders that are not absolute would depend on where the program was started.
         {"relative", REG_SZ, WideBytes(L"Suite"), nullptr},
         {"relative upwards", REG_SZ, WideBytes(L"..\\Suite"), nullptr},
@@ -239,7 +253,8 @@ TEST_F(UsageStats, RegisteredSuitePathIsTakenOnlyWhenItIsAProperAbsoluteFolder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(m_registration.SetRaw(c.type, c.bytes.data(), static_cast<DWORD>(c.bytes.size())));
+        ASSERT_TRUE(
+            m_registration.SetRaw(c.type, c.bytes.data(), static_cast<DWORD>(c.bytes.size())));
         std::wstring folder = L"stale";
         EXPECT_EQ(GetSuiteFolder(folder), c.expected ? 0 : -2);
         EXPECT_EQ(folder, c.expected ? c.expected : L"");
@@ -311,8 +326,17 @@ TEST_F(UsageStats, WithoutARegistrationTheProgramsFolderAndThenItsParentAreSearc
 
 TEST_F(UsageStats, StatsFunctionIsTheSuitesProcessStatsOrNull)
 {
-    enum Layout { SUITE, SUITE_UNREGISTERED, NO_EXPORT, NO_LIBRARY, TEXT_FILE, FOLDER, UNSIGNED,
-                  STRANGER, ALTERED };
+    enum Layout {
+        SUITE,
+        SUITE_UNREGISTERED,
+        NO_EXPORT,
+        NO_LIBRARY,
+        TEXT_FILE,
+        FOLDER,
+        UNSIGNED,
+        STRANGER,
+        ALTERED
+    };
     struct Case {
         const char *what;
         Layout layout;
@@ -348,7 +372,8 @@ TEST_F(UsageStats, StatsFunctionIsTheSuitesProcessStatsOrNull)
         else
             m_registration.Remove();
         if (c.layout == NO_EXPORT) {
-            ASSERT_TRUE(CopyFileW((StandinDir() + L"\\NoExport.dll").c_str(), library.c_str(), FALSE));
+            ASSERT_TRUE(
+                CopyFileW((StandinDir() + L"\\NoExport.dll").c_str(), library.c_str(), FALSE));
         }
         if (c.layout == NO_LIBRARY || c.layout == TEXT_FILE || c.layout == FOLDER) {
             ASSERT_TRUE(DeleteFileW(library.c_str()));
@@ -385,14 +410,13 @@ TEST_F(UsageStats, ReportUsageHandsExactlyTheBuiltUrlToTheSendFunction)
     ClearLog();
 
     ReportUsage(send, L"reston", L"&interval=3&resttime=10");
-    EXPECT_EQ(StandinLog(),
-              Log{"ProcessStats " + ToUtf8(kEndpoint) +
-                  "/track.htm?program=viridel&type=reston&interval=3&resttime=10"
-                  "&appver=1.0.0.1002&m=standin-cid-0001"});
+    EXPECT_EQ(StandinLog(), Log{"ProcessStats " + ToUtf8(kEndpoint) +
+                                "/track.htm?program=viridel&type=reston&interval=3&resttime=10"
+                                "&appver=1.0.0.1002&m=standin-cid-0001"});
 
     ClearLog();
     ReportUsage(nullptr, L"load", L"");
     EXPECT_EQ(StandinLog(), Log{});
 }
 
-} // namespace
+}  // namespace
