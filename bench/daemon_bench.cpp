@@ -10,12 +10,13 @@
 #include "som/bitmap.h"
 #include "vigil/desktop_snapshot.h"
 #include "vigil/rest_environment.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -48,7 +49,7 @@ void GreyConversion()
 
     const double copySeconds =
         MedianSeconds(kRepetitions * 3, [&] { std::memcpy(copy.data(), source.data(), bytes); });
-    auto timed = [&](void (*convert)(BYTE *, size_t)) {
+    auto timed = [&](const std::function<void(BYTE *, size_t)> &convert) {
         std::vector<double> times;
         for (int i = 0; i < kRepetitions * 3; ++i) {
             std::memcpy(work.data(), source.data(), bytes);
@@ -58,11 +59,24 @@ void GreyConversion()
         }
         return Median(times);
     };
-    const double pixelSeconds = timed(MakeGreyPixels);
+    // Each way this processor can run, and the one the daemon takes.
+    const GreyPath widest = WidestGreyPath();
+    for (GreyPath path : {GreyPath::Avx2, GreyPath::Sse2, GreyPath::Tables}) {
+        char figure[96];
+        std::snprintf(figure, sizeof figure, "grey conversion 1920x1080, %s%s", GreyPathName(path),
+                      path == widest ? " (daemon's)" : "");
+        if (!GreyPathAvailable(path)) {
+            PrintRow(figure, "not here", "plain copy of the pixels", Milliseconds(copySeconds), 0,
+                     "(the processor lacks it)");
+            continue;
+        }
+        const double seconds =
+            timed([path](BYTE *pixels, size_t count) { MakeGreyPixelsWith(path, pixels, count); });
+        PrintRow(figure, Milliseconds(seconds), "plain copy of the pixels",
+                 Milliseconds(copySeconds), seconds / copySeconds,
+                 path == widest ? Target("<= 2x", seconds / copySeconds, 2) : "(reported)");
+    }
     const double doubleSeconds = timed(GreyPixelsWithDoubles);
-    PrintRow("grey conversion, per pixel, 1920 x 1080", Milliseconds(pixelSeconds),
-             "plain copy of the pixels", Milliseconds(copySeconds), pixelSeconds / copySeconds,
-             Target("<= 2x", pixelSeconds / copySeconds, 2));
     PrintRow("  the same with three double products", Milliseconds(doubleSeconds),
              "plain copy of the pixels", Milliseconds(copySeconds), doubleSeconds / copySeconds,
              "(the earlier code)");
@@ -77,7 +91,7 @@ public:
     void RunRest(CViridel &, int) override {}
 };
 
-void WholeCapture()
+double WholeCapture()
 {
     // Every monitor in one piece: their bounding rectangle.
     const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
@@ -98,6 +112,7 @@ void WholeCapture()
                   monitors == 1 ? "," : "s,", w, h);
     PrintRow(figure, Milliseconds(captureSeconds), "plain copy of the pixels",
              Milliseconds(copySeconds), captureSeconds / copySeconds, "(reported)");
+    return captureSeconds;
 }
 
 // The daemon's own environment with its one-second sleep cut to one millisecond and every
@@ -214,12 +229,13 @@ void DaemonMemory(const BenchFolders &folders)
     WriteSetting(L"run", L"false");
     const double d = Median(daemon), m = Median(minimal);
     PrintRow("daemon private memory while counting", Megabytes(d), "minimal program that sleeps",
-             Megabytes(m), m > 0 ? d / m : 0, Target("<= 1.5x", m > 0 ? d / m : 0, 1.5));
+             Megabytes(m), m > 0 ? d / m : 0, "(reported; held on Linux's count below)");
 }
 
 struct RestSearch {
     DWORD processId;
-    bool found;
+    bool found;   // the rest window, the size of the primary screen, shown
+    bool prompt;  // a smaller dialog of the process shown: the pre-rest prompt
 };
 
 BOOL CALLBACK FindRestWindow(HWND hWnd, LPARAM param)
@@ -231,16 +247,22 @@ BOOL CALLBACK FindRestWindow(HWND hWnd, LPARAM param)
     GetWindowRect(hWnd, &rc);
     wchar_t className[16] = {};
     GetClassNameW(hWnd, className, 16);
-    if (owner == search->processId && IsWindowVisible(hWnd) && !wcscmp(className, L"#32770") &&
-        rc.right - rc.left == GetSystemMetrics(SM_CXSCREEN) &&
+    if (owner != search->processId || !IsWindowVisible(hWnd) || wcscmp(className, L"#32770"))
+        return TRUE;
+    if (rc.right - rc.left == GetSystemMetrics(SM_CXSCREEN) &&
         rc.bottom - rc.top == GetSystemMetrics(SM_CYSCREEN))
         search->found = true;
+    else
+        search->prompt = true;
     return search->found ? FALSE : TRUE;
 }
 
 // The time-scaled daemon's private memory while it counts and while its first rest is
 // open (both captured monitors, their covers and the panel's pictures), in bytes.
-bool PrivateBytesCountingAndResting(const std::wstring &exe, double *counting, double *resting)
+// `restStart` receives the seconds from the prompt's end (last seen shown) to the rest window
+// shown, polled every millisecond.
+bool PrivateBytesCountingAndResting(const std::wstring &exe, double *counting, double *resting,
+                                    double *restStart)
 {
     WriteSetting(L"run", L"true");
     WriteSetting(L"interval", L"1");
@@ -253,11 +275,19 @@ bool PrivateBytesCountingAndResting(const std::wstring &exe, double *counting, d
     Sleep(1500);
     *counting = process.PrivateBytes();
     const DWORD start = GetTickCount();
-    RestSearch search = {process.Id(), false};
+    RestSearch search = {process.Id(), false, false};
+    double promptLastSeen = 0;
+    bool promptSeen = false;
     while (!search.found && GetTickCount() - start < 60000) {
-        Sleep(20);
+        Sleep(promptSeen ? 1 : 20);
+        search.prompt = false;
         EnumWindows(FindRestWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.prompt) {
+            promptSeen = true;
+            promptLastSeen = Now();
+        }
     }
+    *restStart = search.found && promptSeen ? Now() - promptLastSeen : 0;
     Sleep(1000);
     *resting = process.PrivateBytes();
     WriteSetting(L"run", L"false");
@@ -265,16 +295,18 @@ bool PrivateBytesCountingAndResting(const std::wstring &exe, double *counting, d
     return search.found;
 }
 
-void RestMemory(const BenchFolders &folders)
+void RestMemory(const BenchFolders &folders, double captureSeconds)
 {
     // The test build of the daemon lies beside the product's folder.
     const std::wstring exe = folders.bin + L"\\..\\test-programs\\OrvaneVigil.exe";
-    std::vector<double> counting, resting;
+    std::vector<double> counting, resting, starts;
     for (int i = 0; i < 3; ++i) {
-        double c = 0, r = 0;
-        if (PrivateBytesCountingAndResting(exe, &c, &r)) {
+        double c = 0, r = 0, t = 0;
+        if (PrivateBytesCountingAndResting(exe, &c, &r, &t)) {
             counting.push_back(c);
             resting.push_back(r);
+            if (t > 0)
+                starts.push_back(t);
         }
     }
     const int monitors = GetSystemMetrics(SM_CMONITORS);
@@ -289,6 +321,14 @@ void RestMemory(const BenchFolders &folders)
     const double r = Median(resting), c = Median(counting);
     PrintRow(figure, Megabytes(r), "the same while counting", Megabytes(c), c > 0 ? r / c : 0,
              "(reported)");
+    if (starts.empty())
+        return;
+    // The capture's share: the capture alone, measured in this process on the same screen.
+    const double start = Median(starts);
+    std::snprintf(figure, sizeof figure, "rest start, prompt out to rest shown, %dx%d",
+                  GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    PrintRow(figure, Milliseconds(start), "of it the grey capture", Milliseconds(captureSeconds),
+             captureSeconds / start, "(reported: capture's share)");
 }
 
 }  // namespace
@@ -297,15 +337,14 @@ int main(int argc, char **argv)
 {
     const BenchFolders folders = FoldersFromCommandLine();
     if (argc > 3 && !std::strcmp(argv[3], "rest")) {
-        WholeCapture();
-        RestMemory(folders);
+        RestMemory(folders, WholeCapture());
         return 0;
     }
     PrintHeader();
     GreyConversion();
-    WholeCapture();
+    const double captureSeconds = WholeCapture();
     DaemonCpu();
     DaemonMemory(folders);
-    RestMemory(folders);
+    RestMemory(folders, captureSeconds);
     return 0;
 }

@@ -1,6 +1,7 @@
 /* The reference programs the bench measures ours against, one executable in two modes:
- *   reference_program sleep    touches user32, gdi32 and COM once, then sleeps: what any
- *                              windowless program that waits all day costs at least;
+ *   reference_program sleep    touches user32, gdi32 and COM once, then sleeps a second at
+ *                              a time: what any windowless program that waits all day in
+ *                              one-second steps costs at least;
  *   reference_program window   creates one window, paints it and runs a message loop until
  *                              it is closed: the least a program with a window costs to start.
  */
@@ -51,7 +52,8 @@ static int Sleeping(void)
     dc = CreateCompatibleDC(NULL);               /* gdi32 */
     DeleteDC(dc);
     CoInitialize(NULL); /* COM, kept as a worker keeps it */
-    Sleep(INFINITE);
+    for (;;)
+        Sleep(1000);
     return 0;
 }
 

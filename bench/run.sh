@@ -32,13 +32,60 @@ wineserver -w
 orvane_user_registry "$build/bench-prefix" 'Control Panel\\Desktop' '"LogPixels"=dword:000000c0'
 wine "$build/bench/bench_viridel.exe" "$bin" "$bench" | tr -d '\r'
 
-# The capture and the daemon's memory in a rest once more, on a display of two monitors of
-# its own.
+# The daemon at rest beside the reference program that touched user32, gdi32 and COM once
+# and sleeps, both started together and measured over the same window as Linux counts them:
+# CPU as the on-CPU nanoseconds of every thread of each Wine process (/proc/PID/task/*/
+# schedstat; the wineserver's share is in neither), memory as the private dirty pages of each
+# (/proc/PID/smaps_rollup, Private_Dirty). The window is ORVANE_BENCH_IDLE_SECONDS (90 s by
+# default; an hour's figure is that window's scaled up, and a few ticks of noise weigh much).
+idle_seconds=${ORVANE_BENCH_IDLE_SECONDS:-90}
+cpu_ns() {
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%d", n }'
+}
+dirty_kb() { awk '/^Private_Dirty:/ { print $2 }' /proc/"$1"/smaps_rollup 2>/dev/null; }
+# The eye-care program's bench leaves its daemon running: end the prefix's processes, so that
+# ours is not the second copy that ends at once.
+wineserver -k >/dev/null 2>&1 || true
+printf '[eye]\r\nrun=true\r\ninterval=2\r\nresttime=5\r\n' >"$ORVANE_APPDATA/Brumelo/OrvaneViridel.ini"
+wine "$build/bin/OrvaneVigil.exe" -OrvaneViridel >/dev/null 2>&1 &
+daemon_pid=$!
+wine "$build/bench/bench_reference.exe" sleep >/dev/null 2>&1 &
+reference_pid=$!
+# Both past their start before the window opens.
+sleep 10
+daemon_cpu0=$(cpu_ns "$daemon_pid") reference_cpu0=$(cpu_ns "$reference_pid")
+sleep "$idle_seconds"
+daemon_cpu=$(($(cpu_ns "$daemon_pid") - daemon_cpu0))
+reference_cpu=$(($(cpu_ns "$reference_pid") - reference_cpu0))
+daemon_dirty=$(dirty_kb "$daemon_pid") reference_dirty=$(dirty_kb "$reference_pid")
+kill "$daemon_pid" "$reference_pid" 2>/dev/null || true
+wait "$daemon_pid" "$reference_pid" 2>/dev/null || true
+idle_row() { # figure, measured, reference, reference figure, ratio, limit
+  awk -v f="$1" -v m="$2" -v r="$3" -v rf="$4" -v q="$5" -v l="$6" 'BEGIN {
+    printf "%-46s %12s   %-34s %12s %7.2fx   <= %.1fx: %s\n", f, m, r, rf, q, l,
+           (q > 0 && q <= l) ? "holds" : "MISSED" }'
+}
+if [ -n "$daemon_dirty" ] && [ -n "$reference_dirty" ] && [ "$reference_cpu" -gt 0 ]; then
+  per_hour() { awk -v n="$1" -v s="$idle_seconds" 'BEGIN { printf "%.2f s/h", n / 1e9 * 3600 / s }'; }
+  idle_row "daemon CPU at rest, ${idle_seconds} s beside the reference" "$(per_hour "$daemon_cpu")" \
+    "sleeping program (user32, gdi32, COM)" "$(per_hour "$reference_cpu")" \
+    "$(awk -v a="$daemon_cpu" -v b="$reference_cpu" 'BEGIN { print a / b }')" 1.5
+  idle_row "daemon private dirty memory at rest" \
+    "$(awk -v k="$daemon_dirty" 'BEGIN { printf "%.2f MB", k / 1024 }')" \
+    "sleeping program (user32, gdi32, COM)" \
+    "$(awk -v k="$reference_dirty" 'BEGIN { printf "%.2f MB", k / 1024 }')" \
+    "$(awk -v a="$daemon_dirty" -v b="$reference_dirty" 'BEGIN { print a / b }')" 1.3
+else
+  echo "daemon at rest beside the reference: not measured (a process ended early)"
+fi
+
+# The capture, the rest start and the daemon's memory in a rest once more, on a display of
+# two monitors of 1920 x 1080 of its own.
 orvane_stop
-orvane_start_xvfb 2560x800x24
+orvane_start_xvfb 3840x1080x24
 rm -rf "$build/bench-prefix-monitors"
 orvane_prepare_prefix "$build/bench-prefix-monitors"
-orvane_split_monitors dual-primary-right
+orvane_split_monitors dual-primary-right 1920x1080
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f >/dev/null 2>&1
 # Wine's desktop process reads the monitors once at its start: begin afresh.
 wineserver -k >/dev/null 2>&1 || true

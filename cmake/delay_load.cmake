@@ -23,6 +23,10 @@ function(orvane_delay_load target)
       # Each function has a symbol "__imp__Name@N" (stdcall); the DLL exports "Name".
       string(REGEX MATCHALL "__imp__[A-Za-z0-9_]+@[0-9]+" imports "${symbols}")
       list(REMOVE_DUPLICATES imports)
+      # A COM server's own entry points (DllGetClassObject, DllRegisterServer...) are in
+      # several of these libraries and never called by a program: two delay objects would
+      # both define them.
+      list(FILTER imports EXCLUDE REGEX "^__imp__Dll[A-Z][A-Za-z]*@[0-9]+$")
       set(def "LIBRARY ${dll}.dll\nEXPORTS\n")
       foreach(import IN LISTS imports)
         string(REGEX REPLACE "^__imp__" "" name ${import})

@@ -10,7 +10,8 @@
 #   orvane_make_template DIR    a prepared prefix to copy from, made once (no display needed)
 #   orvane_copy_prefix FROM TO  a prefix of its own for one test, copied from the template
 #   orvane_user_registry DIR VALUES  adds values to a stopped prefix's HKEY_CURRENT_USER
-#   orvane_split_monitors N     splits the display into N monitors of 1280 x 800 side by side
+#   orvane_split_monitors N [WxH]  splits the display into N monitors of 1280 x 800 (or W x H)
+#                               side by side
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win32
@@ -147,16 +148,20 @@ orvane_monitor_count() {
 # Xvfb's monitors as Xinerama screens, not RandR outputs, so the prefix needs
 # "UseXRandR"="N" before Wine starts (orvane_user_registry), and Wine's 32-bit X libraries
 # (scripts/setup.sh). A monitor whose name begins with "*" is the primary.
+# An optional second argument gives another monitor size, WIDTHxHEIGHT (the screen must be
+# as wide as all of them); each monitor's size in millimetres is that of 96 pixels an inch.
 orvane_split_monitors() {
-  local count primary=1 i name output
+  local count primary=1 i name output size=${2:-1280x800} w h wmm hmm
   count=$(orvane_monitor_count "$1") || return 1
   [ "$1" = dual-primary-right ] && primary=2
+  w=${size%x*} h=${size#*x}
+  wmm=$((w * 254 / 960)) hmm=$((h * 254 / 960))
   for i in $(seq 1 "$count"); do
     name=ORVANE$i
     [ "$i" -eq "$primary" ] && name="*$name"
     output=none
     [ "$i" -eq 1 ] && output=screen
-    xrandr --setmonitor "$name" "1280/338x800/211+$(((i - 1) * 1280))+0" "$output" >/dev/null ||
+    xrandr --setmonitor "$name" "$w/${wmm}x$h/$hmm+$(((i - 1) * w))+0" "$output" >/dev/null ||
       return 1
   done
 }

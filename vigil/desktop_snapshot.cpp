@@ -2,9 +2,10 @@
 
 #include "som/bitmap.h"
 #include "vigil/monitor_list.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
-#include <emmintrin.h>
+#include <cpuid.h>
+#include <immintrin.h>
 
 #include <new>
 
@@ -56,6 +57,54 @@ __attribute__((target("sse2"))) size_t MakeGreyPixelsSse2(BYTE *pixels, size_t c
     return i;
 }
 
+// Eight pixels at a time, the same steps as above in both 128-bit halves: unpacking,
+// packing and the pairwise sums stay within each half, so the pixels keep their order.
+__attribute__((target("avx2"))) size_t MakeGreyPixelsAvx2(BYTE *pixels, size_t count)
+{
+    const __m256i weights = _mm256_setr_epi16(7471, 38469, 19595, 0, 7471, 38469, 19595, 0, 7471,
+                                              38469, 19595, 0, 7471, 38469, 19595, 0);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i spread = _mm256_setr_epi16(0x0101, 1, 0x0101, 1, 0x0101, 1, 0x0101, 1, 0x0101, 1,
+                                             0x0101, 1, 0x0101, 1, 0x0101, 1);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i *at = reinterpret_cast<__m256i *>(pixels + i * 4);
+        const __m256i bgra = _mm256_loadu_si256(at);
+        const __m256i low =
+            _mm256_madd_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(bgra, zero), weights), ones);
+        const __m256i high =
+            _mm256_madd_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(bgra, zero), weights), ones);
+        __m256i grey = _mm256_madd_epi16(_mm256_packs_epi32(low, high), ones);
+        grey = _mm256_mullo_epi16(_mm256_or_si256(grey, _mm256_slli_epi32(grey, 16)), spread);
+        _mm256_storeu_si256(at, _mm256_or_si256(grey, opaque));
+    }
+    // Leave the upper halves clean for SSE code that follows.
+    _mm256_zeroupper();
+    return i;
+}
+
+// AVX2 needs the processor's instructions and the system's saving of the 256-bit registers
+// (XGETBV: the SSE and AVX state bits).
+bool ProcessorHasAvx2()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d))
+        return false;
+    const bool osxsave = (c & bit_OSXSAVE) != 0, avx = (c & bit_AVX) != 0;
+    if (!osxsave || !avx)
+        return false;
+    unsigned low = 0, high = 0;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & 6) != 6)
+        return false;
+    if (__get_cpuid_max(0, nullptr) < 7)
+        return false;
+    __cpuid_count(7, 0, a, b, c, d);
+    return (b & bit_AVX2) != 0;
+}
+
 }  // namespace
 
 void MakeGreyPixelsWithTables(BYTE *pixels, size_t count)
@@ -70,11 +119,56 @@ void MakeGreyPixelsWithTables(BYTE *pixels, size_t count)
     }
 }
 
-void MakeGreyPixels(BYTE *pixels, size_t count)
+bool GreyPathAvailable(GreyPath path)
 {
     static const bool sse2 = IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != 0;
-    const size_t done = sse2 ? MakeGreyPixelsSse2(pixels, count) : 0;
+    static const bool avx2 = sse2 && ProcessorHasAvx2();
+    switch (path) {
+    case GreyPath::Tables:
+        return true;
+    case GreyPath::Sse2:
+        return sse2;
+    case GreyPath::Avx2:
+        return avx2;
+    }
+    return false;
+}
+
+const char *GreyPathName(GreyPath path)
+{
+    switch (path) {
+    case GreyPath::Tables:
+        return "tables";
+    case GreyPath::Sse2:
+        return "SSE2";
+    case GreyPath::Avx2:
+        return "AVX2";
+    }
+    return "?";
+}
+
+void MakeGreyPixelsWith(GreyPath path, BYTE *pixels, size_t count)
+{
+    size_t done = 0;
+    if (path == GreyPath::Avx2)
+        done = MakeGreyPixelsAvx2(pixels, count);
+    // What the wider unit leaves over (fewer than eight pixels) goes four at a time.
+    if (path == GreyPath::Avx2 || path == GreyPath::Sse2)
+        done += MakeGreyPixelsSse2(pixels + done * 4, count - done);
     MakeGreyPixelsWithTables(pixels + done * 4, count - done);
+}
+
+GreyPath WidestGreyPath()
+{
+    static const GreyPath widest = GreyPathAvailable(GreyPath::Avx2)   ? GreyPath::Avx2
+                                   : GreyPathAvailable(GreyPath::Sse2) ? GreyPath::Sse2
+                                                                       : GreyPath::Tables;
+    return widest;
+}
+
+void MakeGreyPixels(BYTE *pixels, size_t count)
+{
+    MakeGreyPixelsWith(WidestGreyPath(), pixels, count);
 }
 
 HBITMAP MakeGreyBitmap(HBITMAP colour)

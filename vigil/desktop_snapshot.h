@@ -20,7 +20,19 @@ HBITMAP MakeGreyBitmap(HBITMAP colour);
 // The per-pixel work of MakeGreyBitmap, in place over `count` 32-bit pixels (blue, green,
 // red, fourth byte): grey = trunc(0.299 R) + trunc(0.587 G) + trunc(0.114 B), each product
 // in double precision, written to all three colour bytes, and 255 to the fourth.
-// Four pixels at a time where the processor has SSE2 (every one that runs the daemon today).
+// It takes the widest way the processor offers (WidestGreyPath).
 void MakeGreyPixels(BYTE *pixels, size_t count);
 // The same one pixel at a time with tables, on any processor.
 void MakeGreyPixelsWithTables(BYTE *pixels, size_t count);
+
+// The ways of doing it: one pixel at a time with tables (any processor), four at a time
+// with SSE2 (every processor that runs the daemon today), eight at a time with AVX2. Each
+// gives exactly the same pixels.
+enum class GreyPath { Tables, Sse2, Avx2 };
+// Whether this processor (and system) can run the way.
+bool GreyPathAvailable(GreyPath path);
+const char *GreyPathName(GreyPath path);
+GreyPath WidestGreyPath();
+// MakeGreyPixels by the given way, which must be available; what is left over after the
+// last full group of pixels goes the narrower ways.
+void MakeGreyPixelsWith(GreyPath path, BYTE *pixels, size_t count);

@@ -5,7 +5,7 @@
 #include "som/dpi_scale.h"
 #include "vigil/dialog_timing.h"
 #include "vigil/rest_environment.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 #include "vigil/full_screen_check.h"
 #include "vigil/full_screen_dialog.h"
 #include "vigil/pre_full_screen_dialog.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 void CDesktopRestEnvironment::Sleep(DWORD milliseconds)
 {

@@ -8,7 +8,7 @@
 #include "vigil/desktop_snapshot.h"
 #include "vigil/full_screen_dialog.h"
 #include "vigil/rest_environment.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 #include <gtest/gtest.h>
 

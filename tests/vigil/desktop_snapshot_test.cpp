@@ -5,10 +5,12 @@
 #include "som/bitmap.h"
 #include "tests/vigil/snapshot_test_screen.h"
 #include "vigil/rest_environment.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,40 +66,69 @@ TEST(MakeGreyBitmap, WeighsEachChannelAndTruncatesEachProduct)
     DeleteObject(colour);
 }
 
-TEST(MakeGreyPixels, BothWaysEqualTheDoubleFormulaForEveryColour)
+// Every way of converting, each against the double formula over all 2^24 colours. A way
+// this processor cannot run is skipped, with a message naming it.
+class MakeGreyPixelsWay : public testing::TestWithParam<GreyPath> {};
+
+TEST_P(MakeGreyPixelsWay, EqualsTheDoubleFormulaForEveryColour)
 {
-    const struct {
-        const char *name;
-        void (*convert)(BYTE *, size_t);
-    } ways[] = {{"MakeGreyPixels", MakeGreyPixels}, {"with tables", MakeGreyPixelsWithTables}};
-    // All 2^24 colours, 65536 at a time: one block per red, every green and blue in it, with
-    // a fourth byte that varies and must not matter. 65537 pixels, so that the four-at-a-time
-    // path also leaves one over.
-    std::vector<DWORD> block(256 * 256 + 1);
-    for (const auto &way : ways) {
-        int mismatches = 0;
-        for (int red = 0; red < 256; ++red) {
-            for (size_t i = 0; i < block.size(); ++i) {
-                const DWORD blue = i & 0xFF, green = (i >> 8) & 0xFF;
-                block[i] = blue | green << 8 | DWORD(red) << 16 | DWORD((i * 7) & 0xFF) << 24;
-            }
-            way.convert(reinterpret_cast<BYTE *>(block.data()), block.size());
-            for (size_t i = 0; i < block.size(); ++i) {
-                const int blue = i & 0xFF, green = (i >> 8) & 0xFF;
-                // Stored through volatile doubles, so that each product is rounded to double
-                // precision before it is truncated, whatever the compiler keeps in registers.
-                volatile double r = 0.299 * red, g = 0.587 * green, b = 0.114 * blue;
-                const DWORD grey = static_cast<DWORD>(static_cast<int>(r) + static_cast<int>(g) +
-                                                      static_cast<int>(b));
-                const DWORD expected = 0xFF000000u | grey * 0x010101u;
-                if (block[i] != expected && ++mismatches <= 10)
-                    ADD_FAILURE() << way.name << ": R " << red << " G " << green << " B " << blue
-                                  << " gives 0x" << std::hex << block[i] << " instead of 0x"
-                                  << expected;
-            }
-        }
-        EXPECT_EQ(mismatches, 0) << way.name;
+    const GreyPath path = GetParam();
+    if (!GreyPathAvailable(path)) {
+        GTEST_SKIP() << "this processor has no " << GreyPathName(path)
+                     << ": that way is not checked";
     }
+    // All 2^24 colours, 65536 at a time: one block per red, every green and blue in it, with
+    // a fourth byte that varies and must not matter. 65543 pixels, so that the eight- and
+    // four-at-a-time ways also leave some over for the narrower ones.
+    std::vector<DWORD> block(256 * 256 + 7);
+    int mismatches = 0;
+    for (int red = 0; red < 256; ++red) {
+        for (size_t i = 0; i < block.size(); ++i) {
+            const DWORD blue = i & 0xFF, green = (i >> 8) & 0xFF;
+            block[i] = blue | green << 8 | DWORD(red) << 16 | DWORD((i * 7) & 0xFF) << 24;
+        }
+        MakeGreyPixelsWith(path, reinterpret_cast<BYTE *>(block.data()), block.size());
+        for (size_t i = 0; i < block.size(); ++i) {
+            const int blue = i & 0xFF, green = (i >> 8) & 0xFF;
+            // Stored through volatile doubles, so that each product is rounded to double
+            // precision before it is truncated, whatever the compiler keeps in registers.
+            volatile double r = 0.299 * red, g = 0.587 * green, b = 0.114 * blue;
+            const DWORD grey =
+                static_cast<DWORD>(static_cast<int>(r) + static_cast<int>(g) + static_cast<int>(b));
+            const DWORD expected = 0xFF000000u | grey * 0x010101u;
+            if (block[i] != expected && ++mismatches <= 10)
+                ADD_FAILURE() << GreyPathName(path) << ": R " << red << " G " << green << " B "
+                              << blue << " gives 0x" << std::hex << block[i] << " instead of 0x"
+                              << expected;
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << GreyPathName(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, MakeGreyPixelsWay,
+                         testing::Values(GreyPath::Tables, GreyPath::Sse2, GreyPath::Avx2),
+                         [](const testing::TestParamInfo<GreyPath> &info) {
+                             return std::string(GreyPathName(info.param));
+                         });
+
+TEST(MakeGreyPixels, TakesTheWidestWayThisProcessorHas)
+{
+    const GreyPath widest = WidestGreyPath();
+    EXPECT_TRUE(GreyPathAvailable(widest));
+    for (GreyPath wider : {GreyPath::Sse2, GreyPath::Avx2}) {
+        if (wider > widest) {
+            EXPECT_FALSE(GreyPathAvailable(wider)) << GreyPathName(wider);
+        }
+    }
+    std::cout << "[   INFO   ] widest way here: " << GreyPathName(widest) << std::endl;
+    // The entry goes that way: the same pixels as the way itself, leftovers included.
+    std::vector<DWORD> a(1027), b;
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = DWORD(i * 2654435761u);
+    b = a;
+    MakeGreyPixels(reinterpret_cast<BYTE *>(a.data()), a.size());
+    MakeGreyPixelsWith(widest, reinterpret_cast<BYTE *>(b.data()), b.size());
+    EXPECT_EQ(a, b);
 }
 
 TEST(MakeGreyBitmap, GivesNullForWhatIsNoBitmap)

@@ -10,7 +10,7 @@
 #include "vigil/desktop_snapshot.h"
 #include "vigil/image_table.h"
 #include "vigil/rest_environment.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "settings/settings_store.h"
 #include "tests/fixtures/settings_file.h"
 #include "tests/vigil/fake_rest_environment.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "settings/settings_store.h"
 #include "tests/fixtures/settings_file.h"
 #include "vigil/rest_environment.h"
+#include "vigil/rest_scheduler.h"
 #include "vigil/settings_change_watch.h"
-#include "vigil/viridel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/fixtures/settings_file.h"
 #include "tests/vigil/fake_rest_environment.h"
+#include "vigil/rest_scheduler.h"
 #include "vigil/thread_base.h"
-#include "vigil/viridel.h"
 
 #include <gtest/gtest.h>
 

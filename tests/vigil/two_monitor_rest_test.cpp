@@ -15,7 +15,7 @@
 #include "vigil/monitor_list.h"
 #include "vigil/pre_full_screen_dialog.h"
 #include "vigil/rest_environment.h"
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vigil/viridel.h"
+#include "vigil/rest_scheduler.h"
 
 #include "settings/settings_store.h"
 #include "vigil/rest_environment.h"
