@@ -12,7 +12,11 @@
 # an archive: from an archive, GNU ld 2.40 drops the stub that a call through a __imp_
 # pointer needs, and the first call then jumps to address 0.
 function(orvane_delay_load target)
-  set(folder ${CMAKE_BINARY_DIR}/delay-load)
+  # The objects are made once per build tree and rule: a folder named after this file's
+  # digest, so a changed rule never links objects an older one made.
+  file(SHA256 ${CMAKE_CURRENT_FUNCTION_LIST_FILE} rule)
+  string(SUBSTRING ${rule} 0 12 rule)
+  set(folder ${CMAKE_BINARY_DIR}/delay-load/${rule})
   file(MAKE_DIRECTORY ${folder})
   foreach(dll IN LISTS ARGN)
     set(object ${folder}/${dll}-delay.o)
