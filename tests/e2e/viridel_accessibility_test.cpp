@@ -26,8 +26,6 @@ const wchar_t kDaemon[] = L"OrvaneVigil.exe";
 const LONG FOCUSABLE = STATE_SYSTEM_FOCUSABLE;
 const LONG INVISIBLE = STATE_SYSTEM_INVISIBLE;
 
-enum Shown { ALWAYS, COLOUR_ON, COLOUR_OFF, REMINDER_ON, REMINDER_OFF };
-
 // The main window's element table as a screen reader meets it, in list order.
 struct ElementRow {
     LONG role;
@@ -63,23 +61,6 @@ const ElementRow kElements[] = {
 };
 const LONG kColourOff = 3, kColourOn = 4, kReminderOff = 5, kReminderOn = 6, kSettings = 18;
 const LONG kSummary = 20;
-
-bool IsShown(Shown shown, const MainViewState &s)
-{
-    switch (shown) {
-    case ALWAYS:
-        return true;
-    case COLOUR_ON:
-        return s.colourOn;
-    case COLOUR_OFF:
-        return !s.colourOn;
-    case REMINDER_ON:
-        return s.reminderOn;
-    case REMINDER_OFF:
-        return !s.reminderOn;
-    }
-    return false;
-}
 
 std::wstring SummaryMarkup(int hours, int minutes)
 {

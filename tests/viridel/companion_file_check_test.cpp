@@ -5,13 +5,13 @@
 #include "viridel/companion_rules.h"
 
 #include "companion_fixture.h"
+#include "tests/fixtures/sha256.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <shellapi.h>
 #include <wintrust.h>
-#include <bcrypt.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -249,24 +249,6 @@ enum class Rule {
     SignerAAmongOthers,
     ProgramDigest,
 };
-
-std::vector<BYTE> Sha256Of(const std::string &bytes)
-{
-    std::vector<BYTE> digest(32);
-    BCRYPT_ALG_HANDLE algorithm = nullptr;
-    BCRYPT_HASH_HANDLE hash = nullptr;
-    // The provider allocates the hash object itself (Wine does, as Windows 8 and later do).
-    if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) == 0) {
-        if (BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0) == 0) {
-            BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char *>(bytes.data())),
-                           static_cast<ULONG>(bytes.size()), 0);
-            BCryptFinishHash(hash, digest.data(), 32, 0);
-            BCryptDestroyHash(hash);
-        }
-        BCryptCloseAlgorithmProvider(algorithm, 0);
-    }
-    return digest;
-}
 
 CompanionFileRule MayBeUnsigned()
 {

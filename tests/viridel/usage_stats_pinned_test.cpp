@@ -3,17 +3,15 @@
 // another certificate or not signed at all are refused before they are loaded; the machine
 // identifier is a process-wide cache, so the one success comes last. The daemon's rule in the
 // same build ignores the signer and holds to the digest.
+#include "tests/fixtures/sha256.h"
 #include "tests/fixtures/standin_suite/standin_suite.h"
+#include "tests/fixtures/whole_file.h"
 #include "viridel/companion_rules.h"
 #include "viridel/usage_stats.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <bcrypt.h>
-
-#include <fstream>
-#include <iterator>
 
 #include <string>
 #include <vector>
@@ -58,21 +56,7 @@ TEST(UsageStatsWithATrustedSigner, OnlyLibrariesSignedByItAreLoaded)
 
 std::vector<BYTE> FileSha256(const std::wstring &path)
 {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<BYTE> digest(32);
-    BCRYPT_ALG_HANDLE algorithm = nullptr;
-    BCRYPT_HASH_HANDLE hash = nullptr;
-    if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) == 0) {
-        if (BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0) == 0) {
-            BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char *>(bytes.data())),
-                           static_cast<ULONG>(bytes.size()), 0);
-            BCryptFinishHash(hash, digest.data(), 32, 0);
-            BCryptDestroyHash(hash);
-        }
-        BCryptCloseAlgorithmProvider(algorithm, 0);
-    }
-    return digest;
+    return Sha256Of(ReadWholeFile(path));
 }
 
 // The daemon is pinned by its digest alone: the trusted signer of this build does not apply
