@@ -18,6 +18,7 @@
 #include <cwchar>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -152,17 +153,38 @@ double ThreadCpuSeconds()
     return seconds(kernel) + seconds(user);
 }
 
-// CPU seconds of one hour of the scheduler's steps, run on this thread; `steps` receives the
-// steps it counted, 3600 when the switch turned off in the last of them was seen at once.
+DWORD WINAPI ServeWatch(void *parameter)
+{
+    auto *serve = static_cast<std::pair<CDesktopRestEnvironment *, HANDLE> *>(parameter);
+    serve->first->WatchSettingsUntil(serve->second);
+    return 0;
+}
+
+// CPU seconds of one hour of the scheduler's steps, run on this thread while another serves
+// the settings watch as the daemon's main thread does (its CPU counted too); `steps` receives
+// the steps it counted, 3600 when the switch turned off in the last of them was seen at once.
 double SchedulerHour(bool readEveryStep, int *steps)
 {
     WriteSetting(L"run", L"true");
     WriteSetting(L"interval", L"2");
     WriteSetting(L"resttime", L"5");
     CHourOfStepsEnvironment environment(readEveryStep);
+    environment.StartWatchingSettings();
+    std::pair<CDesktopRestEnvironment *, HANDLE> serve(&environment,
+                                                       CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE server = CreateThread(nullptr, 0, ServeWatch, &serve, 0, nullptr);
     const double start = ThreadCpuSeconds();
     (new CViridel(environment))->Run();  // deletes itself
-    const double cpu = ThreadCpuSeconds() - start;
+    double cpu = ThreadCpuSeconds() - start;
+    SetEvent(serve.second);
+    WaitForSingleObject(server, INFINITE);
+    FILETIME created, ended, kernel, user;
+    GetThreadTimes(server, &created, &ended, &kernel, &user);
+    cpu += (double(kernel.dwHighDateTime) * 4294967296.0 + kernel.dwLowDateTime +
+            double(user.dwHighDateTime) * 4294967296.0 + user.dwLowDateTime) /
+           1e7;
+    CloseHandle(server);
+    CloseHandle(serve.second);
     *steps = environment.m_nSteps;
     return cpu;
 }

@@ -11,7 +11,6 @@
 
 #include <cwchar>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -46,22 +45,22 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR arguments, int)
     SomDeclareDpiAwareness();
     SetDialogSecondMs(Milliseconds(L"ORVANE_VIGIL_DIALOG_SECOND_MS", 1));
     static CDesktopRestEnvironment environment(Milliseconds(L"ORVANE_VIGIL_STEP_MS", 0));
-    std::vector<HANDLE> threads;
-    if (CommandLineHasWord(arguments, L"orvaneviridel")) {
-        CViridel *worker = new (std::nothrow) CViridel(environment);
-        HANDLE own = nullptr;
-        if (worker && worker->Start(0, 0, nullptr, &own) == 0) {
-            // The worker may already have ended and deleted itself; only our own handle
-            // is used from here on.
-            if (own) {
-                SetThreadPriority(own, THREAD_PRIORITY_IDLE);
-                threads.push_back(own);
-            }
-        } else {
-            delete worker;
-        }
+    if (!CommandLineHasWord(arguments, L"orvaneviridel"))
+        return 0;
+    // Watched from here on, before the worker's first read; this thread serves the watch
+    // while it waits for the worker.
+    environment.StartWatchingSettings();
+    CViridel *worker = new (std::nothrow) CViridel(environment);
+    HANDLE own = nullptr;
+    if (!worker || worker->Start(0, 0, nullptr, &own) != 0) {
+        delete worker;
+        return 0;
     }
-    if (!threads.empty())
-        WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
+    // The worker may already have ended and deleted itself; only our own handle is used from
+    // here on.
+    if (own) {
+        SetThreadPriority(own, THREAD_PRIORITY_IDLE);
+        environment.WatchSettingsUntil(own);
+    }
     return 0;
 }

@@ -40,6 +40,10 @@ public:
     void RunRest(CViridel &worker, int restMinutes) override;
     // A change notification on the "Brumelo" folder.
     bool SettingsMayHaveChanged() override;
+    // The daemon's main thread serves that notification while it waits for the worker, so
+    // that the worker's steps make no call for it: started before the worker, then waited.
+    void StartWatchingSettings() { m_settingsWatch.StartServed(); }
+    void WatchSettingsUntil(HANDLE worker) { m_settingsWatch.ServeUntil(worker); }
 
 private:
     DWORD m_dwStepMilliseconds;

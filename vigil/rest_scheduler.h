@@ -3,7 +3,7 @@
 // "run" switch at every step, and when the interval has passed shows the pre-rest prompt and
 // then the rest window. The switch is read from the file when the settings folder has changed
 // since the last read, after every rest and at least once a minute; a change is thus still
-// seen within one step, while a quiet folder costs one non-blocking wait per step. It lives
+// seen within one step, while a quiet folder costs the steps nothing. It lives
 // on the heap and deletes itself at the end of Run.
 #include "vigil/thread_base.h"
 

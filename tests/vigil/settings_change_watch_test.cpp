@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -117,6 +118,36 @@ public:
 
 using SchedulerOnTheRealFile = SettingsFileTest;
 
+// The daemon's main thread serving the watch while it waits for the scheduler to end.
+class CServingThread {
+public:
+    explicit CServingThread(CDesktopRestEnvironment &environment)
+        : m_environment(environment), m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        environment.StartWatchingSettings();
+        m_thread = CreateThread(nullptr, 0, Serve, this, 0, nullptr);
+    }
+    ~CServingThread()
+    {
+        SetEvent(m_done);
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        CloseHandle(m_done);
+    }
+
+private:
+    static DWORD WINAPI Serve(void *self)
+    {
+        auto *serving = static_cast<CServingThread *>(self);
+        serving->m_environment.WatchSettingsUntil(serving->m_done);
+        return 0;
+    }
+
+    CDesktopRestEnvironment &m_environment;
+    HANDLE m_done;
+    HANDLE m_thread = nullptr;
+};
+
 TEST_F(SchedulerOnTheRealFile, ASwitchChangeIsSeenWithinOneStepWhenEverItComes)
 {
     const struct {
@@ -125,18 +156,25 @@ TEST_F(SchedulerOnTheRealFile, ASwitchChangeIsSeenWithinOneStepWhenEverItComes)
     } cases[] = {
         {1, L"false"}, {7, L"false"}, {59, L"TRUE"}, {60, L"false"}, {61, L""}, {150, L"false"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "\"run\" changed in step " << c.step);
-        ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
-        ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);
-        ASSERT_EQ(WriteSetting(L"resttime", L"5"), 0);
-        CShortStepEnvironment environment;
-        // Other keys change on the way without ending anything.
-        environment.atStep[c.step / 2] = [] { WriteSetting(L"interval", L"2"); };
-        const wchar_t *run = c.run;
-        environment.atStep[c.step] = [run] { WriteSetting(L"run", run); };
-        (new CViridel(environment))->Run();
-        EXPECT_EQ(environment.steps, c.step);
+    // The watch asked at every step, and served by another thread as in the daemon.
+    for (bool served : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << (served ? "served" : "asked")
+                                            << ", \"run\" changed in step " << c.step);
+            ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
+            ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);
+            ASSERT_EQ(WriteSetting(L"resttime", L"5"), 0);
+            CShortStepEnvironment environment;
+            std::unique_ptr<CServingThread> serving;
+            if (served)
+                serving = std::make_unique<CServingThread>(environment);
+            // Other keys change on the way without ending anything.
+            environment.atStep[c.step / 2] = [] { WriteSetting(L"interval", L"2"); };
+            const wchar_t *run = c.run;
+            environment.atStep[c.step] = [run] { WriteSetting(L"run", run); };
+            (new CViridel(environment))->Run();
+            EXPECT_EQ(environment.steps, c.step);
+        }
     }
 }
 
