@@ -59,8 +59,23 @@ void CSomWndManager::SetDpi(UINT dpi)
         if (auto *aware = dynamic_cast<ISomDpiAware *>(m_wnds[i]))
             aware->OnDpiChanged();
     }
+    // The background and every picture and text are drawn for the new DPI.
+    InvalidateBackground(nullptr);
+}
+
+void CSomWndManager::InvalidateBackground(const RECT *area)
+{
+    MarkStale(area);
+    // Without a window, InvalidateRect would invalidate every window on the desktop.
     if (m_hWndHost)
-        InvalidateRect(m_hWndHost, nullptr, FALSE);
+        InvalidateRect(m_hWndHost, area, FALSE);
+}
+
+void CSomWndManager::SetPaintCache(BOOL use)
+{
+    m_bCacheWanted = use ? TRUE : FALSE;
+    if (!use)
+        m_cache.Release();
 }
 
 LONG CSomWndManager::ChildIdOf(const CSomWnd *wnd) const
@@ -185,6 +200,21 @@ BOOL CSomWndManager::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
     case WM_SETREDRAW:
         m_bRedrawEnabled = wParam ? TRUE : FALSE;
         result = 0;
+        return FALSE;
+    // The window's handler places the elements and takes the new DPI afterwards; what the
+    // cache holds is stale whatever it does.
+    case WM_SIZE:
+    case WM_DPICHANGED:
+        MarkStale(nullptr);
+        return FALSE;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+        // Backgrounds and elements may be drawn in system colours.
+        InvalidateBackground(nullptr);
+        return FALSE;
+    case WM_DISPLAYCHANGE:
+        // Another colour depth: the next paint makes the cache afresh, in the new format.
+        m_cache.Release();
         return FALSE;
     case WM_DESTROY:
         m_hWndGoing = hWnd;
@@ -347,20 +377,76 @@ void CSomWndManager::OnHostTimer()
 
 void CSomWndManager::OnPaintMessage(HWND hWnd, HDC given)
 {
-    if (given) {
-        RECT area = {};
-        GetClipBox(given, &area);
-        DrawWnds(given, &area);
-        DrawBackground(given, &area);
-        return;
-    }
     PAINTSTRUCT ps = {};
-    HDC hdc = BeginPaint(hWnd, &ps);
-    // Each painted element leaves the clip region, so the background drawn last fills only
-    // what no visible element covers, and an element earlier in the list stays on top.
-    DrawWnds(hdc, &ps.rcPaint);
-    DrawBackground(hdc, &ps.rcPaint);
-    EndPaint(hWnd, &ps);
+    HDC hdc = given;
+    RECT area = {};
+    if (given) {
+        GetClipBox(given, &area);
+    } else {
+        hdc = BeginPaint(hWnd, &ps);
+        area = ps.rcPaint;
+    }
+    if (ComposeCache(nullptr, 0, nullptr)) {
+        m_cache.CopyTo(hdc, area);
+    } else {
+        // Each painted element leaves the clip region, so the background drawn last fills
+        // only what no visible element covers, and an element earlier in the list stays on
+        // top.
+        DrawWnds(hdc, &area);
+        DrawBackground(hdc, &area);
+    }
+    if (!given)
+        EndPaint(hWnd, &ps);
+}
+
+BOOL CSomWndManager::ComposeCache(CSomWnd *hinted, int hint, const RECT *hintArea)
+{
+    if (!m_bCacheWanted || !m_hWndHost)
+        return FALSE;
+    RECT client = {};
+    GetClientRect(m_hWndHost, &client);
+    if (!m_cache.Fit(m_hWndHost, client.right, client.bottom))
+        return FALSE;
+    RECT box = {};
+    if (!m_cache.BeginCompose(&box))
+        return TRUE;
+    // The part hint names part of one element; it holds only when nothing else of that
+    // element is stale.
+    RECT outside = {};
+    const bool hintHolds = hinted && hintArea && !SubtractRect(&outside, &box, hintArea);
+    HDC cache = m_cache.Dc();
+    // The order of a full paint: each element leaves the clip region once painted, so an
+    // element earlier in the list keeps the overlap, and the background drawn last fills
+    // what no element covers.
+    for (size_t i = 0; i < m_wnds.size(); ++i) {
+        CSomWnd *wnd = m_wnds[i];
+        RECT overlap = {};
+        if (wnd->IsVisible() && IntersectRect(&overlap, &wnd->Rect(), &box))
+            ComposeWnd(wnd, cache, hintHolds && wnd == hinted ? hint : 0);
+    }
+    DrawBackground(cache, &box);
+    m_cache.EndCompose();
+    return TRUE;
+}
+
+void CSomWndManager::ComposeWnd(CSomWnd *wnd, HDC cache, int partHint)
+{
+    // Off screen already: no paint buffer is needed against flicker.
+    const RECT r = wnd->Rect();
+    const int saved = SaveDC(cache);
+    if (wnd->Flags() & SOMWS_TRANSPARENT) {
+        // Backgrounds draw their whole picture and let the clip region limit it.
+        IntersectClipRect(cache, r.left, r.top, r.right, r.bottom);
+        DrawBackground(cache, &r);
+    }
+    SetViewportOrgEx(cache, r.left, r.top, nullptr);
+    wnd->OnPaint(cache, -1, partHint);
+    if (m_focus.ShowsCueOn(wnd)) {
+        const RECT cue = {0, 0, r.right - r.left, r.bottom - r.top};
+        DrawFocusRect(cache, &cue);
+    }
+    RestoreDC(cache, saved);
+    ExcludeClipRect(cache, r.left, r.top, r.right, r.bottom);
 }
 
 void CSomWndManager::Teardown()
@@ -390,6 +476,7 @@ void CSomWndManager::Teardown()
     }
     m_bRedrawEnabled = TRUE;
     m_bImmediateUpdate = TRUE;
+    m_cache.Release();
     m_hWndHost = nullptr;
     m_dpi = SomDpi{};
     std::vector<CSomWnd *>().swap(m_wnds);
@@ -425,6 +512,9 @@ BOOL CSomWndManager::RemoveWnd(CSomWnd *wnd)
     if (found == m_wnds.end())
         return FALSE;
     m_wnds.erase(found);
+    // Nothing is repainted now, but the next paint must not show it.
+    if (wnd->IsVisible())
+        MarkStale(&wnd->Rect());
     return TRUE;
 }
 
@@ -472,14 +562,17 @@ void CSomWndManager::SetWndRect(CSomWnd *wnd, int x, int y, int cx, int cy)
         return;
     // Without a window, InvalidateRect would invalidate every window on the desktop.
     const bool paint = wnd->IsVisible() && m_hWndHost;
-    if (paint)
+    if (paint) {
+        MarkStale(&old);
         InvalidateRect(m_hWndHost, &old, FALSE);
+    }
     wnd->m_rect = now;
     if (old.left != now.left || old.top != now.top)
         wnd->OnMove(x, y);
     if (old.right - old.left != cx || old.bottom - old.top != cy)
         wnd->OnSize(cx, cy);
     if (paint) {
+        MarkStale(&now);
         InvalidateRect(m_hWndHost, &now, FALSE);
         if (m_bImmediateUpdate)
             UpdateWindow(m_hWndHost);
@@ -499,7 +592,7 @@ void CSomWndManager::SetWndPos(CSomWnd *wnd, int x, int y)
 void CSomWndManager::RedrawWnd(CSomWnd *wnd, const RECT *part, BOOL eraseIfHidden, int partHint)
 {
     // GetDC without a window would paint onto the screen.
-    if (!m_bRedrawEnabled || !m_hWndHost)
+    if (!m_hWndHost)
         return;
     const BOOL visible = wnd->IsVisible() ? TRUE : FALSE;
     BOOL background = (wnd->Flags() & SOMWS_TRANSPARENT) ? TRUE : FALSE;
@@ -515,12 +608,25 @@ void CSomWndManager::RedrawWnd(CSomWnd *wnd, const RECT *part, BOOL eraseIfHidde
         if (!IntersectRect(&area, &moved, &wnd->Rect()))
             return;
     }
+    // Also while redraw is off: the window shows the element's state once it is painted
+    // again.
+    MarkStale(&area);
+    if (!m_bRedrawEnabled)
+        return;
     if (!m_bImmediateUpdate) {
         InvalidateRect(m_hWndHost, &area, FALSE);
         return;
     }
-    // Paints this one element at once; where an element earlier in the list overlaps it,
-    // this one shows on top until the next full paint.
+    // Composed again in the cache (the elements that overlap it as well, in their order)
+    // and copied to the window at once.
+    if (ComposeCache(wnd, partHint, &area)) {
+        HDC hdc = GetDC(m_hWndHost);
+        m_cache.CopyTo(hdc, area);
+        ReleaseDC(m_hWndHost, hdc);
+        return;
+    }
+    // Without the cache this one element is painted at once; where an element earlier in
+    // the list overlaps it, this one shows on top until the next full paint.
     HDC hdc = GetDC(m_hWndHost);
     IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
     PaintWnd(wnd, hdc, visible, background, FALSE, partHint);

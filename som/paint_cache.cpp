@@ -1,0 +1,94 @@
+#include "som/paint_cache.h"
+
+CSomPaintCache::~CSomPaintCache()
+{
+    Release();
+}
+
+bool CSomPaintCache::Fit(HWND window, int cx, int cy)
+{
+    if (cx <= 0 || cy <= 0)
+        return false;
+    if (m_hDc && cx == m_cx && cy == m_cy)
+        return true;
+    Release();
+    HDC windowDc = GetDC(window);
+    if (!windowDc)
+        return false;
+    m_hDc = CreateCompatibleDC(windowDc);
+    m_hBitmap = m_hDc ? CreateCompatibleBitmap(windowDc, cx, cy) : nullptr;
+    ReleaseDC(window, windowDc);
+    m_hStale = CreateRectRgn(0, 0, cx, cy);
+    m_hScratch = CreateRectRgn(0, 0, 0, 0);
+    if (!m_hDc || !m_hBitmap || !m_hStale || !m_hScratch) {
+        Release();
+        return false;
+    }
+    m_hPrevious = SelectObject(m_hDc, m_hBitmap);
+    m_cx = cx;
+    m_cy = cy;
+    return true;
+}
+
+void CSomPaintCache::Release()
+{
+    if (m_hDc) {
+        if (m_hPrevious)
+            SelectObject(m_hDc, m_hPrevious);
+        DeleteDC(m_hDc);
+    }
+    if (m_hBitmap)
+        DeleteObject(m_hBitmap);
+    if (m_hStale)
+        DeleteObject(m_hStale);
+    if (m_hScratch)
+        DeleteObject(m_hScratch);
+    m_hDc = nullptr;
+    m_hBitmap = nullptr;
+    m_hPrevious = nullptr;
+    m_hStale = nullptr;
+    m_hScratch = nullptr;
+    m_cx = m_cy = 0;
+}
+
+void CSomPaintCache::MarkStale(const RECT *area)
+{
+    // Nothing is kept before the surface is made; a new surface is stale all over.
+    if (!m_hDc)
+        return;
+    if (area)
+        SetRectRgn(m_hScratch, area->left, area->top, area->right, area->bottom);
+    else
+        SetRectRgn(m_hScratch, 0, 0, m_cx, m_cy);
+    CombineRgn(m_hStale, m_hStale, m_hScratch, RGN_OR);
+}
+
+bool CSomPaintCache::BeginCompose(RECT *box)
+{
+    if (!m_hDc)
+        return false;
+    const RECT all = {0, 0, m_cx, m_cy};
+    SetRectRgn(m_hScratch, 0, 0, m_cx, m_cy);
+    if (CombineRgn(m_hStale, m_hStale, m_hScratch, RGN_AND) == NULLREGION)
+        return false;
+    GetRgnBox(m_hStale, box);
+    IntersectRect(box, box, &all);
+    SelectClipRgn(m_hDc, m_hStale);
+    return true;
+}
+
+void CSomPaintCache::EndCompose()
+{
+    SelectClipRgn(m_hDc, nullptr);
+    SetViewportOrgEx(m_hDc, 0, 0, nullptr);
+    SetRectRgn(m_hStale, 0, 0, 0, 0);
+}
+
+void CSomPaintCache::CopyTo(HDC target, const RECT &area) const
+{
+    const RECT all = {0, 0, m_cx, m_cy};
+    RECT copy = {};
+    if (m_hDc && IntersectRect(&copy, &area, &all))
+        BitBlt(target, copy.left, copy.top, copy.right - copy.left, copy.bottom - copy.top, m_hDc,
+               copy.left, copy.top, SRCCOPY);
+}
