@@ -30,8 +30,50 @@ bool CSomPaintCache::Fit(HWND window, int cx, int cy)
     return true;
 }
 
+HDC CSomPaintCache::BeginBackgroundLayer()
+{
+    if (!m_hDc)
+        return nullptr;
+    if (!m_hLayerDc) {
+        m_hLayerDc = CreateCompatibleDC(m_hDc);
+        m_hLayerBitmap = m_hLayerDc ? CreateCompatibleBitmap(m_hDc, m_cx, m_cy) : nullptr;
+        if (!m_hLayerBitmap) {
+            if (m_hLayerDc)
+                DeleteDC(m_hLayerDc);
+            m_hLayerDc = nullptr;
+            return nullptr;
+        }
+        m_hLayerPrevious = SelectObject(m_hLayerDc, m_hLayerBitmap);
+    }
+    PatBlt(m_hLayerDc, 0, 0, m_cx, m_cy, BLACKNESS);
+    return m_hLayerDc;
+}
+
+void CSomPaintCache::SetBackgroundLayer(bool drawn)
+{
+    SetViewportOrgEx(m_hLayerDc, 0, 0, nullptr);
+    SelectClipRgn(m_hLayerDc, nullptr);
+    m_eLayer = drawn ? LAYER_READY : LAYER_NONE;
+}
+
+void CSomPaintCache::CopyBackground(const RECT &area) const
+{
+    BitBlt(m_hDc, area.left, area.top, area.right - area.left, area.bottom - area.top, m_hLayerDc,
+           area.left, area.top, SRCCOPY);
+}
+
 void CSomPaintCache::Release()
 {
+    if (m_hLayerDc) {
+        SelectObject(m_hLayerDc, m_hLayerPrevious);
+        DeleteDC(m_hLayerDc);
+    }
+    if (m_hLayerBitmap)
+        DeleteObject(m_hLayerBitmap);
+    m_hLayerDc = nullptr;
+    m_hLayerBitmap = nullptr;
+    m_hLayerPrevious = nullptr;
+    m_eLayer = LAYER_STALE;
     if (m_hDc) {
         if (m_hPrevious)
             SelectObject(m_hDc, m_hPrevious);

@@ -31,6 +31,20 @@ public:
     // `target`.
     void CopyTo(HDC target, const RECT &area) const;
 
+    // The host's background alone, drawn once over black, so that the background under an
+    // element is one copy instead of drawing the host's picture again. Null until the host
+    // has drawn it (SetBackgroundLayer) and after it went stale.
+    HDC BackgroundLayer() const { return m_eLayer == LAYER_READY ? m_hLayerDc : nullptr; }
+    bool IsBackgroundLayerStale() const { return m_eLayer == LAYER_STALE; }
+    void MarkBackgroundLayerStale() { m_eLayer = LAYER_STALE; }
+    // A black surface for the host to draw its background into, then SetBackgroundLayer
+    // with whether it drew one; null when there is no memory for it (the host then draws
+    // its background wherever it is needed).
+    HDC BeginBackgroundLayer();
+    void SetBackgroundLayer(bool drawn);
+    // Copies `area` of the background layer into the cache, within the cache's clip region.
+    void CopyBackground(const RECT &area) const;
+
 private:
     HDC m_hDc = nullptr;
     HBITMAP m_hBitmap = nullptr;
@@ -38,4 +52,9 @@ private:
     HRGN m_hStale = nullptr;
     HRGN m_hScratch = nullptr;  // one rectangle at a time, kept to spare an allocation per mark
     int m_cx = 0, m_cy = 0;
+    enum Layer { LAYER_STALE, LAYER_READY, LAYER_NONE };
+    Layer m_eLayer = LAYER_STALE;  // LAYER_NONE: the host draws no background
+    HDC m_hLayerDc = nullptr;
+    HBITMAP m_hLayerBitmap = nullptr;
+    HGDIOBJ m_hLayerPrevious = nullptr;
 };

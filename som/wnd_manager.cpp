@@ -66,6 +66,7 @@ void CSomWndManager::SetDpi(UINT dpi)
 void CSomWndManager::InvalidateBackground(const RECT *area)
 {
     MarkStale(area);
+    m_cache.MarkBackgroundLayerStale();
     // Without a window, InvalidateRect would invalidate every window on the desktop.
     if (m_hWndHost)
         InvalidateRect(m_hWndHost, area, FALSE);
@@ -206,6 +207,7 @@ BOOL CSomWndManager::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
     case WM_SIZE:
     case WM_DPICHANGED:
         MarkStale(nullptr);
+        m_cache.MarkBackgroundLayerStale();
         return FALSE;
     case WM_SYSCOLORCHANGE:
     case WM_THEMECHANGED:
@@ -407,6 +409,10 @@ BOOL CSomWndManager::ComposeCache(CSomWnd *hinted, int hint, const RECT *hintAre
     GetClientRect(m_hWndHost, &client);
     if (!m_cache.Fit(m_hWndHost, client.right, client.bottom))
         return FALSE;
+    if (m_cache.IsBackgroundLayerStale()) {
+        if (HDC layer = m_cache.BeginBackgroundLayer())
+            m_cache.SetBackgroundLayer(DrawBackground(layer, &client) != FALSE);
+    }
     RECT box = {};
     if (!m_cache.BeginCompose(&box))
         return TRUE;
@@ -422,22 +428,37 @@ BOOL CSomWndManager::ComposeCache(CSomWnd *hinted, int hint, const RECT *hintAre
         CSomWnd *wnd = m_wnds[i];
         RECT overlap = {};
         if (wnd->IsVisible() && IntersectRect(&overlap, &wnd->Rect(), &box))
-            ComposeWnd(wnd, cache, hintHolds && wnd == hinted ? hint : 0);
+            ComposeWnd(wnd, cache, box, hintHolds && wnd == hinted ? hint : 0);
     }
-    DrawBackground(cache, &box);
+    RECT left = {};
+    if (GetClipBox(cache, &left) != NULLREGION) {
+        if (m_cache.BackgroundLayer())
+            m_cache.CopyBackground(box);
+        else
+            DrawBackground(cache, &box);
+    }
     m_cache.EndCompose();
     return TRUE;
 }
 
-void CSomWndManager::ComposeWnd(CSomWnd *wnd, HDC cache, int partHint)
+void CSomWndManager::ComposeWnd(CSomWnd *wnd, HDC cache, const RECT &box, int partHint)
 {
-    // Off screen already: no paint buffer is needed against flicker.
+    // Off screen already: no paint buffer is needed against flicker. The element is limited
+    // to its rectangle, as the paint buffer limits it; when the stale part lies within the
+    // rectangle the clip region does that already.
     const RECT r = wnd->Rect();
-    const int saved = SaveDC(cache);
-    if (wnd->Flags() & SOMWS_TRANSPARENT) {
-        // Backgrounds draw their whole picture and let the clip region limit it.
+    RECT overlap = {}, outside = {};
+    IntersectRect(&overlap, &r, &box);
+    const bool limit = SubtractRect(&outside, &box, &r) != FALSE;
+    const int saved = limit ? SaveDC(cache) : 0;
+    if (limit)
         IntersectClipRect(cache, r.left, r.top, r.right, r.bottom);
-        DrawBackground(cache, &r);
+    if (wnd->Flags() & SOMWS_TRANSPARENT) {
+        // The host's picture drawn whole is kept to the element by the clip region.
+        if (m_cache.BackgroundLayer())
+            m_cache.CopyBackground(overlap);
+        else
+            DrawBackground(cache, &r);
     }
     SetViewportOrgEx(cache, r.left, r.top, nullptr);
     wnd->OnPaint(cache, -1, partHint);
@@ -445,7 +466,9 @@ void CSomWndManager::ComposeWnd(CSomWnd *wnd, HDC cache, int partHint)
         const RECT cue = {0, 0, r.right - r.left, r.bottom - r.top};
         DrawFocusRect(cache, &cue);
     }
-    RestoreDC(cache, saved);
+    SetViewportOrgEx(cache, 0, 0, nullptr);
+    if (limit)
+        RestoreDC(cache, saved);
     ExcludeClipRect(cache, r.left, r.top, r.right, r.bottom);
 }
 

@@ -137,9 +137,10 @@ private:
     // host paints without it. `hinted` is painted with `hint` when the stale part lies
     // within `hintArea`, every other element with part hint 0.
     BOOL ComposeCache(CSomWnd *hinted, int hint, const RECT *hintArea);
-    // One element into the cache: its background first when it is transparent, limited to
-    // its rectangle; then its rectangle leaves the clip region.
-    void ComposeWnd(CSomWnd *wnd, HDC cache, int partHint);
+    // One element into the cache, where it meets the stale part's box: its background first
+    // when it is transparent, limited to its rectangle; then its rectangle leaves the clip
+    // region.
+    void ComposeWnd(CSomWnd *wnd, HDC cache, const RECT &box, int partHint);
     void MarkStale(const RECT *area) { m_cache.MarkStale(area); }
 
     // The first visible, enabled element containing the client point, and the point
