@@ -27,6 +27,7 @@ bool CSomPaintCache::Fit(HWND window, int cx, int cy)
     m_hPrevious = SelectObject(m_hDc, m_hBitmap);
     m_cx = cx;
     m_cy = cy;
+    m_bAnyStale = true;
     return true;
 }
 
@@ -91,6 +92,7 @@ void CSomPaintCache::Release()
     m_hStale = nullptr;
     m_hScratch = nullptr;
     m_cx = m_cy = 0;
+    m_bAnyStale = false;
 }
 
 void CSomPaintCache::MarkStale(const RECT *area)
@@ -98,23 +100,25 @@ void CSomPaintCache::MarkStale(const RECT *area)
     // Nothing is kept before the surface is made; a new surface is stale all over.
     if (!m_hDc)
         return;
-    if (area)
-        SetRectRgn(m_hScratch, area->left, area->top, area->right, area->bottom);
-    else
-        SetRectRgn(m_hScratch, 0, 0, m_cx, m_cy);
+    const RECT all = {0, 0, m_cx, m_cy};
+    RECT part = all;
+    if (area && !IntersectRect(&part, area, &all))
+        return;
+    // Mostly nothing is stale yet: one element's repaint sets the region in one call.
+    if (!m_bAnyStale) {
+        SetRectRgn(m_hStale, part.left, part.top, part.right, part.bottom);
+        m_bAnyStale = true;
+        return;
+    }
+    SetRectRgn(m_hScratch, part.left, part.top, part.right, part.bottom);
     CombineRgn(m_hStale, m_hStale, m_hScratch, RGN_OR);
 }
 
 bool CSomPaintCache::BeginCompose(RECT *box)
 {
-    if (!m_hDc)
+    // Every mark lies within the surface.
+    if (!m_hDc || !m_bAnyStale || GetRgnBox(m_hStale, box) == NULLREGION)
         return false;
-    const RECT all = {0, 0, m_cx, m_cy};
-    SetRectRgn(m_hScratch, 0, 0, m_cx, m_cy);
-    if (CombineRgn(m_hStale, m_hStale, m_hScratch, RGN_AND) == NULLREGION)
-        return false;
-    GetRgnBox(m_hStale, box);
-    IntersectRect(box, box, &all);
     SelectClipRgn(m_hDc, m_hStale);
     return true;
 }
@@ -122,8 +126,7 @@ bool CSomPaintCache::BeginCompose(RECT *box)
 void CSomPaintCache::EndCompose()
 {
     SelectClipRgn(m_hDc, nullptr);
-    SetViewportOrgEx(m_hDc, 0, 0, nullptr);
-    SetRectRgn(m_hStale, 0, 0, 0, 0);
+    m_bAnyStale = false;
 }
 
 void CSomPaintCache::CopyTo(HDC target, const RECT &area) const

@@ -52,6 +52,7 @@ private:
     HRGN m_hStale = nullptr;
     HRGN m_hScratch = nullptr;  // one rectangle at a time, kept to spare an allocation per mark
     int m_cx = 0, m_cy = 0;
+    bool m_bAnyStale = false;  // false: m_hStale holds nothing of meaning
     enum Layer { LAYER_STALE, LAYER_READY, LAYER_NONE };
     Layer m_eLayer = LAYER_STALE;  // LAYER_NONE: the host draws no background
     HDC m_hLayerDc = nullptr;
