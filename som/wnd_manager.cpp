@@ -202,16 +202,14 @@ BOOL CSomWndManager::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
         m_bRedrawEnabled = wParam ? TRUE : FALSE;
         result = 0;
         return FALSE;
-    // The window's handler places the elements and takes the new DPI afterwards; what the
-    // cache holds is stale whatever it does.
+    // What the cache holds is stale all over, whatever the window's own handler does next
+    // (it places the elements, takes the new DPI): a background may follow the window's size
+    // anywhere, not only where the window grew, and backgrounds and elements may be drawn
+    // in system colours.
     case WM_SIZE:
     case WM_DPICHANGED:
-        MarkStale(nullptr);
-        m_cache.MarkBackgroundLayerStale();
-        return FALSE;
     case WM_SYSCOLORCHANGE:
     case WM_THEMECHANGED:
-        // Backgrounds and elements may be drawn in system colours.
         InvalidateBackground(nullptr);
         return FALSE;
     case WM_DISPLAYCHANGE:
