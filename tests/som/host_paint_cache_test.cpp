@@ -212,8 +212,7 @@ TEST_F(HostPaintCache, EveryKindOfChangeShowsAFreshFullPaint)
         {"the element under another shown", [&] { m_b.ShowWnd(TRUE); }},
         {"the element on top hidden", [&] { m_a.ShowWnd(FALSE); }},
         {"the element on top shown", [&] { m_a.ShowWnd(TRUE); }},
-        {"the element under another repainted",
-         [&] { m_host.RedrawWnd(&m_b, nullptr, FALSE, 0); }},
+        {"the element under another repainted", [&] { m_host.RedrawWnd(&m_b, nullptr, FALSE, 0); }},
         {"longer text", [&] { m_text.SetText(L"{&#color=0x2a9131}12 : 00 and longer{&#/color}"); }},
         {"shorter text", [&] { m_text.SetText(L"9"); }},
         {"element moved", [&] { m_host.SetWndPos(&m_picture, 320, 120); }},
@@ -248,8 +247,7 @@ TEST_F(HostPaintCache, EveryKindOfChangeShowsAFreshFullPaint)
              SendMessageW(m_host.Hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144),
                           reinterpret_cast<LPARAM>(&suggested));
          }},
-        {"system colour changed",
-         [&] { SetSysColors(1, &index, &otherWindowColour); }},
+        {"system colour changed", [&] { SetSysColors(1, &index, &otherWindowColour); }},
         {"system colour set back", [&] { SetSysColors(1, &index, &userWindowColour); }},
     };
     // The host leaves WM_DPICHANGED to its window, which takes the DPI: here the test does.
@@ -283,8 +281,7 @@ TEST_F(HostPaintCache, AChangeTheHostIsNotToldOfShowsUntilTheBackgroundIsInvalid
     ExpectFreshPixels("before");
     m_a.m_color = BLUE;
     CClientPixels printed(Client().cx, Client().cy);
-    SendMessageW(m_host.Hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(printed.Dc()),
-                 PRF_CLIENT);
+    SendMessageW(m_host.Hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(printed.Dc()), PRF_CLIENT);
     EXPECT_EQ(printed.At(30, 40), Dib(RED)) << "the old colour, from the cache";
 
     m_host.InvalidateBackground(&m_a.Rect());
