@@ -4,7 +4,19 @@
 // its pixels no longer shows the window as it is (the stale region); the host composes that
 // part again before it copies from the cache. One per host window, sized to its client
 // area; made on first use and released with the window.
+//
+// It also keeps, for elements that say which of a few looks they show (a button's states),
+// each look it has composed over the background, and copies it back when the element shows
+// that look again: a hover or press repaint is then two copies.
 #include <windows.h>
+
+#include <vector>
+
+// What an element shows, as it says itself: the picture it draws and which frame of it.
+struct SomLook {
+    const void *picture;
+    int frame;
+};
 
 class CSomPaintCache {
 public:
@@ -13,10 +25,10 @@ public:
     CSomPaintCache(const CSomPaintCache &) = delete;
     CSomPaintCache &operator=(const CSomPaintCache &) = delete;
 
-    // Makes the surface for a client area of cx x cy, compatible with `window`'s DC, unless
-    // it has that size already; a new surface is stale all over. False for an empty area or
-    // when the surface cannot be made (the host then paints straight onto its window).
-    bool Fit(HWND window, int cx, int cy);
+    // Makes the surface (a 32-bit DIB section) for a client area of cx x cy unless it has
+    // that size already; a new surface is stale all over. False for an empty area or when
+    // the surface cannot be made (the host then paints straight onto its window).
+    bool Fit(int cx, int cy);
     void Release();
     bool IsMade() const { return m_hDc != nullptr; }
     HDC Dc() const { return m_hDc; }
@@ -45,6 +57,15 @@ public:
     // Copies `area` of the background layer into the cache, within the cache's clip region.
     void CopyBackground(const RECT &area) const;
 
+    // The composed pixels of `rect` (within the surface) as element `wnd` showing `look`
+    // (with the focus cue or without) left them over the current background layer: kept,
+    // and put back into the cache, which bypasses its clip region. Restore is false when
+    // that look is not kept.
+    void KeepLook(const void *wnd, const SomLook &look, bool cue, const RECT &rect);
+    bool RestoreLook(const void *wnd, const SomLook &look, bool cue, const RECT &rect);
+    // Every look kept for `wnd` (null: for every element) is forgotten.
+    void ForgetLooks(const void *wnd);
+
 private:
     HDC m_hDc = nullptr;
     HBITMAP m_hBitmap = nullptr;
@@ -58,4 +79,14 @@ private:
     HDC m_hLayerDc = nullptr;
     HBITMAP m_hLayerBitmap = nullptr;
     HGDIOBJ m_hLayerPrevious = nullptr;
+    DWORD *m_pBits = nullptr;  // the surface's pixels, top-down rows of m_cx
+    struct KeptLook {
+        const void *wnd;
+        SomLook look;
+        bool cue;
+        RECT rect;
+        std::vector<DWORD> pixels;
+    };
+    std::vector<KeptLook> m_looks;  // valid over the background layer as it is drawn now
+    bool Within(const RECT &rect) const;
 };

@@ -399,13 +399,13 @@ void CSomWndManager::OnPaintMessage(HWND hWnd, HDC given)
         EndPaint(hWnd, &ps);
 }
 
-BOOL CSomWndManager::ComposeCache(CSomWnd *hinted, int hint, const RECT *hintArea)
+BOOL CSomWndManager::ComposeCache(const CSomWnd *hinted, int hint, const RECT *hintArea)
 {
     if (!m_bCacheWanted || !m_hWndHost)
         return FALSE;
     RECT client = {};
     GetClientRect(m_hWndHost, &client);
-    if (!m_cache.Fit(m_hWndHost, client.right, client.bottom))
+    if (!m_cache.Fit(client.right, client.bottom))
         return FALSE;
     if (m_cache.IsBackgroundLayerStale()) {
         if (HDC layer = m_cache.BeginBackgroundLayer())
@@ -425,8 +425,19 @@ BOOL CSomWndManager::ComposeCache(CSomWnd *hinted, int hint, const RECT *hintAre
     for (size_t i = 0; i < m_wnds.size(); ++i) {
         CSomWnd *wnd = m_wnds[i];
         RECT overlap = {};
-        if (wnd->IsVisible() && IntersectRect(&overlap, &wnd->Rect(), &box))
-            ComposeWnd(wnd, cache, box, hintHolds && wnd == hinted ? hint : 0);
+        if (!wnd->IsVisible() || !IntersectRect(&overlap, &wnd->Rect(), &box))
+            continue;
+        const int partHint = hintHolds && wnd == hinted ? hint : 0;
+        SomLook look = {};
+        const bool alone = !partHint && IsLookAlone(wnd, box, &look);
+        const bool cue = alone && m_focus.ShowsCueOn(wnd);
+        if (alone && m_cache.RestoreLook(wnd, look, cue, wnd->Rect())) {
+            ExcludeClipRect(cache, box.left, box.top, box.right, box.bottom);
+            continue;
+        }
+        ComposeWnd(wnd, cache, box, partHint);
+        if (alone)
+            m_cache.KeepLook(wnd, look, cue, wnd->Rect());
     }
     RECT left = {};
     if (GetClipBox(cache, &left) != NULLREGION) {
@@ -437,6 +448,20 @@ BOOL CSomWndManager::ComposeCache(CSomWnd *hinted, int hint, const RECT *hintAre
     }
     m_cache.EndCompose();
     return TRUE;
+}
+
+bool CSomWndManager::IsLookAlone(const CSomWnd *wnd, const RECT &box, SomLook *look) const
+{
+    const auto *key = dynamic_cast<const ISomLookKey *>(wnd);
+    if (!key || !EqualRect(&box, &wnd->Rect()) || !m_cache.BackgroundLayer() ||
+        !key->CurrentLook(look))
+        return false;
+    for (const CSomWnd *other : m_wnds) {
+        RECT meet = {};
+        if (other != wnd && other->IsVisible() && IntersectRect(&meet, &other->Rect(), &box))
+            return false;
+    }
+    return true;
 }
 
 void CSomWndManager::ComposeWnd(CSomWnd *wnd, HDC cache, const RECT &box, int partHint)
@@ -529,6 +554,7 @@ BOOL CSomWndManager::RemoveWnd(CSomWnd *wnd)
         wnd->OnMouseLeave();
     }
     m_focus.OnWndRemoved(wnd);
+    m_cache.ForgetLooks(wnd);
     auto found = std::find(m_wnds.begin(), m_wnds.end(), wnd);
     if (found == m_wnds.end())
         return FALSE;

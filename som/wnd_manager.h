@@ -40,6 +40,17 @@ protected:
     ~ISomDpiAware() = default;
 };
 
+// An element that shows one of a few looks (a button's states): the host keeps each look
+// it has composed over the background and copies it back instead of painting the element
+// again. The look must say everything the element's pixels depend on; false when it cannot.
+class ISomLookKey {
+public:
+    virtual bool CurrentLook(SomLook *look) const = 0;
+
+protected:
+    ~ISomLookKey() = default;
+};
+
 // The host timer: hover is checked and every element ticks on it.
 const UINT_PTR SOM_HOST_TIMER_ID = 54321;
 const UINT SOM_HOST_TIMER_MS = 100;
@@ -136,11 +147,14 @@ private:
     // Brings the cache up to date (the stale part composed again) and TRUE; FALSE when the
     // host paints without it. `hinted` is painted with `hint` when the stale part lies
     // within `hintArea`, every other element with part hint 0.
-    BOOL ComposeCache(CSomWnd *hinted, int hint, const RECT *hintArea);
+    BOOL ComposeCache(const CSomWnd *hinted, int hint, const RECT *hintArea);
     // One element into the cache, where it meets the stale part's box: its background first
     // when it is transparent, limited to its rectangle; then its rectangle leaves the clip
     // region.
     void ComposeWnd(CSomWnd *wnd, HDC cache, const RECT &box, int partHint);
+    // An element's look can be kept or put back when its whole rectangle is being composed
+    // (the stale part is that rectangle) and no other visible element meets it.
+    bool IsLookAlone(const CSomWnd *wnd, const RECT &box, SomLook *look) const;
     void MarkStale(const RECT *area) { m_cache.MarkStale(area); }
 
     // The first visible, enabled element containing the client point, and the point

@@ -49,6 +49,18 @@ public:
     }
 };
 
+// An element that says which look it shows (its colour), as a button does: the host keeps
+// each look it composes and puts it back when the element shows it again.
+class CLookingWnd : public CLoggingWnd, public ISomLookKey {
+public:
+    using CLoggingWnd::CLoggingWnd;
+    bool CurrentLook(SomLook *look) const override
+    {
+        *look = {this, static_cast<int>(m_color)};
+        return true;
+    }
+};
+
 // The client area's pixels in a 32-bit DIB of its own.
 class CClientPixels {
 public:
@@ -121,6 +133,11 @@ protected:
         m_picture.Create(&m_host, SOMWS_VISIBLE | SOMWS_AUTOSIZE);
         m_picture.SetImage(m_pictureStrip.Get());
         m_host.SetWndPos(&m_picture, 300, 40);
+        // Over the band of the window colour once the window is made smaller; the right half
+        // shows it.
+        m_looking.Create(&m_host, SOMWS_VISIBLE | SOMWS_TRANSPARENT);
+        m_looking.m_bHalfFill = true;
+        m_host.SetWndRect(&m_looking, 280, 170, 60, 30);
         m_text.Create(&m_host, SOMWS_VISIBLE | SOMWS_AUTOSIZE);
         m_text.SetText(L"{&#color=0x246ce3}12 : 00{&#/color}");
         m_host.SetWndPos(&m_text, 200, 150);
@@ -178,6 +195,15 @@ protected:
         UpdateWindow(m_host.Hwnd());
     }
 
+    // The looking element shows each colour in turn, repainted as a button repaints.
+    void ShowLooks(std::initializer_list<COLORREF> colours)
+    {
+        for (COLORREF colour : colours) {
+            m_looking.m_color = colour;
+            m_host.RedrawWnd(&m_looking, nullptr, FALSE, 0);
+        }
+    }
+
     void Send(UINT msg, int x, int y)
     {
         SendMessageW(m_host.Hwnd(), msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
@@ -186,6 +212,7 @@ protected:
     CCallLog m_log;
     CCachedHost m_host{m_log};
     CLoggingWnd m_a{m_log, "A", RED}, m_b{m_log, "B", GREEN};
+    CLookingWnd m_looking{m_log, "L", GREEN};
     CStripImage m_buttonStrip{60, 30, {RGB(70, 130, 180), RGB(100, 170, 220), RGB(30, 80, 130)}};
     CStripImage m_pictureStrip{50, 40, {RGB(220, 220, 0)}, 32};
     CSomButton3 m_button;
@@ -208,6 +235,20 @@ TEST_F(HostPaintCache, EveryKindOfChangeShowsAFreshFullPaint)
         {"button pressed", [&] { Send(WM_LBUTTONDOWN, 210, 50); }},
         {"button held, pointer off it", [&] { Send(WM_MOUSEMOVE, 5, 200); }},
         {"button released off it", [&] { Send(WM_LBUTTONUP, 5, 200); }},
+        {"a kept look shown again",
+         [&] {
+             ShowLooks({BLUE, GREEN, BLUE});
+         }},
+        {"a kept look shown at another place, over the edge",
+         [&] {
+             m_host.SetWndPos(&m_looking, 330, 100);
+             ShowLooks({GREEN, BLUE});
+         }},
+        {"a kept look shown back at its place",
+         [&] {
+             m_host.SetWndPos(&m_looking, 280, 170);
+             ShowLooks({GREEN});
+         }},
         {"the element under another hidden", [&] { m_b.ShowWnd(FALSE); }},
         {"the element under another shown", [&] { m_b.ShowWnd(TRUE); }},
         {"the element on top hidden", [&] { m_a.ShowWnd(FALSE); }},
@@ -248,7 +289,12 @@ TEST_F(HostPaintCache, EveryKindOfChangeShowsAFreshFullPaint)
                           reinterpret_cast<LPARAM>(&suggested));
          }},
         {"system colour changed", [&] { SetSysColors(1, &index, &otherWindowColour); }},
+        {"looks composed over the new colour",
+         [&] {
+             ShowLooks({GREEN, BLUE});
+         }},
         {"system colour set back", [&] { SetSysColors(1, &index, &userWindowColour); }},
+        {"a look shown over the colour set back", [&] { ShowLooks({GREEN}); }},
     };
     // The host leaves WM_DPICHANGED to its window, which takes the DPI: here the test does.
     for (const Step &step : steps) {
