@@ -1,7 +1,7 @@
 // The eye-care program's figures: a full paint of its main window against one blit of the
-// window's background, a hover repaint of one switch against a blit of the switch's
-// rectangle, its start-up against a minimal program that opens one window, and the decoding
-// of every image of both programs against inflating their image data with zlib alone.
+// window's background, a hover repaint and a press of one switch against a blit of the
+// switch's rectangle, its start-up against a minimal program that opens one window, and the
+// decoding of every image of both programs against inflating their image data with zlib alone.
 //   bench_viridel BIN_FOLDER BENCH_FOLDER
 #include "bench/bench_table.h"
 #include "settings/settings_store.h"
@@ -102,7 +102,7 @@ void Painting()
                         rounds;
     PrintRow("main window, full paint (WM_PRINTCLIENT)", Milliseconds(paint),
              "one blit of its background picture", Milliseconds(blit), paint / blit,
-             Target("<= 5x", paint / blit, 5));
+             Target("<= 1.5x", paint / blit, 1.5));
     PrintRow("", "", "  a plain copy of its pixels", Milliseconds(copy), paint / copy, "");
 
     // The colour switch as the window shows it while the mode is off, and a point of the
@@ -136,7 +136,29 @@ void Painting()
     char figure[64];
     std::snprintf(figure, sizeof figure, "  hover repaint of one switch (%d x %d)", scx, scy);
     PrintRow(figure, Milliseconds(hover), "a blit of its rectangle", Milliseconds(elementBlit),
-             hover / elementBlit, "(reported)");
+             hover / elementBlit, Target("<= 3x", hover / elementBlit, 3));
+
+    // The switch held down (the capture taken once, outside the measure) while the pointer
+    // goes off it and back on: each move repaints it between its normal and its pressed
+    // look. Released off the switch at the end, so the mode is not switched.
+    window.SendMessage(WM_MOUSEMOVE, 0, onSwitch);
+    window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, onSwitch);
+    const double press =
+        MedianSeconds(kRepetitions,
+                      [&] {
+                          for (int i = 0; i < rounds; ++i) {
+                              window.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, offSwitch);
+                              window.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, onSwitch);
+                          }
+                          GdiFlush();
+                      }) /
+        (2 * rounds);
+    window.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, offSwitch);
+    window.SendMessage(WM_LBUTTONUP, 0, offSwitch);
+    window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PrintRow("  press repaint, held down, pointer off and on", Milliseconds(press),
+             "a blit of its rectangle", Milliseconds(elementBlit), press / elementBlit,
+             Target("<= 3x", press / elementBlit, 3));
     window.DestroyWindow();
     Pump();
 }

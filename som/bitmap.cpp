@@ -69,7 +69,8 @@ CSomBitmap::CSomBitmap(UINT_PTR source, WORD frameCount, BYTE kind)
 }
 
 CSomBitmap::CSomBitmap(HBITMAP handle)
-    : m_source(0), m_hImage(handle), m_wFrameCount(1), m_wConfiguredFrames(1), m_kind(SOMBMP_BMP)
+    : m_source(0), m_hImage(handle), m_wFrameCount(1), m_wConfiguredFrames(1), m_kind(SOMBMP_BMP),
+      m_bStaysSelected(false)
 {
     ReadMetrics();
 }
@@ -85,8 +86,10 @@ CSomBitmap::~CSomBitmap()
 {
     for (const Variant &variant : m_variants)
         delete variant.image;
-    if (m_hImage)
+    if (m_hImage) {
+        SomReleaseFromMemDC(m_hImage);
         DeleteObject(m_hImage);
+    }
 }
 
 CSomBitmap *CSomBitmap::MakeVariant(HBITMAP handle, UINT)
@@ -144,6 +147,8 @@ CSomBitmap &CSomBitmap::ForDpi(UINT dpi)
             DeleteObject(drawn);
         }
     } else {
+        // Its bits are read, which a bitmap selected into a DC does not allow everywhere.
+        SomReleaseFromMemDC(m_hImage);
         handle =
             SomResampleFrames(static_cast<HBITMAP>(m_hImage), m_wFrameCount, frameWidth, height);
     }
@@ -225,8 +230,18 @@ bool CSomBitmap::SelectIntoMemDC(HGDIOBJ *previous)
     EnsureLoaded();
     if (!m_hImage || !SomMemDC)
         return false;
+    if (m_bStaysSelected && GetCurrentObject(SomMemDC, OBJ_BITMAP) == m_hImage) {
+        *previous = nullptr;
+        return true;
+    }
     *previous = SelectObject(SomMemDC, m_hImage);
     return *previous != nullptr;
+}
+
+void CSomBitmap::DeselectFromMemDC(HGDIOBJ previous)
+{
+    if (!m_bStaysSelected && previous)
+        SelectObject(SomMemDC, previous);
 }
 
 void CSomBitmap::Draw(HDC hdc, int x, int y, int cx, int cy, int frame)
@@ -236,7 +251,7 @@ void CSomBitmap::Draw(HDC hdc, int x, int y, int cx, int cy, int frame)
         return;
     SomStretchBlt(*this, hdc, x, y, cx, cy, SomMemDC, frame * m_nFrameWidth, m_nFrameWidth,
                   m_nHeight);
-    SelectObject(SomMemDC, previous);
+    DeselectFromMemDC(previous);
 }
 
 void CSomBitmap::DrawH(HDC hdc, int x, int y, int cx, int frame)
@@ -246,7 +261,7 @@ void CSomBitmap::DrawH(HDC hdc, int x, int y, int cx, int frame)
         return;
     SomStretchBlt(*this, hdc, x, y, cx, m_nHeight, SomMemDC, frame * m_nFrameWidth, m_nFrameWidth,
                   m_nHeight);
-    SelectObject(SomMemDC, previous);
+    DeselectFromMemDC(previous);
 }
 
 void CSomBitmap::DrawFrame(HDC hdc, int x, int y, int frame)
@@ -261,7 +276,7 @@ void CSomBitmap::DrawFrame(HDC hdc, int x, int y, int frame)
     if (!SelectIntoMemDC(&previous))
         return;
     SomBitBlt(*this, hdc, x, y, m_nFrameWidth, m_nHeight, SomMemDC, frame * m_nFrameWidth);
-    SelectObject(SomMemDC, previous);
+    DeselectFromMemDC(previous);
 }
 
 CSomBitmapHorizen3Part::CSomBitmapHorizen3Part(UINT_PTR source, WORD frameCount, BYTE kind,
@@ -298,7 +313,7 @@ void CSomBitmapHorizen3Part::DrawH(HDC hdc, int x, int y, int cx, int frame)
                       frameX + m_nLeftWidth, m_nRightStart - m_nLeftWidth, m_nHeight);
     SomBitBlt(*this, hdc, x + m_nLeftWidth + middle, y, rightWidth, m_nHeight, SomMemDC,
               frameX + m_nRightStart);
-    SelectObject(SomMemDC, previous);
+    DeselectFromMemDC(previous);
 }
 
 void SomStretchBlt(CSomBitmap &image, HDC dst, int x, int y, int cx, int cy, HDC src, int xSrc,

@@ -2,6 +2,11 @@
 // CSomBitmap: a strip of equal-width frames placed side by side in one image, loaded on
 // first use (normally from a "PNG" resource) and drawn one frame at a time. 32-bit images
 // hold premultiplied alpha and are alpha-blended; 24-bit images are copied.
+// A picture of the program's own (loaded from its source, or a DPI variant of one) stays
+// selected into SomMemDC after it is drawn, so that drawing it again (a button's states, one
+// after another) costs no selection; it is selected out before it is deleted or resampled. An
+// adopted handle (the grey desktop copy, which its owner reads elsewhere) is selected back
+// out after each draw.
 // CSomBitmapHorizen3Part widens a frame by stretching only its middle piece.
 #include <windows.h>
 
@@ -53,8 +58,11 @@ protected:
 
     // Frame metrics from the loaded handle (or all zero without one).
     void ReadMetrics();
-    // Selects the loaded image into SomMemDC around one blit; false when there is no image.
+    // Selects the loaded image into SomMemDC for one blit (unless it is selected already);
+    // false when there is no image. DeselectFromMemDC after the blit selects `previous` back
+    // for an adopted handle only.
     bool SelectIntoMemDC(HGDIOBJ *previous);
+    void DeselectFromMemDC(HGDIOBJ previous);
 
     UINT_PTR m_source;
     HANDLE m_hImage = nullptr;  // HBITMAP, or HICON for SOMBMP_ICON; owned
@@ -64,6 +72,7 @@ protected:
     WORD m_wConfiguredFrames;  // the frame count as declared; each load starts from it
     bool m_bHasAlpha = false;
     BYTE m_kind;
+    bool m_bStaysSelected = true;  // false for an adopted handle
     struct Variant {
         UINT dpi;
         CSomBitmap *image;

@@ -114,6 +114,15 @@ void CSomButton3::SetImage(CSomBitmap *image)
     RepaintWhole(*this);
 }
 
+bool CSomButton3::CurrentLook(SomLook *look) const
+{
+    CSomBitmap *shown = Shown();
+    if (!shown)
+        return false;
+    *look = {shown, StateIndex()};
+    return true;
+}
+
 void CSomButton3::OnCreate()
 {
     m_dwFlags |= SOMWS_TRANSPARENT;

@@ -41,7 +41,7 @@ private:
 
 // Both are push buttons to a screen reader; the owning window names a CSomButton3 (its
 // picture is all it shows), a CSomButton4 is named by its caption.
-class CSomButton3 : public CSomWnd, public ISomClickable, public ISomDpiAware {
+class CSomButton3 : public CSomWnd, public ISomClickable, public ISomDpiAware, public ISomLookKey {
 public:
     CSomButton3();
 
@@ -63,6 +63,8 @@ public:
     void Click() override;
     bool IsHot() const override { return m_state.IsHover(); }
     bool IsPressed() const override { return m_state.IsPressed(); }
+    // One frame of the picture for the host's DPI: all that the button draws.
+    bool CurrentLook(SomLook *look) const override;
 
 private:
     // The picture for the host's DPI.

@@ -8,6 +8,7 @@ HINSTANCE SomResourceInstance = nullptr;
 
 namespace {
 
+HGDIOBJ MemDcFirstBitmap = nullptr;
 HBITMAP PaintBufferBitmap = nullptr;
 HGDIOBJ PaintBufferPrevious = nullptr;
 
@@ -46,6 +47,8 @@ void CreateSomDrawingResources()
 {
     HDC screen = GetDC(nullptr);
     SomMemDC = CreateCompatibleDC(screen);
+    if (SomMemDC)
+        MemDcFirstBitmap = GetCurrentObject(SomMemDC, OBJ_BITMAP);
     CreatePaintBuffer(screen);
     ReleaseDC(nullptr, screen);
     CreateSomFonts();
@@ -58,4 +61,12 @@ void FreeSomDrawingResources()
     if (SomMemDC)
         DeleteDC(SomMemDC);
     SomMemDC = nullptr;
+    MemDcFirstBitmap = nullptr;
+}
+
+// cppcheck-suppress constParameter ; a GDI handle, compared here and selected out by the system
+void SomReleaseFromMemDC(HGDIOBJ bitmap)
+{
+    if (SomMemDC && bitmap && GetCurrentObject(SomMemDC, OBJ_BITMAP) == bitmap)
+        SelectObject(SomMemDC, MemDcFirstBitmap);
 }

@@ -6,8 +6,12 @@
 #include <windows.h>
 
 // Memory DC compatible with the screen: the source of every blit and the DC text is
-// measured in. Each user selects its object in and the previous one back out.
+// measured in. Each user selects its object in and the previous one back out, except the
+// program's own pictures (som/bitmap.h), the last of which stays selected after it is drawn.
 extern HDC SomMemDC;
+// Selects SomMemDC's first bitmap back in when `bitmap` is the one selected there, so that
+// `bitmap` can be deleted or selected elsewhere.
+void SomReleaseFromMemDC(HGDIOBJ bitmap);
 
 // The paint buffer: a 1024 x 128 screen-compatible off-screen surface in which transparent
 // elements that fit are composed before one copy to the window. Null when it could not be made.

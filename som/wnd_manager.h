@@ -9,12 +9,20 @@
 // Fonts, images and the paint buffer are separate process-wide objects; the manager only
 // uses the paint buffer.
 //
+// The window's composed client area is kept in a paint cache (som/paint_cache.h): a change
+// composes only its own area again (the background under it, then every element over it, in
+// the order of a full paint), and WM_PAINT and WM_PRINTCLIENT are one copy from the cache.
+// Every change that repaints marks its area stale: element repaints, show and hide, text and
+// picture changes, geometry, a new DPI, a new size, system colours. A host whose background
+// changes by itself says so with InvalidateBackground.
+//
 // For screen readers and keyboard users the manager also answers WM_GETOBJECT with an
 // accessible object whose children are the elements (som/accessible.h), raises the win
 // events of element changes, and keeps a keyboard focus over the buttons and links
 // (som/keyboard_focus.h). None of that adds an operation to the table below.
 #include "som/dpi_scale.h"
 #include "som/keyboard_focus.h"
+#include "som/paint_cache.h"
 #include "som/som_wnd.h"
 #include "som/tool_tip_adapter.h"
 
@@ -30,6 +38,17 @@ public:
 
 protected:
     ~ISomDpiAware() = default;
+};
+
+// An element that shows one of a few looks (a button's states): the host keeps each look
+// it has composed over the background and copies it back instead of painting the element
+// again. The look must say everything the element's pixels depend on; false when it cannot.
+class ISomLookKey {
+public:
+    virtual bool CurrentLook(SomLook *look) const = 0;
+
+protected:
+    ~ISomLookKey() = default;
 };
 
 // The host timer: hover is checked and every element ticks on it.
@@ -68,6 +87,16 @@ public:
     void DrawWnds(HDC hdc, const RECT *area) override;
 
     HWND HostWindow() const { return m_hWndHost; }
+
+    // What the host draws under `area` (client coordinates; null for the whole client area)
+    // is no longer what the cache holds: it is composed again at the next paint, and the
+    // window is invalidated there.
+    void InvalidateBackground(const RECT *area);
+    // Without the cache (off) the host paints straight onto its window, as a window must
+    // whose background moves with it on the screen or whose size makes a copy too costly;
+    // turning it off releases the cache at once. On by default.
+    void SetPaintCache(BOOL use);
+    BOOL UsesPaintCache() const { return m_bCacheWanted; }
 
     // The DPI the host's window is shown at, learned when the host binds to its window (96
     // before that), and the conversion of the window's 96-DPI layout units to its pixels.
@@ -115,6 +144,19 @@ protected:
                   int partHint);
 
 private:
+    // Brings the cache up to date (the stale part composed again) and TRUE; FALSE when the
+    // host paints without it. `hinted` is painted with `hint` when the stale part lies
+    // within `hintArea`, every other element with part hint 0.
+    BOOL ComposeCache(const CSomWnd *hinted, int hint, const RECT *hintArea);
+    // One element into the cache, where it meets the stale part's box: its background first
+    // when it is transparent, limited to its rectangle; then its rectangle leaves the clip
+    // region.
+    void ComposeWnd(CSomWnd *wnd, HDC cache, const RECT &box, int partHint);
+    // An element's look can be kept or put back when its whole rectangle is being composed
+    // (the stale part is that rectangle) and no other visible element meets it.
+    bool IsLookAlone(const CSomWnd *wnd, const RECT &box, SomLook *look) const;
+    void MarkStale(const RECT *area) { m_cache.MarkStale(area); }
+
     // The first visible, enabled element containing the client point, and the point
     // relative to it; null when none.
     CSomWnd *HitTest(POINT client, POINT *relative) const;
@@ -143,4 +185,6 @@ private:
     CSomWnd *m_pHover = nullptr;
     CSomKeyboardFocus m_focus{*this};
     CSomAccessible *m_pAccessible = nullptr;  // made at the first WM_GETOBJECT; one reference
+    BOOL m_bCacheWanted = TRUE;
+    CSomPaintCache m_cache;
 };

@@ -20,6 +20,10 @@ CFullScreenDialog::CFullScreenDialog(CSomBitmap *snapshot, int restMinutes, POIN
     : m_pSnapshot(snapshot), m_ptSnapshot(snapshotOrigin),
       m_nSecondsLeft(restMinutes > INT_MAX / 60 ? INT_MAX : restMinutes * 60)
 {
+    // Painted straight onto the window: its background is the grey copy under wherever the
+    // window stands, and a cache of a whole monitor would double what the copy costs in
+    // memory while a paint of it is already one copy of the snapshot.
+    SetPaintCache(FALSE);
 }
 
 CFullScreenDialog::~CFullScreenDialog() = default;

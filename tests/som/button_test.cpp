@@ -36,6 +36,9 @@ template <class Button> class ButtonClick : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Without the paint cache every repaint reaches the button, so the log shows each
+        // state it drew; a cached host puts a look it has kept back instead.
+        m_host.SetPaintCache(FALSE);
         ASSERT_TRUE(m_host.Create(HOST_X, HOST_Y, 400, 300));
         m_button.Create(&m_host, SOMWS_VISIBLE | SOMWS_AUTOSIZE, 0x10009);
         m_button.SetImage(m_strip.Get());

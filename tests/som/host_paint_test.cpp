@@ -1,6 +1,8 @@
-// How the host paints: elements first, each taken out of the clip region, the background
-// last; transparent elements composed in the paint buffer when they fit; single-element
-// repaints. Checked in the pixels of a real window and in the calls the elements receive.
+// How a host without the paint cache paints (the rest window's way): elements first, each
+// taken out of the clip region, the background last; transparent elements composed in the
+// paint buffer when they fit; single-element repaints straight onto the window. Checked in
+// the pixels of a real window and in the calls the elements receive. The cached paint is in
+// host_paint_cache_test.cpp.
 #include "som/button.h"
 #include "som/image_wnd.h"
 #include "som/som_resources.h"
@@ -31,6 +33,7 @@ class HostPaint : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_host.SetPaintCache(FALSE);
         ASSERT_TRUE(m_host.Create(20, 40, HOST_CX, HOST_CY));
         m_host.m_bLogBackground = true;
     }
