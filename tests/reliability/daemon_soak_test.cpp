@@ -75,6 +75,32 @@ protected:
         SettingsFileTest::TearDown();
     }
 
+    // One look at the daemon's windows, counting what came and went since the last look.
+    void Look(DWORD processId)
+    {
+        const DaemonWindows now = WindowsShown(processId);
+        if (now.prompt && !m_before.prompt)
+            ++m_nPrompts;
+        // The covers come a moment before the rest window and go a moment before it; what
+        // counts is that each rest had all of them, and that none stays behind.
+        if (now.rest && !m_before.rest) {
+            m_bCoveredAll = false;
+            ++m_nRestsBegun;
+        }
+        if (now.rest && now.covers == GetSystemMetrics(SM_CMONITORS) - 1)
+            m_bCoveredAll = true;
+        if (!now.rest && m_before.rest) {
+            if (!m_bCoveredAll)
+                ++m_nRestsNotCoveringAll;
+            ++m_nRestsEnded;
+        }
+        m_nLooksWithStrayCovers = !now.rest && now.covers ? m_nLooksWithStrayCovers + 1 : 0;
+        if (m_nLooksWithStrayCovers == kStrayLooks)
+            ++m_nCoversLeftBehind;
+        m_bAnyShown = now.prompt || now.rest || now.covers;
+        m_before = now;
+    }
+
     // Watches the daemon's windows until `cycles` more rests have come and gone, each after
     // a prompt. While the last of them is open, the next interval is made the longest, so
     // that the daemon is found counting afterwards. False on a time-out.
@@ -82,39 +108,83 @@ protected:
     {
         const DWORD pid = GetProcessId(vigil.Process());
         const DWORD start = GetTickCount();
-        DaemonWindows before;
-        int rests = 0;
-        bool coveredAll = true;
-        int looksWithStrayCovers = 0;
+        const int begun = m_nRestsBegun, ended = m_nRestsEnded;
+        bool madeLongest = false;
         while (GetTickCount() - start < timeoutMs && vigil.IsRunning()) {
-            const DaemonWindows now = WindowsShown(pid);
-            if (now.prompt && !before.prompt)
-                ++m_nPrompts;
-            // The covers come a moment before the rest window and go a moment before it;
-            // what counts is that each rest had all of them, and that none stays behind.
-            if (now.rest && !before.rest)
-                coveredAll = false;
-            if (now.rest && now.covers == GetSystemMetrics(SM_CMONITORS) - 1)
-                coveredAll = true;
-            if (!now.rest && before.rest && !coveredAll)
-                ++m_nRestsNotCoveringAll;
-            looksWithStrayCovers = !now.rest && now.covers ? looksWithStrayCovers + 1 : 0;
-            if (looksWithStrayCovers == kStrayLooks)
-                ++m_nCoversLeftBehind;
-            if (now.rest && !before.rest && ++rests == cycles)
+            Look(pid);
+            if (!madeLongest && m_nRestsBegun - begun == cycles) {
                 WriteSetting(L"interval", L"23");
-            if (!now.rest && before.rest && rests == cycles)
+                madeLongest = true;
+            }
+            if (m_nRestsEnded - ended == cycles)
                 return true;
-            before = now;
             Sleep(5);
         }
         return false;
     }
 
+    // The daemon's private memory while it counts. Even 23 hours of steps pass in well under
+    // a second here, so a window of ours fills the screen meanwhile, as a film would: the
+    // daemon lets an interval run out without a prompt then. Measured once none of its
+    // windows has been seen for half a second, so that nothing of a rest is left to free;
+    // the looks go on all the while, so that no prompt goes uncounted. 0 on a time-out.
+    double CountingMemory(CLaunchedProgram &vigil)
+    {
+        CFullScreenFilm film;
+        const DWORD pid = GetProcessId(vigil.Process());
+        const DWORD start = GetTickCount();
+        DWORD quietSince = GetTickCount();
+        while (GetTickCount() - start < kFirstCycleMs && vigil.IsRunning()) {
+            film.Pump();
+            Look(pid);
+            if (m_bAnyShown)
+                quietSince = GetTickCount();
+            else if (GetTickCount() - quietSince >= 500)
+                return PrivateBytes(vigil.Process());
+            Sleep(5);
+        }
+        return 0;
+    }
+
+    // A topmost window of this process over the whole primary monitor.
+    class CFullScreenFilm {
+    public:
+        CFullScreenFilm()
+        {
+            m_hWnd =
+                CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"film", WS_POPUP, 0,
+                                0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                nullptr, nullptr, nullptr, nullptr);
+            ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+            UpdateWindow(m_hWnd);
+        }
+        ~CFullScreenFilm()
+        {
+            DestroyWindow(m_hWnd);
+            Pump();
+        }
+        void Pump()
+        {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+        }
+
+    private:
+        HWND m_hWnd;
+    };
+
     int m_nPrompts = 0;
+    int m_nRestsBegun = 0, m_nRestsEnded = 0;
     int m_nRestsNotCoveringAll = 0;     // rests that never covered every monitor
     int m_nCoversLeftBehind = 0;        // covers seen without a rest for a while
     static const int kStrayLooks = 40;  // looks 5 ms apart: far longer than a rest's start or end
+
+private:
+    DaemonWindows m_before;
+    bool m_bCoveredAll = true;
+    bool m_bAnyShown = false;
+    int m_nLooksWithStrayCovers = 0;
 };
 
 TEST_F(DaemonSoak, HundredsOfPromptsAndRestsLeaveItRunningWithItsMemory)
@@ -128,16 +198,16 @@ TEST_F(DaemonSoak, HundredsOfPromptsAndRestsLeaveItRunningWithItsMemory)
     // One cycle first, so that what a first rest loads for good (pictures, fonts) is counted
     // before the measuring starts; then 23 hours of steps, a few seconds here, to measure in.
     ASSERT_TRUE(WatchCycles(vigil, 1, kFirstCycleMs)) << "the first rest did not come and go";
-    Sleep(500);
-    const double before = PrivateBytes(vigil.Process());
+    const double before = CountingMemory(vigil);
+    ASSERT_GT(before, 0) << "the daemon's windows did not go";
     ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);  // read after the next rest
 
     const DWORD start = GetTickCount();
     const bool completed = WatchCycles(vigil, kCycles + 1, kSoakMs);
     const DWORD seconds = (GetTickCount() - start) / 1000;
-    Sleep(500);
+    const double after = CountingMemory(vigil);
     ASSERT_TRUE(vigil.IsRunning()) << "the daemon ended during the soak";
-    const double after = PrivateBytes(vigil.Process());
+    ASSERT_GT(after, 0) << "the daemon's windows did not go";
     std::cout << "[   NOTE   ] " << m_nPrompts << " prompts in " << seconds << " s; private memory "
               << before / 1048576 << " MB before, " << after / 1048576 << " MB after\n";
     EXPECT_TRUE(completed) << "fewer than " << kCycles << " cycles came within the time";
