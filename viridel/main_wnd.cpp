@@ -110,10 +110,14 @@ LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL &)
                                           GetSystemMetrics(SM_CXSMICON),
                                           GetSystemMetrics(SM_CYSMICON), LR_SHARED)),
             FALSE);
+    MarkStartupStep("title and icons");
 
+    // Nothing is painted while the window is being made: it is still hidden, and its first
+    // paint draws it whole. So only the pictures that paint shows are decoded.
+    LockUpdate();
     CreateElements();
     m_bLayoutReady = true;
-    MarkStartupStep("title, icons, elements created");
+    MarkStartupStep("elements created");
 
     // The window takes the background's size; the WM_SIZE of the move cuts its shape and
     // places the elements.
@@ -123,6 +127,7 @@ LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL &)
     MarkStartupStep("window sized, shaped, centred");
 
     RefreshView();
+    UnlockUpdate();
     MarkStartupStep("view refreshed from the settings");
     if (!SetTimer(kFinishStartupTimer, USER_TIMER_MINIMUM))
         FinishStartup();
