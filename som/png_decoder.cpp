@@ -50,8 +50,14 @@ void Premultiply(BYTE *bits, png_uint_32 width, png_uint_32 height, size_t strid
         BYTE *pixel = bits + y * stride;
         for (png_uint_32 x = 0; x < width; ++x, pixel += 4) {
             const unsigned alpha = pixel[3];
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = static_cast<BYTE>(pixel[c] * alpha / 255);
+            // Opaque pixels, most of every picture, keep their colour as they are.
+            if (alpha == 255)
+                continue;
+            for (int c = 0; c < 3; ++c) {
+                // c * alpha / 255, truncated: exact for every product up to 255 * 255.
+                const unsigned product = pixel[c] * alpha;
+                pixel[c] = static_cast<BYTE>((product + 1 + (product >> 8)) >> 8);
+            }
         }
     }
 }

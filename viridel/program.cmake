@@ -22,7 +22,7 @@ endfunction()
 
 # Every library outside the system's known set that the program links is loaded on first call
 # (cmake/delay_load.cmake), after the entry has limited the search to the system folder.
-set(VIRIDEL_DELAY_LOADED version wintrust bcrypt comctl32 msimg32 oleacc)
+set(VIRIDEL_DELAY_LOADED version wintrust bcrypt comctl32 msimg32 oleacc oleaut32)
 set(VIRIDEL_DELAY_LOADED ${VIRIDEL_DELAY_LOADED} PARENT_SCOPE)
 
 add_executable(OrvaneViridel WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
