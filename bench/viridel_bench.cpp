@@ -242,7 +242,7 @@ void ReadStepFile(const std::wstring &path, std::vector<StartupStep> &steps)
 
 // The timed build's steps, each by the median of its end over the runs, in that order, with
 // the time since the step before.
-void PrintStartupSteps(std::vector<StartupStep> steps, int runs)
+void PrintStartupSteps(std::vector<StartupStep> steps, int runs, double minimalIdleAt)
 {
     if (steps.empty()) {
         std::printf("  its steps: not measured (the timed build wrote none)\n");
@@ -267,6 +267,9 @@ void PrintStartupSteps(std::vector<StartupStep> steps, int runs)
         PrintRow("    " + step.name, since, end, "", 0, "");
         before = at;
     }
+    char end[64];
+    std::snprintf(end, sizeof end, "ends at %.1f ms", minimalIdleAt);
+    PrintRow("    the minimal program's first wait for input", "", end, "", 0, "");
 }
 
 void StartUps(const BenchFolders &folders)
@@ -277,10 +280,13 @@ void StartUps(const BenchFolders &folders)
     WriteSetting(L"interval", L"2");
     WriteSetting(L"resttime", L"5");
     const int runs = 9;
-    std::vector<double> ours, minimal;
+    std::vector<double> ours, minimal, minimalIdleAt;
     for (int i = 0; i < runs; ++i) {
         ours.push_back(StartUp(folders.bin + L"\\OrvaneViridel.exe", L""));
-        minimal.push_back(StartUp(folders.bench + L"\\bench_reference.exe", L"window"));
+        double idleAt = 0;
+        minimal.push_back(
+            StartUp(folders.bench + L"\\bench_reference.exe", L"window", {}, 0, &idleAt));
+        minimalIdleAt.push_back(idleAt);
     }
     const double o = Median(ours), m = Median(minimal);
     PrintRow("start-up to the end of the first paint", Milliseconds(o),
@@ -307,7 +313,7 @@ void StartUps(const BenchFolders &folders)
         ReadStepFile(stepFile, steps);
     }
     DeleteFileW(stepFile.c_str());
-    PrintStartupSteps(steps, runs);
+    PrintStartupSteps(steps, runs, Median(minimalIdleAt));
 }
 
 BOOL CALLBACK CollectImage(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param)
