@@ -12,7 +12,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -188,22 +190,108 @@ HWND WindowOf(DWORD processId)
     return search.found;
 }
 
+ULONGLONG Ticks(const FILETIME &time)
+{
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
 // Seconds from the process's start to the end of its first paint: the moment its thread
-// first waits for input with nothing, not even a paint, left to do.
-double StartUp(const std::wstring &exe, const std::wstring &arguments)
+// first waits for input with nothing, not even a paint, left to do. `settle` keeps the
+// program open that much longer, for the work it does after its first paint; `idleAt`, if
+// given, gets that moment in milliseconds since the system created the process.
+double StartUp(const std::wstring &exe, const std::wstring &arguments,
+               const std::vector<std::wstring> &environment = {}, DWORD settle = 0,
+               double *idleAt = nullptr)
 {
     CBenchProcess process;
     const double start = Now();
-    if (!process.Start(exe, arguments))
+    if (!process.Start(exe, arguments, environment))
         return 0;
     if (WaitForInputIdle(process.Handle(), 15000) != 0)
         return 0;
     const double seconds = Now() - start;
+    FILETIME now, created, exited, kernel, user;
+    GetSystemTimePreciseAsFileTime(&now);
+    if (idleAt && GetProcessTimes(process.Handle(), &created, &exited, &kernel, &user))
+        *idleAt = static_cast<double>(Ticks(now) - Ticks(created)) / 10000.0;
+    if (settle)
+        Sleep(settle);
     if (HWND window = WindowOf(process.Id()))
         PostMessageW(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(process.Handle(), 5000) != WAIT_OBJECT_0)
         process.Terminate();
     return seconds;
+}
+
+// The step that ends when the program first waits for input, which the bench sees.
+const char kFirstPaintStep[] = "first paint, to the first wait for input";
+
+// One step of the timed build's start-up, over its runs: when it ended (milliseconds since
+// the process was created) and how many pictures had been decoded by then.
+struct StartupStep {
+    std::string name;
+    std::vector<double> endedAt, decoded;
+};
+
+// Adds one run's step file to `steps`: a line a step, "milliseconds<TAB>pictures<TAB>step",
+// the picture count empty where it is not known.
+void ReadStepFile(const std::wstring &path, std::vector<StartupStep> &steps)
+{
+    FILE *file = _wfopen(path.c_str(), L"r");
+    if (!file)
+        return;
+    char line[256];
+    while (std::fgets(line, sizeof line, file)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        const size_t tab1 = text.find('\t');
+        const size_t tab2 = tab1 == std::string::npos ? tab1 : text.find('\t', tab1 + 1);
+        if (tab2 == std::string::npos)
+            continue;
+        const std::string name = text.substr(tab2 + 1);
+        const std::string pictures = text.substr(tab1 + 1, tab2 - tab1 - 1);
+        auto step = std::find_if(steps.begin(), steps.end(),
+                                 [&](const StartupStep &s) { return s.name == name; });
+        if (step == steps.end())
+            step = steps.insert(steps.end(), StartupStep{name, {}, {}});
+        step->endedAt.push_back(std::atof(text.c_str()));
+        if (!pictures.empty())
+            step->decoded.push_back(std::atof(pictures.c_str()));
+    }
+    std::fclose(file);
+}
+
+// The timed build's steps, each by the median of its end over the runs, in that order, with
+// the time since the step before.
+void PrintStartupSteps(std::vector<StartupStep> steps, int runs, double minimalIdleAt)
+{
+    if (steps.empty()) {
+        std::printf("  its steps: not measured (the timed build wrote none)\n");
+        return;
+    }
+    std::sort(steps.begin(), steps.end(), [](const StartupStep &a, const StartupStep &b) {
+        return Median(a.endedAt) < Median(b.endedAt);
+    });
+    std::printf("  its steps in the timed build, median of %d runs (the steps after the first\n"
+                "  paint are what the program does once the window is shown):\n",
+                runs);
+    double before = 0;
+    for (const StartupStep &step : steps) {
+        const double at = Median(step.endedAt);
+        char since[32], end[64];
+        std::snprintf(since, sizeof since, "+%.1f ms", at - before);
+        if (step.decoded.empty())
+            std::snprintf(end, sizeof end, "ends at %.1f ms", at);
+        else
+            std::snprintf(end, sizeof end, "ends at %.1f ms, %.0f pictures decoded", at,
+                          Median(step.decoded));
+        PrintRow("    " + step.name, since, end, "", 0, "");
+        before = at;
+    }
+    char end[64];
+    std::snprintf(end, sizeof end, "ends at %.1f ms", minimalIdleAt);
+    PrintRow("    the minimal program's first wait for input", "", end, "", 0, "");
 }
 
 void StartUps(const BenchFolders &folders)
@@ -213,15 +301,41 @@ void StartUps(const BenchFolders &folders)
     // them.
     WriteSetting(L"interval", L"2");
     WriteSetting(L"resttime", L"5");
-    std::vector<double> ours, minimal;
-    for (int i = 0; i < 9; ++i) {
+    const int runs = 9;
+    std::vector<double> ours, minimal, minimalIdleAt;
+    for (int i = 0; i < runs; ++i) {
         ours.push_back(StartUp(folders.bin + L"\\OrvaneViridel.exe", L""));
-        minimal.push_back(StartUp(folders.bench + L"\\bench_reference.exe", L"window"));
+        double idleAt = 0;
+        minimal.push_back(
+            StartUp(folders.bench + L"\\bench_reference.exe", L"window", {}, 0, &idleAt));
+        minimalIdleAt.push_back(idleAt);
     }
     const double o = Median(ours), m = Median(minimal);
     PrintRow("start-up to the end of the first paint", Milliseconds(o),
              "minimal program with one window", Milliseconds(m), m > 0 ? o / m : 0,
-             Target("<= 1.5x", m > 0 ? o / m : 0, 1.5));
+             Target("<= 1.2x", m > 0 ? o / m : 0, 1.2));
+
+    // The same start in the timed build, which writes when each of its steps ended; it stays
+    // open a while for the steps after the first paint.
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring stepFile = std::wstring(temp) + L"orvane_startup_steps.txt";
+    std::vector<StartupStep> steps;
+    for (int i = 0; i < runs; ++i) {
+        DeleteFileW(stepFile.c_str());
+        double idleAt = 0;
+        if (StartUp(folders.bench + L"\\OrvaneViridelSteps.exe", L"",
+                    {L"ORVANE_STARTUP_STEPS_FILE=" + stepFile}, 500, &idleAt) <= 0)
+            continue;
+        FILE *file = _wfopen(stepFile.c_str(), L"a");
+        if (file) {
+            std::fprintf(file, "%.3f\t\t%s\n", idleAt, kFirstPaintStep);
+            std::fclose(file);
+        }
+        ReadStepFile(stepFile, steps);
+    }
+    DeleteFileW(stepFile.c_str());
+    PrintStartupSteps(steps, runs, Median(minimalIdleAt));
 }
 
 BOOL CALLBACK CollectImage(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param)

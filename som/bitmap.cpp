@@ -12,6 +12,9 @@ namespace {
 // Source values below this are resource ids; anything else points at a file path.
 const UINT_PTR SOM_MAX_RESOURCE_ID = 0xFFFF;
 
+// Pictures decoded from resources and files so far, by every bitmap of the process.
+unsigned DecodedImages = 0;
+
 HINSTANCE ResourceModule()
 {
     return SomResourceInstance ? SomResourceInstance : GetModuleHandleW(nullptr);
@@ -30,8 +33,8 @@ HBITMAP DecodePngFile(const wchar_t *path, BYTE kind)
         BYTE *buffer = static_cast<BYTE *>(std::malloc(size ? size : 1));
         if (buffer) {
             size_t read = std::fread(buffer, 1, size, file);
-            if (kind == SOMBMP_PNG)
-                image = SomDecodePng(buffer, read);
+            if (kind == SOMBMP_PNG && (image = SomDecodePng(buffer, read)) != nullptr)
+                ++DecodedImages;
             std::free(buffer);
         }
     }
@@ -42,7 +45,9 @@ HBITMAP DecodePngFile(const wchar_t *path, BYTE kind)
 // The scales, in per cent, for which a program may ship drawings of its own.
 const int kDrawnScales[] = {125, 150, 175, 200};
 
-HBITMAP DecodePngResource(UINT id, const wchar_t *type = L"PNG")
+// The bytes of a resource of the image module; null when there is none. Resources stay
+// mapped as long as the module is loaded.
+const BYTE *ResourceBytes(UINT id, const wchar_t *type, DWORD *size)
 {
     HINSTANCE module = ResourceModule();
     HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), type);
@@ -51,17 +56,40 @@ HBITMAP DecodePngResource(UINT id, const wchar_t *type = L"PNG")
     HGLOBAL loaded = LoadResource(module, info);
     if (!loaded)
         return nullptr;
-    HBITMAP image = nullptr;
-    DWORD size = SizeofResource(module, info);
-    if (const void *data = LockResource(loaded))
-        image = SomDecodePng(static_cast<const BYTE *>(data), size);
-    FreeResource(loaded);
+    *size = SizeofResource(module, info);
+    return static_cast<const BYTE *>(LockResource(loaded));
+}
+
+HBITMAP DecodePngResource(UINT id, const wchar_t *type = L"PNG")
+{
+    DWORD size = 0;
+    const BYTE *data = ResourceBytes(id, type, &size);
+    HBITMAP image = data ? SomDecodePng(data, size) : nullptr;
+    if (image)
+        ++DecodedImages;
     return image;
+}
+
+bool ReadPngResourceMetrics(UINT id, const wchar_t *type, SomPngMetrics *metrics)
+{
+    DWORD size = 0;
+    const BYTE *data = ResourceBytes(id, type, &size);
+    return data && SomReadPngMetrics(data, size, metrics);
+}
+
+void ScaleResourceType(int percent, wchar_t (&type)[16])
+{
+    wsprintfW(type, L"PNG%d", percent);
 }
 
 const BLENDFUNCTION SOM_PREMULTIPLIED_OVER = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
 
 }  // namespace
+
+unsigned SomDecodedImageCount()
+{
+    return DecodedImages;
+}
 
 CSomBitmap::CSomBitmap(UINT_PTR source, WORD frameCount, BYTE kind)
     : m_source(source), m_wFrameCount(frameCount), m_wConfiguredFrames(frameCount), m_kind(kind)
@@ -75,11 +103,12 @@ CSomBitmap::CSomBitmap(HBITMAP handle)
     ReadMetrics();
 }
 
-CSomBitmap::CSomBitmap(HBITMAP handle, WORD frameCount)
-    : m_source(0), m_hImage(handle), m_wFrameCount(frameCount), m_wConfiguredFrames(frameCount),
-      m_kind(SOMBMP_PNG)
+CSomBitmap::CSomBitmap(const VariantSource &source)
+    : m_source(0), m_nFrameWidth(source.frameWidth), m_nHeight(source.height),
+      m_wFrameCount(source.base->m_wFrameCount), m_wConfiguredFrames(source.base->m_wFrameCount),
+      m_bHasAlpha(source.hasAlpha), m_kind(SOMBMP_PNG), m_bMetricsKnown(true),
+      m_variantSource(source)
 {
-    ReadMetrics();
 }
 
 CSomBitmap::~CSomBitmap()
@@ -92,30 +121,29 @@ CSomBitmap::~CSomBitmap()
     }
 }
 
-CSomBitmap *CSomBitmap::MakeVariant(HBITMAP handle, UINT)
+CSomBitmap *CSomBitmap::MakeVariant(const VariantSource &source)
 {
-    return new (std::nothrow) CSomBitmap(handle, m_wFrameCount);
+    return new (std::nothrow) CSomBitmap(source);
 }
 
 CSomBitmap &CSomBitmap::ForDpi(UINT dpi)
 {
-    if (dpi == SOM_BASE_DPI || dpi == 0 || m_kind == SOMBMP_ICON)
+    if (dpi == SOM_BASE_DPI || dpi == 0 || m_kind == SOMBMP_ICON || m_variantSource.base)
         return *this;
     for (const Variant &variant : m_variants) {
         if (variant.dpi == dpi)
             return *variant.image;
     }
-    EnsureLoaded();
-    if (!m_hImage || !m_wFrameCount)
+    EnsureMetrics();
+    if (!m_wFrameCount)
         return *this;
     const SomDpi scale{dpi};
-    const int frameWidth = scale.Scale(m_nFrameWidth), height = scale.Scale(m_nHeight);
-    if (frameWidth <= 0 || height <= 0)
+    VariantSource source = {this,  dpi, scale.Scale(m_nFrameWidth), scale.Scale(m_nHeight),
+                            false, 0};
+    if (source.frameWidth <= 0 || source.height <= 0)
         return *this;
-
-    HBITMAP drawn = nullptr;
-    const bool isResource = m_source < SOM_MAX_RESOURCE_ID && m_kind == SOMBMP_PNG;
-    if (isResource) {
+    source.hasAlpha = m_bHasAlpha;
+    if (m_source < SOM_MAX_RESOURCE_ID && m_kind == SOMBMP_PNG) {
         // The drawing for exactly this scale, else the nearest larger one, else the largest.
         const int percent = scale.Percent();
         int order[1 + sizeof kDrawnScales / sizeof kDrawnScales[0]];
@@ -130,35 +158,19 @@ CSomBitmap &CSomBitmap::ForDpi(UINT dpi)
             if (kDrawnScales[i] < percent)
                 order[count++] = kDrawnScales[i];
         }
-        for (int i = 0; i < count && !drawn; ++i) {
+        for (int i = 0; i < count && !source.drawnPercent; ++i) {
             wchar_t type[16];
-            wsprintfW(type, L"PNG%d", order[i]);
-            drawn = DecodePngResource(static_cast<UINT>(m_source), type);
+            ScaleResourceType(order[i], type);
+            SomPngMetrics drawn;
+            if (ReadPngResourceMetrics(static_cast<UINT>(m_source), type, &drawn)) {
+                source.drawnPercent = order[i];
+                source.hasAlpha = drawn.hasAlpha;
+            }
         }
     }
-    HBITMAP handle = nullptr;
-    if (drawn) {
-        BITMAP info = {};
-        GetObjectW(drawn, sizeof(info), &info);
-        if (info.bmWidth == frameWidth * m_wFrameCount && info.bmHeight == height) {
-            handle = drawn;
-        } else {
-            handle = SomResampleFrames(drawn, m_wFrameCount, frameWidth, height);
-            DeleteObject(drawn);
-        }
-    } else {
-        // Its bits are read, which a bitmap selected into a DC does not allow everywhere.
-        SomReleaseFromMemDC(m_hImage);
-        handle =
-            SomResampleFrames(static_cast<HBITMAP>(m_hImage), m_wFrameCount, frameWidth, height);
-    }
-    if (!handle)
+    CSomBitmap *variant = MakeVariant(source);
+    if (!variant)
         return *this;
-    CSomBitmap *variant = MakeVariant(handle, dpi);
-    if (!variant) {
-        DeleteObject(handle);
-        return *this;
-    }
     try {
         m_variants.push_back({dpi, variant});
     } catch (const std::bad_alloc &) {
@@ -166,6 +178,49 @@ CSomBitmap &CSomBitmap::ForDpi(UINT dpi)
         return *this;
     }
     return *variant;
+}
+
+HBITMAP CSomBitmap::LoadVariant()
+{
+    const VariantSource &source = m_variantSource;
+    HBITMAP drawn = nullptr;
+    if (source.drawnPercent) {
+        wchar_t type[16];
+        ScaleResourceType(source.drawnPercent, type);
+        drawn = DecodePngResource(static_cast<UINT>(source.base->m_source), type);
+    }
+    if (!drawn) {
+        source.base->EnsureLoaded();
+        // Its bits are read, which a bitmap selected into a DC does not allow everywhere.
+        SomReleaseFromMemDC(source.base->m_hImage);
+        return SomResampleFrames(static_cast<HBITMAP>(source.base->m_hImage), m_wFrameCount,
+                                 source.frameWidth, source.height);
+    }
+    BITMAP info = {};
+    GetObjectW(drawn, sizeof(info), &info);
+    if (info.bmWidth == source.frameWidth * m_wFrameCount && info.bmHeight == source.height)
+        return drawn;
+    HBITMAP resampled = SomResampleFrames(drawn, m_wFrameCount, source.frameWidth, source.height);
+    DeleteObject(drawn);
+    return resampled;
+}
+
+void CSomBitmap::EnsureMetrics()
+{
+    if (m_hImage || m_bMetricsKnown)
+        return;
+    SomPngMetrics metrics;
+    if (!m_bLoadFailed && !m_variantSource.base && m_kind == SOMBMP_PNG &&
+        m_source < SOM_MAX_RESOURCE_ID && m_wConfiguredFrames &&
+        ReadPngResourceMetrics(static_cast<UINT>(m_source), L"PNG", &metrics)) {
+        m_wFrameCount = m_wConfiguredFrames;
+        m_nFrameWidth = metrics.width / m_wFrameCount;
+        m_nHeight = metrics.height;
+        m_bHasAlpha = metrics.hasAlpha;
+        m_bMetricsKnown = true;
+        return;
+    }
+    EnsureLoaded();
 }
 
 void CSomBitmap::EnsureLoaded()
@@ -176,7 +231,9 @@ void CSomBitmap::EnsureLoaded()
     // count so that a load which finally succeeds divides by it, not by zero.
     m_wFrameCount = m_wConfiguredFrames;
     const bool isPath = m_source >= SOM_MAX_RESOURCE_ID;
-    if (m_kind == SOMBMP_BMP) {
+    if (m_variantSource.base) {
+        m_hImage = LoadVariant();
+    } else if (m_kind == SOMBMP_BMP) {
         if (isPath)
             m_hImage = LoadImageW(nullptr, reinterpret_cast<const wchar_t *>(m_source),
                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE);
@@ -188,6 +245,8 @@ void CSomBitmap::EnsureLoaded()
     } else if (m_kind == SOMBMP_PNG) {
         m_hImage = DecodePngResource(static_cast<UINT>(m_source));
     }
+    m_bLoadFailed = !m_hImage;
+    m_bMetricsKnown = false;
     if (!m_hImage)
         m_wFrameCount = 0;
     ReadMetrics();
@@ -209,19 +268,19 @@ void CSomBitmap::ReadMetrics()
 
 int CSomBitmap::FrameWidth()
 {
-    EnsureLoaded();
+    EnsureMetrics();
     return m_nFrameWidth;
 }
 
 int CSomBitmap::Height()
 {
-    EnsureLoaded();
+    EnsureMetrics();
     return m_nHeight;
 }
 
 bool CSomBitmap::HasAlpha()
 {
-    EnsureLoaded();
+    EnsureMetrics();
     return m_bHasAlpha;
 }
 
@@ -285,18 +344,19 @@ CSomBitmapHorizen3Part::CSomBitmapHorizen3Part(UINT_PTR source, WORD frameCount,
 {
 }
 
-CSomBitmap *CSomBitmapHorizen3Part::MakeVariant(HBITMAP handle, UINT dpi)
+CSomBitmapHorizen3Part::CSomBitmapHorizen3Part(const VariantSource &source, int leftWidth,
+                                               int rightStart)
+    : CSomBitmap(source), m_nLeftWidth(leftWidth), m_nRightStart(rightStart)
 {
-    auto *variant = new (std::nothrow) CSomBitmapHorizen3Part(0, m_wFrameCount, SOMBMP_PNG, 0, 0);
-    if (!variant)
-        return nullptr;
-    variant->m_hImage = handle;
-    variant->ReadMetrics();
+}
+
+CSomBitmap *CSomBitmapHorizen3Part::MakeVariant(const VariantSource &source)
+{
     // The fixed pieces keep their scaled widths; the middle takes what is left.
-    const SomDpi scale{dpi};
-    variant->m_nLeftWidth = scale.Scale(m_nLeftWidth);
-    variant->m_nRightStart = variant->m_nFrameWidth - scale.Scale(m_nFrameWidth - m_nRightStart);
-    return variant;
+    const SomDpi scale{source.dpi};
+    return new (std::nothrow)
+        CSomBitmapHorizen3Part(source, scale.Scale(m_nLeftWidth),
+                               source.frameWidth - scale.Scale(m_nFrameWidth - m_nRightStart));
 }
 
 void CSomBitmapHorizen3Part::DrawH(HDC hdc, int x, int y, int cx, int frame)

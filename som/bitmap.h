@@ -34,8 +34,11 @@ public:
     // Frame `frame` at natural size with its top-left at (x, y).
     void DrawFrame(HDC hdc, int x, int y, int frame);
 
-    // Loads the image if it is not loaded yet. The metric readers below call it first.
+    // Loads (decodes) the image if it is not loaded yet. Every drawing call does it first.
     void EnsureLoaded();
+    // The metrics of the image as it decodes. A "PNG" resource's are read from its chunks
+    // without decoding it, so sizing an element or a window from a picture does not decode
+    // it; any other source, and a picture whose decoding has failed, is loaded to tell.
     int FrameWidth();
     int Height();
     bool HasAlpha();
@@ -48,14 +51,28 @@ public:
     // (the same resource id under type "PNG" plus the scale in per cent, "PNG150"), else the
     // nearest larger drawing, else the largest, resampled with a tent filter (an area average
     // when reducing, bilinear when enlarging). Without a picture the variant is this one.
+    // The variant knows its metrics at once and is decoded (or resampled) on its first
+    // drawing; the 96-DPI picture is decoded only when the variant is resampled from it.
     CSomBitmap &ForDpi(UINT dpi);
 
 protected:
-    // A variant: takes ownership of `handle`, whose strip holds `frameCount` frames.
-    CSomBitmap(HBITMAP handle, WORD frameCount);
-    // A variant of this picture in `handle`; the three-part bitmap keeps its fixed pieces.
-    virtual CSomBitmap *MakeVariant(HBITMAP handle, UINT dpi);
+    // What a variant of a picture is made from and how large it is.
+    struct VariantSource {
+        CSomBitmap *base;  // the 96-DPI picture
+        UINT dpi;
+        int frameWidth, height;
+        bool hasAlpha;
+        int drawnPercent;  // the scale of the program's own drawing it is taken from, or 0
+    };
+    // A variant: unloaded, its metrics known.
+    explicit CSomBitmap(const VariantSource &source);
+    // A variant of this picture; the three-part bitmap keeps its fixed pieces.
+    virtual CSomBitmap *MakeVariant(const VariantSource &source);
 
+    // The metrics without decoding where the source allows it (see FrameWidth).
+    void EnsureMetrics();
+    // Decodes a variant's drawing, or resamples the 96-DPI picture, to its size.
+    HBITMAP LoadVariant();
     // Frame metrics from the loaded handle (or all zero without one).
     void ReadMetrics();
     // Selects the loaded image into SomMemDC for one blit (unless it is selected already);
@@ -73,11 +90,15 @@ protected:
     bool m_bHasAlpha = false;
     BYTE m_kind;
     bool m_bStaysSelected = true;  // false for an adopted handle
+    bool m_bMetricsKnown = false;  // the metrics hold although nothing is loaded yet
+    bool m_bLoadFailed = false;    // the last load failed: the metrics are those of no image
     struct Variant {
         UINT dpi;
         CSomBitmap *image;
     };
     std::vector<Variant> m_variants;  // owned
+    // For a variant: where it comes from (m_variantSource.base is null for any other bitmap).
+    VariantSource m_variantSource = {};
 };
 
 class CSomBitmapHorizen3Part : public CSomBitmap {
@@ -88,9 +109,11 @@ public:
     void DrawH(HDC hdc, int x, int y, int cx, int frame) override;
 
 protected:
-    CSomBitmap *MakeVariant(HBITMAP handle, UINT dpi) override;
+    CSomBitmap *MakeVariant(const VariantSource &source) override;
 
 private:
+    CSomBitmapHorizen3Part(const VariantSource &source, int leftWidth, int rightStart);
+
     int m_nLeftWidth;
     int m_nRightStart;
 };
@@ -98,6 +121,20 @@ private:
 // Decodes a PNG held in memory into a top-down 24- or 32-bit DIB section (32-bit with
 // premultiplied alpha). Null on any failure; never reads past `size` bytes.
 HBITMAP SomDecodePng(const BYTE *data, size_t size);
+
+// How many pictures the process has decoded from "PNG" resources and files so far.
+unsigned SomDecodedImageCount();
+
+// What a PNG decodes to, read from its chunks without decoding it: its size, and whether the
+// decoder makes a 32-bit image with alpha of it (an alpha channel or a transparency chunk).
+struct SomPngMetrics {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+};
+// False for anything that is not a whole PNG: no signature, no header first, a chunk that
+// runs past `size`, no image data, or no end chunk. Never reads past `size` bytes.
+bool SomReadPngMetrics(const BYTE *data, size_t size, SomPngMetrics *metrics);
 
 // `source` (a 24- or 32-bit DIB section strip of `frames` equal frames) resampled frame by
 // frame to frames of frameWidth x height, as a new top-down DIB section of the same depth;

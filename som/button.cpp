@@ -107,8 +107,8 @@ void CSomButton3::SetImage(CSomBitmap *image)
 {
     m_pImage = image;
     if (image && (m_dwFlags & SOMWS_AUTOSIZE) && m_pManager) {
+        // The size comes from the picture's header; the picture is decoded when it is drawn.
         CSomBitmap *shown = Shown();
-        shown->EnsureLoaded();
         m_pManager->SetWndSize(this, shown->FrameWidth(), shown->Height());
     }
     RepaintWhole(*this);
@@ -133,7 +133,6 @@ void CSomButton3::OnCreate()
 void CSomButton3::OnDpiChanged()
 {
     if (CSomBitmap *shown = Shown()) {
-        shown->EnsureLoaded();
         if (shown->FrameWidth() != 0 && (m_dwFlags & SOMWS_AUTOSIZE) && m_pManager)
             m_pManager->SetWndSize(this, shown->FrameWidth(), shown->Height());
     }

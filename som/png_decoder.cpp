@@ -50,8 +50,14 @@ void Premultiply(BYTE *bits, png_uint_32 width, png_uint_32 height, size_t strid
         BYTE *pixel = bits + y * stride;
         for (png_uint_32 x = 0; x < width; ++x, pixel += 4) {
             const unsigned alpha = pixel[3];
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = static_cast<BYTE>(pixel[c] * alpha / 255);
+            // Opaque pixels, most of every picture, keep their colour as they are.
+            if (alpha == 255)
+                continue;
+            for (int c = 0; c < 3; ++c) {
+                // c * alpha / 255, truncated: exact for every product up to 255 * 255.
+                const unsigned product = pixel[c] * alpha;
+                pixel[c] = static_cast<BYTE>((product + 1 + (product >> 8)) >> 8);
+            }
         }
     }
 }
@@ -112,4 +118,51 @@ HBITMAP SomDecodePng(const BYTE *data, size_t size)
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return dib;
+}
+
+bool SomReadPngMetrics(const BYTE *data, size_t size, SomPngMetrics *metrics)
+{
+    if (!data || !metrics || size < SOM_PNG_SIGNATURE_SIZE ||
+        png_sig_cmp(data, 0, SOM_PNG_SIGNATURE_SIZE) != 0)
+        return false;
+    const auto bigEndian = [&](size_t at) {
+        return static_cast<png_uint_32>(data[at]) << 24 |
+               static_cast<png_uint_32>(data[at + 1]) << 16 |
+               static_cast<png_uint_32>(data[at + 2]) << 8 | data[at + 3];
+    };
+    // Chunk by chunk to the end marker: a length, a type, the data and a checksum each.
+    bool header = false, transparency = false, imageData = false;
+    int colourType = 0;
+    for (size_t at = SOM_PNG_SIGNATURE_SIZE; size - at >= 12;) {
+        const png_uint_32 length = bigEndian(at);
+        if (length > PNG_UINT_31_MAX || length > size - at - 12)
+            return false;
+        const BYTE *type = data + at + 4;
+        const BYTE *body = data + at + 8;
+        if (!header) {
+            // The header comes first, and says everything the metrics need.
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13)
+                return false;
+            const png_uint_32 width = bigEndian(at + 8), height = bigEndian(at + 12);
+            colourType = body[9];
+            if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX ||
+                (colourType != PNG_COLOR_TYPE_GRAY && colourType != PNG_COLOR_TYPE_RGB &&
+                 colourType != PNG_COLOR_TYPE_PALETTE && colourType != PNG_COLOR_TYPE_GRAY_ALPHA &&
+                 colourType != PNG_COLOR_TYPE_RGB_ALPHA))
+                return false;
+            metrics->width = static_cast<int>(width);
+            metrics->height = static_cast<int>(height);
+            header = true;
+        } else if (std::memcmp(type, "tRNS", 4) == 0 && !imageData) {
+            transparency = true;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            imageData = true;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            // The decoder gives four channels to an image with alpha or a transparency chunk.
+            metrics->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) || transparency;
+            return imageData;
+        }
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include "som/som_image_table.h"
 #include "som/som_resources.h"
+#include "viridel/startup_steps.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void InitSomResources()
 {
     CreateSomDrawingResources();
     ViridelImages.Create();
+    MarkStartupStep("drawing resources: DC, paint buffer, fonts");
 }
 
 void FreeSomResources()

@@ -8,9 +8,9 @@
 #include "som/dpi_scale.h"
 #include "viridel/color_mode.h"
 #include "viridel/main_wnd.h"
+#include "viridel/startup_steps.h"
 
 #include <windows.h>
-#include <commctrl.h>
 #include <objbase.h>
 
 #include <new>
@@ -38,8 +38,11 @@ void RunMainWindow(int show)
     CMessageLoop loop;
     Module.AddMessageLoop(&loop);
     if (CMainWnd *window = new (std::nothrow) CMainWnd) {
+        MarkStartupStep("window object");
         if (window->Create(nullptr)) {
+            MarkStartupStep("window created");
             window->ShowWindow(show);
+            MarkStartupStep("window shown");
             loop.Run();
         }
         Module.RemoveMessageLoop();
@@ -70,9 +73,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int show)
     // Drawn for the display's scale, never enlarged as a bitmap by the system.
     SomDeclareDpiAwareness();
     CoInitialize(nullptr);
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
+    // The common controls are registered by the main window once it has been painted.
     Module.Init(instance);
+    MarkStartupStep("entry: mutex, DPI awareness, COM");
 
     RunMainWindow(show);
 

@@ -8,7 +8,9 @@
 #include "viridel/build_settings.h"
 #include "viridel/daemon_messages.h"
 #include "viridel/image_table.h"
+#include "viridel/startup_steps.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <cwchar>
@@ -22,6 +24,8 @@ const WORD kIconId = 129;
 const UINT kBackgroundImage = 130;
 const UINT kMinimizeImage = 133;
 const int kMinimizeX = 502;
+// The timer that finishes the start-up after the first paint; the shortest the system has.
+const UINT_PTR kFinishStartupTimer = 1;
 // Where the settings window opens when the pointer cannot be read.
 const POINT kSettingsFallback = {441, 95};
 
@@ -63,9 +67,7 @@ const SettingDlgProgram &SettingsWindowProgram()
 
 CMainWnd::CMainWnd()
 {
-    m_pfnProcessStats = LoadStatsFunction();
     m_bLayoutReady = false;
-    ReadReminderValues();
     m_pSettingDlg = nullptr;
 }
 
@@ -97,6 +99,7 @@ LRESULT CMainWnd::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &)
 
 LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL &)
 {
+    MarkStartupStep("window class, window made");
     SetWindowText(kTitle);
     // The daemon's settings window tells this window about saved values.
     AllowDaemonMessages(m_hWnd);
@@ -107,20 +110,64 @@ LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL &)
                                           GetSystemMetrics(SM_CXSMICON),
                                           GetSystemMetrics(SM_CYSMICON), LR_SHARED)),
             FALSE);
+    MarkStartupStep("title and icons");
 
+    // Nothing is painted while the window is being made: it is still hidden, and its first
+    // paint draws it whole. So only the pictures that paint shows are decoded.
+    LockUpdate();
     CreateElements();
     m_bLayoutReady = true;
+    MarkStartupStep("elements created");
 
     // The window takes the background's size; the WM_SIZE of the move cuts its shape and
     // places the elements.
     CSomBitmap &background = ViridelImage(kBackgroundImage).ForDpi(Dpi());
-    background.EnsureLoaded();
     MoveWindow(0, 0, background.FrameWidth(), background.Height(), TRUE);
     CentreOnWorkArea();
+    MarkStartupStep("window sized, shaped, centred");
 
     RefreshView();
+    UnlockUpdate();
+    MarkStartupStep("view refreshed from the settings");
+    if (!SetTimer(kFinishStartupTimer, USER_TIMER_MINIMUM))
+        FinishStartup();
+    return 0;
+}
+
+void CMainWnd::FinishStartup()
+{
+    if (m_bStartupFinished)
+        return;
+    m_bStartupFinished = true;
+    KillTimer(kFinishStartupTimer);
+    MarkStartupStep("after the paint: timer due");
+    ReadReminderValues();
+    // The settings window's controls.
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    MarkStartupStep("after the paint: times, common controls");
     ReapplyColorMode();
+    MarkStartupStep("after the paint: colour re-applied");
+    m_pfnProcessStats = LoadStatsFunction();
+    MarkStartupStep("after the paint: statistics library searched");
     ReportUsage(L"load");
+    MarkStartupStep("after the paint: \"load\" reported");
+}
+
+LRESULT CMainWnd::OnBeforeRequest(UINT, WPARAM, LPARAM, BOOL &bHandled)
+{
+    FinishStartup();
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL &bHandled)
+{
+    if (wParam != kFinishStartupTimer) {
+        bHandled = FALSE;
+        return 0;
+    }
+    FinishStartup();
     return 0;
 }
 

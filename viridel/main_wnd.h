@@ -40,12 +40,18 @@ public:
 
     DECLARE_WND_CLASS(L"OrvaneViridel")
 
-    // Reads the interval and rest time and loads the statistics function; no window yet.
+    // No window yet, and nothing read: the window's creation shows what the settings file
+    // holds, and the rest of the start-up follows the first paint (FinishStartup).
     CMainWnd();
     ~CMainWnd() override;
 
     BEGIN_MSG_MAP(CMainWnd)
         CHAIN_MSG_MAP(CSomWndManager)
+        // Whatever the user or another program asks of the window finds the start-up done.
+        MESSAGE_HANDLER(WM_COMMAND, OnBeforeRequest)
+        MESSAGE_HANDLER(WM_SETTINGS_CHANGED, OnBeforeRequest)
+        MESSAGE_HANDLER(WM_CLOSE, OnBeforeRequest)
+        MESSAGE_HANDLER(WM_TIMER, OnTimer)
         MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
         MESSAGE_HANDLER(WM_CREATE, OnCreate)
         MESSAGE_HANDLER(WM_SIZE, OnSize)
@@ -67,6 +73,15 @@ public:
     // Shows each on/off pair as the settings file has it now.
     void RefreshView() override;
 
+    // The start-up that the first paint does not need, once: the interval and rest time
+    // read, the common controls registered, the colour mode re-applied, the statistics
+    // function looked up (with its library's signature check) and "load" reported, in that
+    // order. A timer set at creation runs it once the window has been shown and painted
+    // (timer messages come after every paint); any command, settings message or close that
+    // comes first runs it before its own work.
+    void FinishStartup();
+    bool IsStartupFinished() const { return m_bStartupFinished; }
+
     // For the switches.
     void ReportUsage(const wchar_t *type) override { ReportUsage(type, L""); }
     void ReportUsage(const wchar_t *type, const wchar_t *extra) override;
@@ -75,6 +90,8 @@ public:
     HWND OwnerWindow() const override { return m_hWnd; }
 
 private:
+    LRESULT OnBeforeRequest(UINT, WPARAM, LPARAM, BOOL &bHandled);
+    LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL &bHandled);
     LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL &);
@@ -109,6 +126,7 @@ private:
     CSomTextWnd m_txtSettings, m_txtDescription, m_txtSummary;
 
     bool m_bLayoutReady = false;  // until every element exists, WM_SIZE places none
+    bool m_bStartupFinished = false;
     int m_nInterval = 2;
     int m_nRestTime = 5;
     CSettingDlg *m_pSettingDlg = nullptr;

@@ -6,7 +6,7 @@ add_library(viridel_program STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_wnd.cpp ${CMAKE_CURRENT_LIST_DIR}/reminder_switch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/daemon_messages.cpp)
 target_link_libraries(viridel_program PUBLIC viridel_core orvane_setting_dlg
-  orvane_framework orvane_som shell32 shlwapi comctl32 ole32)
+  orvane_framework orvane_som viridel_startup_steps shell32 shlwapi comctl32 ole32)
 
 # orvane_daemon_digest(TARGET DAEMON_TARGET): writes DAEMON_TARGET's SHA-256 into a source of
 # TARGET, rewritten whenever the daemon is relinked.
@@ -22,7 +22,8 @@ endfunction()
 
 # Every library outside the system's known set that the program links is loaded on first call
 # (cmake/delay_load.cmake), after the entry has limited the search to the system folder.
-set(VIRIDEL_DELAY_LOADED version wintrust bcrypt comctl32 msimg32 oleacc)
+set(VIRIDEL_DELAY_LOADED version wintrust bcrypt comctl32 msimg32 oleacc oleaut32)
+set(VIRIDEL_DELAY_LOADED ${VIRIDEL_DELAY_LOADED} PARENT_SCOPE)
 
 add_executable(OrvaneViridel WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(OrvaneViridel PRIVATE viridel_program viridel_images viridel_resources)

@@ -388,6 +388,47 @@ TEST_F(SomBitmapLoading, ForAnotherDpiTheDrawingShippedForThatScaleIsTakenOverAR
     ExpectRow(big, 10, {{0, 20, DRAWN_GREEN}}, "200 %");
 }
 
+// Sizing from a picture reads its header; only drawing decodes it, and a picture for another
+// scale decodes the program's drawing for that scale alone, or the 96-DPI picture when it
+// is resampled from it.
+TEST_F(SomBitmapLoading, PicturesAreDecodedOnTheirFirstDrawingOnlyAtEveryScale)
+{
+    const struct {
+        const char *name;
+        UINT id;
+        WORD frames;
+        UINT dpi;
+        int frameWidth, height;
+        bool baseDecoded;  // the 96-DPI picture is decoded to draw at that scale
+    } cases[] = {
+        {"96 DPI", STRIP_ID, 3, 96, 80, 29, true},
+        {"150 %, drawn for it", DRAWN_ID, 1, 144, 15, 15, false},
+        {"150 %, resampled", STRIP_ID, 3, 144, 120, 44, true},
+        {"200 %, the 150 % drawing enlarged", DRAWN_ID, 1, 192, 20, 20, false},
+    };
+    for (const auto &c : cases) {
+        CSomBitmap picture(c.id, c.frames, SOMBMP_PNG);
+        const unsigned before = SomDecodedImageCount();
+        CSomBitmap &shown = picture.ForDpi(c.dpi);
+        ExpectMetrics(shown, c.frameWidth, c.height, true, c.frames, c.name);
+        EXPECT_EQ(shown.Handle(), nullptr) << c.name << ": sized, not decoded";
+        EXPECT_EQ(picture.Handle(), nullptr) << c.name;
+        EXPECT_EQ(SomDecodedImageCount(), before) << c.name;
+
+        CPixelCanvas canvas(300, 50, BACKGROUND);
+        shown.DrawFrame(canvas.Dc(), 0, 0, 0);
+        EXPECT_NE(shown.Handle(), nullptr) << c.name << ": decoded to be drawn";
+        EXPECT_EQ(picture.Handle() != nullptr, c.baseDecoded) << c.name;
+        EXPECT_EQ(SomDecodedImageCount(), before + 1) << c.name << ": one picture decoded";
+        EXPECT_NE(ToString(canvas.At(c.frameWidth / 2, c.height / 2)), ToString(BACKGROUND_PIXEL))
+            << c.name << ": drawn";
+        ExpectMetrics(shown, c.frameWidth, c.height, true, c.frames,
+                      c.name + std::string(", drawn"));
+        shown.DrawFrame(canvas.Dc(), 0, 0, 0);
+        EXPECT_EQ(SomDecodedImageCount(), before + 1) << c.name << ": decoded once";
+    }
+}
+
 // Rows come out the right way up whether the picture's bitmap is stored top-down (decoded
 // PNGs) or bottom-up (loaded bitmaps).
 TEST(SomBitmapScaling, ResamplingKeepsTheTopAtTheTopForBothRowOrders)

@@ -155,6 +155,12 @@ TEST(SomDecodePng, EveryColourTypeBecomesBgrOrPremultipliedBgra)
 {
     for (const FormatCase &c : FormatCases()) {
         const std::vector<BYTE> png = WritePng(c.image);
+        // What the chunks tell without decoding is what decoding gives.
+        SomPngMetrics metrics;
+        EXPECT_TRUE(SomReadPngMetrics(png.data(), png.size(), &metrics)) << c.name;
+        EXPECT_EQ(metrics.width, c.image.width) << c.name;
+        EXPECT_EQ(metrics.height, c.image.height) << c.name;
+        EXPECT_EQ(metrics.hasAlpha, c.bitCount == 32) << c.name;
         DibPixels dib = DecodeChecked(png, c.image, c.bitCount, c.name);
         if (dib.bytes.empty())
             continue;
@@ -216,6 +222,10 @@ TEST(SomDecodePng, DataEndingAnywhereEarlyGivesNullWithoutReadingPastIt)
         CGuardedBytes truncated(png.data(), length);
         EXPECT_EQ(SomDecodePng(truncated.Data(), truncated.Size()), nullptr)
             << "first " << length << " of " << png.size() << " bytes";
+        // The metrics reader walks the chunks to the end one, so it refuses the same files.
+        SomPngMetrics metrics;
+        EXPECT_FALSE(SomReadPngMetrics(truncated.Data(), truncated.Size(), &metrics))
+            << "metrics of the first " << length << " of " << png.size() << " bytes";
     }
 }
 
@@ -238,6 +248,8 @@ TEST(SomDecodePng, DataThatIsNotPngGivesNull)
     for (const auto &c : cases) {
         CGuardedBytes data(c.bytes.data(), c.bytes.size());
         EXPECT_EQ(SomDecodePng(data.Data(), data.Size()), nullptr) << c.name;
+        SomPngMetrics metrics;
+        EXPECT_FALSE(SomReadPngMetrics(data.Data(), data.Size(), &metrics)) << c.name;
     }
     EXPECT_EQ(SomDecodePng(nullptr, 0), nullptr);
 }

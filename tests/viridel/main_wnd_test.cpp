@@ -1,18 +1,65 @@
 // The main window in the test's own process, for what another process cannot see of it
 // here: the messages it lets in from the daemon, which runs with lower rights than the
-// elevated program. Wine has no integrity levels, so the system's filter call is watched.
+// elevated program (Wine has no integrity levels, so the system's filter call is watched);
+// which pictures its first paint decodes; and when the start-up's steps after the first paint
+// run, against a window that is shown, painted, minimised, clicked or closed at once.
 #include "settings/settings_changed.h"
 #include "settings/settings_store.h"
+#include "som/bitmap.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
+#include "viridel/color_mode.h"
 #include "viridel/daemon_messages.h"
+#include "viridel/image_table.h"
 #include "viridel/main_wnd.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
+
+// Runs first in this program, while no picture of the table has been drawn: the first paint
+// with both switches off decodes the pictures it shows and no other, at the display's scale
+// (the program ships drawings for the other scales, so there the 96-DPI ones stay untouched
+// too), and a picture is decoded once it is first shown.
+using MainWindowPictures = SettingsFileTest;
+
+TEST_F(MainWindowPictures, TheFirstPaintDecodesWhatItShowsAndAPictureIsDecodedWhenFirstShown)
+{
+    CMainWnd window;
+    ASSERT_NE(window.Create(nullptr), nullptr);
+    window.ShowWindow(SW_SHOWNOACTIVATE);
+    window.UpdateWindow();
+    PumpMessagesFor(100);
+    const UINT dpi = window.Dpi();
+    const auto decoded = [&](UINT id) { return ViridelImage(id).ForDpi(dpi).Handle() != nullptr; };
+    // Background, minimise, close, books, logo, the switch plate reading off (both switches),
+    // the grey captions, the closed window and the white monitor.
+    for (UINT id : {130u, 133u, 132u, 149u, 142u, 144u, 139u, 141u, 137u, 135u})
+        EXPECT_TRUE(decoded(id)) << "shown in the first paint: " << id;
+    // The on plate, the green captions, the open window, the green monitor, the clock, and the
+    // settings window's pictures.
+    for (UINT id : {145u, 138u, 140u, 136u, 134u, 148u, 131u, 146u, 147u, 143u})
+        EXPECT_FALSE(decoded(id)) << "not shown: " << id;
+    if (dpi != 96) {
+        for (UINT id : {130u, 133u, 132u, 149u, 142u, 144u, 139u, 141u, 137u, 135u})
+            EXPECT_EQ(ViridelImage(id).Handle(), nullptr)
+                << "only the drawing for the scale is decoded: " << id;
+    }
+
+    ASSERT_EQ(WriteSetting(L"viridelmode", L"true"), 0);
+    window.RefreshView();
+    window.UpdateWindow();
+    PumpMessagesFor(100);
+    for (UINT id : {134u, 140u, 145u})
+        EXPECT_TRUE(decoded(id)) << "shown with the colour mode on: " << id;
+    for (UINT id : {136u, 138u, 148u})
+        EXPECT_FALSE(decoded(id)) << "still not shown: " << id;
+    window.DestroyWindow();
+    PumpMessagesFor(50);
+}
 
 struct FilterCall {
     HWND hWnd;
@@ -54,6 +101,87 @@ TEST_F(MainWindowMessages, TheWindowLetsInTheDaemonsSettingsMessageAndNothingEls
     EXPECT_EQ(window.Interval(), 7);
     EXPECT_EQ(window.RestTime(), 12);
     window.DestroyWindow();
+}
+
+// The steps after the first paint: the colour mode re-applied (seen in the colour and in
+// "orirgb"), with the statistics and the rest. They run once the window has been shown and
+// painted, whether or not it was painted, and before anything a user can ask of it, so a
+// command that comes first meets the colour re-applied, as it would have been during the
+// window's creation.
+class MainWindowStartup : public SettingsFileTest {
+protected:
+    void SetUp() override
+    {
+        SettingsFileTest::SetUp();
+        m_before = GetSysColor(COLOR_WINDOW);
+        SetWindowColour(kUserColour);
+        ASSERT_EQ(WriteSetting(L"viridelmode", L"true"), 0);
+    }
+    void TearDown() override
+    {
+        SetWindowColour(m_before);
+        SettingsFileTest::TearDown();
+    }
+    static void SetWindowColour(COLORREF colour)
+    {
+        const INT index = COLOR_WINDOW;
+        SetSysColors(1, &index, &colour);
+    }
+    static std::wstring Setting(const wchar_t *key)
+    {
+        std::wstring value;
+        ReadSetting(key, value);
+        return value;
+    }
+
+    static constexpr COLORREF kUserColour = RGB(250, 240, 230);
+    const std::wstring kUserColourText = std::to_wstring(static_cast<int>(kUserColour));
+    COLORREF m_before = 0;
+};
+
+TEST_F(MainWindowStartup, TheColourIsReappliedOnceTheWindowIsShownWhateverComesFirst)
+{
+    const struct {
+        const char *name;
+        int show;
+        UINT request;         // sent at once after showing, or 0
+        WPARAM requestParam;  // its first parameter
+        COLORREF colour;      // the window colour at the end
+        const wchar_t *mode;  // "viridelmode" at the end
+    } cases[] = {
+        {"shown and painted", SW_SHOWNOACTIVATE, 0, 0, VIRIDEL_GREEN, L"true"},
+        {"shown minimised, never painted", SW_SHOWMINNOACTIVE, 0, 0, VIRIDEL_GREEN, L"true"},
+        // The switch restores the colour that the re-apply kept, the user's own.
+        {"switched off at once", SW_SHOWNOACTIVATE, WM_COMMAND,
+         MAKEWPARAM(CMainWnd::ID_COLOR_OFF, 0), kUserColour, L"false"},
+        {"closed at once", SW_SHOWNOACTIVATE, WM_CLOSE, 0, VIRIDEL_GREEN, L"true"},
+        {"settings saved at once", SW_SHOWNOACTIVATE, WM_SETTINGS_CHANGED, 0, VIRIDEL_GREEN,
+         L"true"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetWindowColour(kUserColour);
+        ASSERT_EQ(WriteSetting(L"viridelmode", L"true"), 0);
+        ASSERT_EQ(WriteSetting(L"orirgb", nullptr), 0);
+        CMainWnd window;
+        ASSERT_NE(window.Create(nullptr), nullptr);
+        window.ShowWindow(c.show);
+        // Shown, and nothing of the steps after the first paint done yet.
+        EXPECT_FALSE(window.IsStartupFinished());
+        EXPECT_EQ(GetSysColor(COLOR_WINDOW), kUserColour);
+        EXPECT_EQ(Setting(L"orirgb"), L"");
+        if (c.request)
+            window.SendMessage(c.request, c.requestParam, 0);
+        EXPECT_TRUE(!c.request || window.IsStartupFinished()) << "before the request's own work";
+        PumpMessagesFor(200);
+        EXPECT_TRUE(window.IsStartupFinished());
+        EXPECT_EQ(GetSysColor(COLOR_WINDOW), c.colour);
+        EXPECT_EQ(Setting(L"orirgb"), kUserColourText) << "the user's colour, kept once";
+        EXPECT_EQ(Setting(L"viridelmode"), c.mode);
+        if (window.IsWindow())
+            window.DestroyWindow();
+        PumpMessagesFor(50);
+    }
 }
 
 }  // namespace

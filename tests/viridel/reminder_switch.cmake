@@ -15,6 +15,11 @@ orvane_add_test(viridel_main_wnd_test
           ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
   LIBS viridel_program viridel_images viridel_resources)
+# The pictures the first paint decodes, at the scales users run.
+foreach(dpi 144 192)
+  orvane_add_sandboxed_test(viridel_main_wnd_test_${dpi} SCALE ${dpi}
+    COMMAND $<TARGET_FILE:viridel_main_wnd_test> --gtest_filter=MainWindowPictures.*)
+endforeach()
 # Both carry the digest of the product daemon, as the program does.
 orvane_daemon_digest(viridel_reminder_switch_test OrvaneVigil)
 orvane_daemon_digest(viridel_main_wnd_test OrvaneVigil)

@@ -1,0 +1,3 @@
+#include "viridel/startup_steps.h"
+
+StartupStepRecorder g_pfnStartupStepRecorder = nullptr;
