@@ -85,6 +85,8 @@ BenchFolders FoldersFromCommandLine()
     if (arguments && count >= 3) {
         folders.bin = arguments[1];
         folders.bench = arguments[2];
+        if (count >= 4)
+            folders.release = arguments[3];
     }
     LocalFree(arguments);
     return folders;

@@ -30,6 +30,8 @@ std::string Megabytes(double bytes);
 // folder of the benchmark programs (Windows paths).
 struct BenchFolders {
     std::wstring bin, bench;
+    // The programs as they ship (`make release`), when the command line names them.
+    std::wstring release;
 };
 BenchFolders FoldersFromCommandLine();
 

@@ -23,14 +23,17 @@ orvane_prepare_prefix "$build/bench-prefix"
 winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
 bin=$(winpath "$build/bin")
 bench=$(winpath "$build/bench")
+# The eye-care program's start-up is held as it ships: the release build, stripped of the
+# debug information that this build's program carries.
+release_bin=$(winpath "$build-release/bin")
 
 echo "Benchmarks (median of several repetitions; the ratio is what we hold)"
 wine "$build/bench/bench_vigil.exe" "$bin" "$bench" | tr -d '\r'
-wine "$build/bench/bench_viridel.exe" "$bin" "$bench" | tr -d '\r'
+wine "$build/bench/bench_viridel.exe" "$bin" "$bench" "$release_bin" | tr -d '\r'
 # The same window at 200 %: the prefix's display scale set while its wineserver is down.
 wineserver -w
 orvane_user_registry "$build/bench-prefix" 'Control Panel\\Desktop' '"LogPixels"=dword:000000c0'
-wine "$build/bench/bench_viridel.exe" "$bin" "$bench" | tr -d '\r'
+wine "$build/bench/bench_viridel.exe" "$bin" "$bench" "$release_bin" | tr -d '\r'
 
 # The daemon at rest beside the reference program that touched user32, gdi32 and COM once
 # and sleeps, both started together and measured over the same window as Linux counts them:

@@ -302,18 +302,33 @@ void StartUps(const BenchFolders &folders)
     WriteSetting(L"interval", L"2");
     WriteSetting(L"resttime", L"5");
     const int runs = 9;
-    std::vector<double> ours, minimal, minimalIdleAt;
+    const std::wstring shipped = folders.release + L"\\OrvaneViridel.exe";
+    const bool haveRelease =
+        !folders.release.empty() && GetFileAttributesW(shipped.c_str()) != INVALID_FILE_ATTRIBUTES;
+    std::vector<double> ours, released, minimal, minimalIdleAt;
     for (int i = 0; i < runs; ++i) {
         ours.push_back(StartUp(folders.bin + L"\\OrvaneViridel.exe", L""));
+        if (haveRelease)
+            released.push_back(StartUp(shipped, L""));
         double idleAt = 0;
         minimal.push_back(
             StartUp(folders.bench + L"\\bench_reference.exe", L"window", {}, 0, &idleAt));
         minimalIdleAt.push_back(idleAt);
     }
     const double o = Median(ours), m = Median(minimal);
-    PrintRow("start-up to the end of the first paint", Milliseconds(o),
-             "minimal program with one window", Milliseconds(m), m > 0 ? o / m : 0,
-             Target("<= 1.2x", m > 0 ? o / m : 0, 1.2));
+    if (haveRelease) {
+        const double r = Median(released);
+        PrintRow("start-up to the end of the first paint", Milliseconds(r),
+                 "minimal program with one window", Milliseconds(m), m > 0 ? r / m : 0,
+                 Target("<= 1.2x", m > 0 ? r / m : 0, 1.2));
+        PrintRow("  the same, this build's program with debug info", Milliseconds(o),
+                 "minimal program with one window", Milliseconds(m), m > 0 ? o / m : 0,
+                 "(reported)");
+    } else {
+        PrintRow("start-up to the end of the first paint (not as shipped: no make release)",
+                 Milliseconds(o), "minimal program with one window", Milliseconds(m),
+                 m > 0 ? o / m : 0, Target("<= 1.2x", m > 0 ? o / m : 0, 1.2));
+    }
 
     // The same start in the timed build, which writes when each of its steps ended; it stays
     // open a while for the steps after the first paint.

@@ -103,14 +103,7 @@ LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL &)
     SetWindowText(kTitle);
     // The daemon's settings window tells this window about saved values.
     AllowDaemonMessages(m_hWnd);
-    const HINSTANCE instance = ModuleInstance();
-    SetIcon(LoadIconW(instance, MAKEINTRESOURCEW(kIconId)), TRUE);
-    // The task bar and the window switcher show the small one.
-    SetIcon(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
-                                          GetSystemMetrics(SM_CXSMICON),
-                                          GetSystemMetrics(SM_CYSMICON), LR_SHARED)),
-            FALSE);
-    MarkStartupStep("title and icons");
+    MarkStartupStep("title");
 
     // Nothing is painted while the window is being made: it is still hidden, and its first
     // paint draws it whole. So only the pictures that paint shows are decoded.
@@ -141,6 +134,17 @@ void CMainWnd::FinishStartup()
     m_bStartupFinished = true;
     KillTimer(kFinishStartupTimer);
     MarkStartupStep("after the paint: timer due");
+    // The window draws its own title bar, so its icons show only in the task bar and the
+    // window switcher; converting them for the display is a good part of a start, so they
+    // come just after the first paint.
+    const HINSTANCE instance = ModuleInstance();
+    SetIcon(LoadIconW(instance, MAKEINTRESOURCEW(kIconId)), TRUE);
+    // The task bar and the window switcher show the small one.
+    SetIcon(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), LR_SHARED)),
+            FALSE);
+    MarkStartupStep("after the paint: icons");
     ReadReminderValues();
     // The settings window's controls.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};

@@ -104,9 +104,9 @@ TEST_F(MainWindowMessages, TheWindowLetsInTheDaemonsSettingsMessageAndNothingEls
 }
 
 // The steps after the first paint: the colour mode re-applied (seen in the colour and in
-// "orirgb"), with the statistics and the rest. They run once the window has been shown and
-// painted, whether or not it was painted, and before anything a user can ask of it, so a
-// command that comes first meets the colour re-applied, as it would have been during the
+// "orirgb"), the window's icons, with the statistics and the rest. They run once the window has
+// been shown and painted, whether or not it was painted, and before anything a user can ask of it,
+// so a command that comes first meets the colour re-applied, as it would have been during the
 // window's creation.
 class MainWindowStartup : public SettingsFileTest {
 protected:
@@ -178,8 +178,12 @@ TEST_F(MainWindowStartup, TheColourIsReappliedOnceTheWindowIsShownWhateverComesF
         EXPECT_EQ(GetSysColor(COLOR_WINDOW), c.colour);
         EXPECT_EQ(Setting(L"orirgb"), kUserColourText) << "the user's colour, kept once";
         EXPECT_EQ(Setting(L"viridelmode"), c.mode);
-        if (window.IsWindow())
+        if (window.IsWindow()) {
+            // The task bar's and the switcher's icons come with these steps too.
+            EXPECT_NE(window.SendMessage(WM_GETICON, ICON_BIG, 0), 0);
+            EXPECT_NE(window.SendMessage(WM_GETICON, ICON_SMALL, 0), 0);
             window.DestroyWindow();
+        }
         PumpMessagesFor(50);
     }
 }
