@@ -8,6 +8,22 @@ namespace {
 // A few buttons in a few states each; past that the oldest look goes.
 const size_t SOM_MAX_KEPT_LOOKS = 32;
 
+// A memory DC and the bitmap selected into it, given back and cleared (each part may be
+// missing: a surface half made).
+void FreeSurface(HDC &dc, HBITMAP &bitmap, HGDIOBJ &previous)
+{
+    if (dc) {
+        if (previous)
+            SelectObject(dc, previous);
+        DeleteDC(dc);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    dc = nullptr;
+    bitmap = nullptr;
+    previous = nullptr;
+}
+
 }  // namespace
 
 CSomPaintCache::~CSomPaintCache()
@@ -49,9 +65,7 @@ HDC CSomPaintCache::BeginBackgroundLayer()
         m_hLayerDc = CreateCompatibleDC(m_hDc);
         m_hLayerBitmap = m_hLayerDc ? CreateCompatibleBitmap(m_hDc, m_cx, m_cy) : nullptr;
         if (!m_hLayerBitmap) {
-            if (m_hLayerDc)
-                DeleteDC(m_hLayerDc);
-            m_hLayerDc = nullptr;
+            FreeSurface(m_hLayerDc, m_hLayerBitmap, m_hLayerPrevious);
             return nullptr;
         }
         m_hLayerPrevious = SelectObject(m_hLayerDc, m_hLayerBitmap);
@@ -77,30 +91,13 @@ void CSomPaintCache::CopyBackground(const RECT &area) const
 
 void CSomPaintCache::Release()
 {
-    if (m_hLayerDc) {
-        SelectObject(m_hLayerDc, m_hLayerPrevious);
-        DeleteDC(m_hLayerDc);
-    }
-    if (m_hLayerBitmap)
-        DeleteObject(m_hLayerBitmap);
-    m_hLayerDc = nullptr;
-    m_hLayerBitmap = nullptr;
-    m_hLayerPrevious = nullptr;
+    FreeSurface(m_hLayerDc, m_hLayerBitmap, m_hLayerPrevious);
     m_eLayer = LAYER_STALE;
-    if (m_hDc) {
-        if (m_hPrevious)
-            SelectObject(m_hDc, m_hPrevious);
-        DeleteDC(m_hDc);
-    }
-    if (m_hBitmap)
-        DeleteObject(m_hBitmap);
+    FreeSurface(m_hDc, m_hBitmap, m_hPrevious);
     if (m_hStale)
         DeleteObject(m_hStale);
     if (m_hScratch)
         DeleteObject(m_hScratch);
-    m_hDc = nullptr;
-    m_hBitmap = nullptr;
-    m_hPrevious = nullptr;
     m_pBits = nullptr;
     std::vector<KeptLook>().swap(m_looks);
     m_hStale = nullptr;
