@@ -143,10 +143,10 @@ private:
     bool m_bReadEveryStep;
 };
 
-double ThreadCpuSeconds()
+double ThreadCpuSeconds(HANDLE thread = GetCurrentThread())
 {
     FILETIME created, ended, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
+    GetThreadTimes(thread, &created, &ended, &kernel, &user);
     auto seconds = [](const FILETIME &t) {
         return (double(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7;
     };
@@ -178,11 +178,7 @@ double SchedulerHour(bool readEveryStep, int *steps)
     double cpu = ThreadCpuSeconds() - start;
     SetEvent(serve.second);
     WaitForSingleObject(server, INFINITE);
-    FILETIME created, ended, kernel, user;
-    GetThreadTimes(server, &created, &ended, &kernel, &user);
-    cpu += (double(kernel.dwHighDateTime) * 4294967296.0 + kernel.dwLowDateTime +
-            double(user.dwHighDateTime) * 4294967296.0 + user.dwLowDateTime) /
-           1e7;
+    cpu += ThreadCpuSeconds(server);
     CloseHandle(server);
     CloseHandle(serve.second);
     *steps = environment.m_nSteps;
