@@ -3,24 +3,18 @@
 // either monitor, a window merely maximised on the other monitor, in front or not, a real
 // full-screen program there, and the shell's desktop and task bars, which never count.
 //
-// Wine has no shell of its own; a stand-in registers its window with SetShellWindow, which
-// Wine honours in the calling process and in every other process of the prefix, as Windows
-// does for the shell. The stand-in runs on a thread of its own, since every window of the
-// shell's thread is desktop and the test's own windows must not be.
+// Wine has no shell of its own; a stand-in registers its window with SetShellWindow
+// (tests/fixtures/stand_in_shell.h).
 #include "vigil/full_screen_check.h"
 
+#include "tests/fixtures/stand_in_shell.h"
 #include "tests/fixtures/wait_until.h"
 #include "tests/vigil/two_monitor_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
-#include <thread>
 #include <vector>
-
-// Exported by user32 for the shell itself, and not declared in the SDK's headers.
-extern "C" __declspec(dllimport) BOOL WINAPI SetShellWindow(HWND hWnd);
 
 namespace {
 
@@ -54,66 +48,6 @@ RECT Bounds(const RECT &a, const RECT &b)
     return both;
 }
 
-// The shell's desktop as Windows shows it, on a thread of its own: "Progman" over every
-// monitor, registered as the shell window, with the icon view ("SHELLDLL_DefView" holding
-// "SysListView32") inside; or, as when the shell shows a wallpaper slideshow, the icon view in
-// a "WorkerW" window of the same thread in front of "Progman".
-class CStandInShell {
-public:
-    enum Layout { ICONS_IN_PROGMAN, ICONS_IN_WORKERW };
-    CStandInShell(Layout layout, const RECT &rc) : m_thread(&CStandInShell::Run, this, layout, rc)
-    {
-        WaitUntil([&] { return m_ready; }, 5000);
-    }
-    ~CStandInShell()
-    {
-        PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
-        m_thread.join();
-        PumpMessagesFor(100);
-    }
-    CStandInShell(const CStandInShell &) = delete;
-    CStandInShell &operator=(const CStandInShell &) = delete;
-
-    bool Registered() const { return m_registered; }
-    // The window a click on the empty desktop activates.
-    HWND Front() const { return m_front; }
-    HWND IconView() const { return m_iconView; }
-
-private:
-    void Run(Layout layout, RECT rc)
-    {
-        m_threadId = GetCurrentThreadId();
-        MSG msg;
-        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue, for the quit message
-        for (const wchar_t *name : {L"Progman", L"WorkerW", L"SHELLDLL_DefView", L"SysListView32"})
-            RegisterPlainClass(name);
-        HWND progman = MakeWindow(L"Progman", 0, WS_POPUP | WS_CLIPCHILDREN, rc);
-        m_registered = SetShellWindow(progman) && GetShellWindow() == progman;
-        HWND holder = progman;
-        if (layout == ICONS_IN_WORKERW) {
-            holder = MakeWindow(L"WorkerW", 0, WS_POPUP | WS_CLIPCHILDREN, rc);
-            SetWindowPos(holder, progman, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        }
-        const RECT client = {0, 0, rc.right - rc.left, rc.bottom - rc.top};
-        HWND defView = MakeWindow(L"SHELLDLL_DefView", 0, WS_CHILD, client, holder);
-        m_iconView = MakeWindow(L"SysListView32", 0, WS_CHILD, client, defView);
-        m_front = holder;
-        m_ready = true;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
-            DispatchMessageW(&msg);
-        if (holder != progman)
-            DestroyWindow(holder);
-        DestroyWindow(progman);
-    }
-
-    volatile bool m_ready = false;
-    bool m_registered = false;
-    DWORD m_threadId = 0;
-    HWND m_front = nullptr;
-    HWND m_iconView = nullptr;
-    std::thread m_thread;
-};
-
 // What one row puts on the screen; all of it goes when the row ends.
 struct CScene {
     RECT primary;
@@ -142,10 +76,11 @@ struct CScene {
         HWND big = Add(WS_OVERLAPPEDWINDOW, {other.left + 100, 100, other.left + 700, 500});
         ShowWindow(big, SW_MAXIMIZE);
         PumpMessagesFor(100);
-        for (POINT pt : {POINT{other.left + 1, other.top + 1}, POINT{other.left + 1, other.bottom - 1},
-                         POINT{other.right - 1, other.top + 1},
-                         POINT{other.right - 1, other.bottom - 1}})
-            EXPECT_EQ(WindowFromPoint(pt), big) << "the maximised window at " << pt.x << ", " << pt.y;
+        for (POINT pt :
+             {POINT{other.left + 1, other.top + 1}, POINT{other.left + 1, other.bottom - 1},
+              POINT{other.right - 1, other.top + 1}, POINT{other.right - 1, other.bottom - 1}})
+            EXPECT_EQ(WindowFromPoint(pt), big)
+                << "the maximised window at " << pt.x << ", " << pt.y;
         return big;
     }
     void AddShell(CStandInShell::Layout layout)
@@ -172,12 +107,10 @@ TEST(TwoMonitorFullScreenCheck, CountsOnlyAProgramFullScreenInFrontAndNeverTheDe
         bool expected;
     } cases[] = {
         {"nothing but Wine's desktop", [](CScene &) {}, false},
-        {"a popup over the whole primary",
-         [](CScene &s) { s.front = s.Add(WS_POPUP, s.primary); },
+        {"a popup over the whole primary", [](CScene &s) { s.front = s.Add(WS_POPUP, s.primary); },
          true},
         {"a popup over the whole other monitor, in front",
-         [](CScene &s) { s.front = s.Add(WS_POPUP, s.other); },
-         true},
+         [](CScene &s) { s.front = s.Add(WS_POPUP, s.other); }, true},
         {"the same popup while the user works on the primary",
          [](CScene &s) {
              s.Add(WS_POPUP, s.other);
@@ -214,11 +147,9 @@ TEST(TwoMonitorFullScreenCheck, CountsOnlyAProgramFullScreenInFrontAndNeverTheDe
          },
          false},
         {"a window with a caption over the whole other monitor, in front",
-         [](CScene &s) { s.front = s.Add(WS_POPUP | WS_CAPTION, s.other); },
-         false},
+         [](CScene &s) { s.front = s.Add(WS_POPUP | WS_CAPTION, s.other); }, false},
         {"a window with a sizing frame over the whole other monitor, in front",
-         [](CScene &s) { s.front = s.Add(WS_POPUP | WS_THICKFRAME, s.other); },
-         false},
+         [](CScene &s) { s.front = s.Add(WS_POPUP | WS_THICKFRAME, s.other); }, false},
         {"a popup over the other monitor owned by the window in front",
          [](CScene &s) {
              s.front = s.AddWorkWindow();
@@ -232,8 +163,7 @@ TEST(TwoMonitorFullScreenCheck, CountsOnlyAProgramFullScreenInFrontAndNeverTheDe
          },
          false},
         {"the same window maximised, in front",
-         [](CScene &s) { s.front = s.AddMaximisedOnOther(); },
-         false},
+         [](CScene &s) { s.front = s.AddMaximisedOnOther(); }, false},
         {"the shell's desktop over both monitors, the user working on the primary",
          [](CScene &s) {
              s.AddShell(CStandInShell::ICONS_IN_PROGMAN);
@@ -249,7 +179,8 @@ TEST(TwoMonitorFullScreenCheck, CountsOnlyAProgramFullScreenInFrontAndNeverTheDe
         {"the shell's desktop in front, a task bar on the primary only",
          [](CScene &s) {
              s.AddShell(CStandInShell::ICONS_IN_PROGMAN);
-             s.Add(WS_POPUP, {s.primary.left, s.primary.bottom - 40, s.primary.right, s.primary.bottom},
+             s.Add(WS_POPUP,
+                   {s.primary.left, s.primary.bottom - 40, s.primary.right, s.primary.bottom},
                    L"Shell_TrayWnd", WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
              s.front = s.shell->Front();
          },
@@ -263,7 +194,8 @@ TEST(TwoMonitorFullScreenCheck, CountsOnlyAProgramFullScreenInFrontAndNeverTheDe
         {"a task bar over the whole primary",
          [](CScene &s) {
              // The point lands on a child, a tool bar of the task bar's own.
-             s.front = s.Add(WS_POPUP, s.primary, L"Shell_TrayWnd", WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+             s.front =
+                 s.Add(WS_POPUP, s.primary, L"Shell_TrayWnd", WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
              const RECT inside = {0, 0, s.primary.right - s.primary.left,
                                   s.primary.bottom - s.primary.top};
              HWND bar = s.Add(WS_CHILD, inside, L"TwoMonitorWindow", 0, s.front);

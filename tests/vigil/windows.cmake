@@ -38,6 +38,7 @@ endforeach()
 foreach(layout dual-primary-left dual-primary-right)
   orvane_add_test(two_monitor_full_screen_check_test_${layout}
     SOURCES two_monitor_full_screen_check_test.cpp two_monitor_screen.cpp
+            ${CMAKE_SOURCE_DIR}/tests/fixtures/stand_in_shell.cpp
             ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
     LIBS vigil_core
     MONITORS ${layout})
