@@ -105,7 +105,8 @@ TEST_F(DaemonSecondMonitor, NoOrdinaryWindowAndNoDesktopThereHoldsThePromptBack)
              s.AddMaximisedOnOther();
              s.front = s.AddWorkWindow();
          }},
-        {"the same window maximised, in front", [](CScene &s) { s.front = s.AddMaximisedOnOther(); }},
+        {"the same window maximised, in front",
+         [](CScene &s) { s.front = s.AddMaximisedOnOther(); }},
         {"the shell's desktop over both monitors, clicked",
          [](CScene &s) {
              const RECT p = PrimaryMonitor().rc, o = OtherMonitor().rc;
