@@ -2,8 +2,9 @@
 // modally on this thread), on a display of two monitors (the primary left or right, where
 // the other then lies at negative x): every monitor greyed with the exact greys, the panel
 // on the primary, the keyboard with it, a click on the other monitor's grey ending nothing,
-// every way out taking every cover along, monitors coming and going during the rest, the
-// prompt at the primary's work-area corner and the full-screen test on either monitor.
+// every way out taking every cover along, monitors coming and going during the rest and the
+// prompt at the primary's work-area corner. The full-screen test over two monitors has a test
+// program of its own (two_monitor_full_screen_check_test.cpp).
 #include "vigil/full_screen_dialog.h"
 
 #include "som/bitmap.h"
@@ -11,7 +12,6 @@
 #include "tests/vigil/dialog_test_script.h"
 #include "tests/vigil/two_monitor_screen.h"
 #include "vigil/desktop_snapshot.h"
-#include "vigil/full_screen_check.h"
 #include "vigil/monitor_list.h"
 #include "vigil/pre_full_screen_dialog.h"
 #include "vigil/rest_environment.h"
@@ -353,46 +353,6 @@ TEST_F(TwoMonitorRest, PromptStandsAtThePrimaryWorkAreaCorner)
     const RECT work = PrimaryMonitor().work;
     EXPECT_EQ(rc.right, work.right) << Describe(rc);
     EXPECT_EQ(rc.bottom, work.bottom) << Describe(rc);
-}
-
-LRESULT CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-TEST(TwoMonitorFullScreenCheck, AWindowFillingEitherMonitorCounts)
-{
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = PlainProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = L"TwoMonitorCover";
-    RegisterClassW(&wc);
-    const RECT p = PrimaryMonitor().rc, o = OtherMonitor().rc;
-    const struct {
-        const char *what;
-        RECT cover;
-        bool expected;
-    } cases[] = {
-        {"the other monitor", o, true},
-        {"the primary", p, true},
-        {"the other monitor but its last row", {o.left, o.top, o.right, o.bottom - 1}, false},
-        {"the other monitor but its first two columns",
-         {o.left + 2, o.top, o.right, o.bottom},
-         false},
-        {"half of each", {(p.left + p.right) / 2, 0, (o.left + o.right) / 2, p.bottom}, false},
-    };
-    for (const auto &c : cases) {
-        HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"",
-                                     WS_POPUP | WS_VISIBLE, c.cover.left, c.cover.top,
-                                     c.cover.right - c.cover.left, c.cover.bottom - c.cover.top,
-                                     nullptr, nullptr, wc.hInstance, nullptr);
-        PumpMessagesFor(200);
-        EXPECT_EQ(IsFullScreenAppInFront(), c.expected) << c.what;
-        DestroyWindow(cover);
-        PumpMessagesFor(100);
-    }
-    EXPECT_FALSE(IsFullScreenAppInFront()) << "the bare desktop";
 }
 
 }  // namespace

@@ -32,3 +32,14 @@ foreach(layout dual-primary-left dual-primary-right)
     LIBS ${VIGIL_WINDOW_TEST_LIBS}
     MONITORS ${layout})
 endforeach()
+
+# The full-screen test on the two-monitor display in both layouts: what counts on the primary,
+# on the other monitor, and the shell's desktop and task bars, which never count.
+foreach(layout dual-primary-left dual-primary-right)
+  orvane_add_test(two_monitor_full_screen_check_test_${layout}
+    SOURCES two_monitor_full_screen_check_test.cpp two_monitor_screen.cpp
+            ${CMAKE_SOURCE_DIR}/tests/fixtures/stand_in_shell.cpp
+            ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+    LIBS vigil_core
+    MONITORS ${layout})
+endforeach()

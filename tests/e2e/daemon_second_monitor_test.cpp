@@ -1,0 +1,144 @@
+// The time-scaled daemon on the two-monitor display, with what a user leaves on the other
+// monitor, which has no task bar: a window maximised there, behind the window the user works
+// in or in front, and the shell's desktop (a stand-in registered as the shell window,
+// tests/fixtures/stand_in_shell.h) over both monitors, clicked. None of them is a full-screen
+// program: each time the prompt comes when the interval has passed. The display is bare, so
+// that Wine places these windows as Windows does (daemon_full_screen.cmake says why).
+#include "tests/fixtures/process_windows.h"
+#include "tests/fixtures/program_launcher.h"
+#include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/stand_in_shell.h"
+#include "tests/fixtures/wait_until.h"
+#include "tests/vigil/two_monitor_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+LRESULT CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+const wchar_t WINDOW_CLASS[] = L"DaemonSecondMonitorWindow";
+
+HWND MakeOrdinaryWindow(const RECT &rc)
+{
+    return CreateWindowExW(0, WINDOW_CLASS, L"a document", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                           rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// What one row leaves on the screen; all of it goes when the row ends.
+struct CScene {
+    std::vector<HWND> windows;
+    std::unique_ptr<CStandInShell> shell;
+    HWND front = nullptr;
+
+    ~CScene()
+    {
+        for (HWND hWnd : windows)
+            DestroyWindow(hWnd);
+        shell.reset();
+        PumpMessagesFor(100);
+    }
+    // Maximised on the other monitor, and so under all four of its test points.
+    HWND AddMaximisedOnOther()
+    {
+        const RECT o = OtherMonitor().rc;
+        HWND big = MakeOrdinaryWindow({o.left + 100, 100, o.left + 700, 500});
+        windows.push_back(big);
+        ShowWindow(big, SW_MAXIMIZE);
+        EXPECT_TRUE(WaitUntil([&] {
+            for (POINT pt : {POINT{o.left + 1, o.top + 1}, POINT{o.left + 1, o.bottom - 1},
+                             POINT{o.right - 1, o.top + 1}, POINT{o.right - 1, o.bottom - 1}}) {
+                if (WindowFromPoint(pt) != big)
+                    return false;
+            }
+            return true;
+        })) << "the maximised window leaves a test point of the other monitor free";
+        return big;
+    }
+    HWND AddWorkWindow()
+    {
+        const RECT p = PrimaryMonitor().rc;
+        windows.push_back(MakeOrdinaryWindow({p.left + 100, 100, p.left + 600, 500}));
+        return windows.back();
+    }
+};
+
+class DaemonSecondMonitor : public SettingsFileTest {
+protected:
+    void SetUp() override
+    {
+        SettingsFileTest::SetUp();
+        ASSERT_EQ(TestMonitors().size(), 2u) << "this test needs the two-monitor display";
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = PlainProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        wc.lpszClassName = WINDOW_CLASS;
+        RegisterClassW(&wc);
+        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", L"1");
+        ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
+        ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);
+        ASSERT_EQ(WriteSetting(L"resttime", L"1"), 0);
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
+        SettingsFileTest::TearDown();
+    }
+};
+
+TEST_F(DaemonSecondMonitor, NoOrdinaryWindowAndNoDesktopThereHoldsThePromptBack)
+{
+    const struct {
+        const char *what;
+        void (*build)(CScene &);
+    } cases[] = {
+        {"a window maximised on the other monitor, the user working on the primary",
+         [](CScene &s) {
+             s.AddMaximisedOnOther();
+             s.front = s.AddWorkWindow();
+         }},
+        {"the same window maximised, in front",
+         [](CScene &s) { s.front = s.AddMaximisedOnOther(); }},
+        {"the shell's desktop over both monitors, clicked",
+         [](CScene &s) {
+             const RECT p = PrimaryMonitor().rc, o = OtherMonitor().rc;
+             RECT both = {};
+             UnionRect(&both, &p, &o);
+             s.shell.reset(new CStandInShell(CStandInShell::ICONS_IN_PROGMAN, both));
+             s.front = s.shell->Front();
+         }},
+    };
+    for (const auto &c : cases) {
+        CScene scene;
+        c.build(scene);
+        if (scene.shell) {
+            ASSERT_TRUE(scene.shell->Registered()) << c.what << ": SetShellWindow refused";
+            // The empty desktop shows on both monitors.
+            for (const TestMonitor &m : TestMonitors())
+                EXPECT_EQ(WindowFromPoint({m.rc.left + 1, m.rc.top + 1}), scene.shell->IconView())
+                    << c.what;
+        }
+        SetForegroundWindow(scene.front);
+        ASSERT_TRUE(Becomes(GetForegroundWindow, scene.front)) << c.what;
+
+        CLaunchedProgram vigil;
+        ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
+        // An hour's steps at a millisecond each; a skipped rest would restart the count, and
+        // no prompt would come at all.
+        EXPECT_NE(WaitForProcessWindow(GetProcessId(vigil.Process()), DAEMON_WINDOW_CLASS,
+                                       IsDaemonPrompt, 60000),
+                  nullptr)
+            << c.what << ": no prompt within a minute";
+        // The prompt and a rest would take their real seconds; the daemon ends with the row.
+    }
+}
+
+}  // namespace
