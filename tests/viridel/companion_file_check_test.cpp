@@ -241,7 +241,7 @@ struct Fixtures {
 };
 
 enum class Rule {
-    MayBeUnsigned,  // no signature required, any valid one accepted
+    MayBeUnsigned,  // the signature not looked at
     Any,            // the default rule: a valid signature by anyone
     OwnDigest,      // pinned by the digest of the very bytes checked, signature waived
     SignerA,
@@ -253,7 +253,7 @@ enum class Rule {
 CompanionFileRule MayBeUnsigned()
 {
     CompanionFileRule rule;
-    rule.signatureRequired = false;
+    rule.signatureChecked = false;
     return rule;
 }
 
@@ -271,7 +271,7 @@ CompanionFileRule MakeRule(Rule kind, const std::string &bytes, std::vector<BYTE
     case Rule::OwnDigest:
         digest = Sha256Of(bytes);
         rule.pSha256 = digest.data();
-        rule.signatureRequired = false;
+        rule.signatureChecked = false;
         break;
     case Rule::SignerA:
         rule.trustedSigners = COMPANION_SIGNER_A;
@@ -285,7 +285,7 @@ CompanionFileRule MakeRule(Rule kind, const std::string &bytes, std::vector<BYTE
         break;
     case Rule::ProgramDigest:
         rule.pSha256 = programDigest.data();
-        rule.signatureRequired = false;
+        rule.signatureChecked = false;
         break;
     }
     return rule;
@@ -328,15 +328,16 @@ const CheckCase kCheckCases[] = {
      Rule::ProgramDigest, false},
     {"signed program, digest of the unsigned one",
      [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::ProgramDigest, false},
-    // A file pinned by its digest may be unsigned, but a signature on it must still be valid.
+    // A file pinned by its digest is decided by it alone: the digest covers the signature too,
+    // and what the signature says is not asked.
     {"signed program with its own digest", [](const Fixtures &f) { return f.signedProgram; },
      nullptr, Rule::OwnDigest, true},
     {"signed program with a forged signature value, its own digest",
      [](const Fixtures &f) { return CImageBytes(f.signedProgram).CorruptSignatureValue().Bytes(); },
-     nullptr, Rule::OwnDigest, false},
+     nullptr, Rule::OwnDigest, true},
     {"signed program altered after signing, its own digest",
      [](const Fixtures &f) { return CImageBytes(f.signedProgram).AlterFirstSection().Bytes(); },
-     nullptr, Rule::OwnDigest, false},
+     nullptr, Rule::OwnDigest, true},
 
     // The signature: required unless the rule waives it, valid whenever it is there.
     {"unsigned program", [](const Fixtures &f) { return f.program; }, nullptr, Rule::Any, false},
@@ -472,7 +473,7 @@ TEST(CompanionFileCheck, PassesOnlyWellFormedUnalteredFilesByTrustedSigners)
 }
 
 // The two rules the program uses, as this build makes them (it names no trusted signer).
-TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigest)
+TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigestAlone)
 {
     const Fixtures f;
     const std::string forged = CImageBytes(f.signedProgram).CorruptSignatureValue().Bytes();
@@ -494,7 +495,7 @@ TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigest)
         {"signed daemon, digest of the unsigned one", f.signedProgram,
          DaemonFileRule(unsignedDigest.data()), false},
         {"daemon with a forged signature and its digest", forged,
-         DaemonFileRule(forgedDigest.data()), false},
+         DaemonFileRule(forgedDigest.data()), true},
     };
     CScratchFolder scratch;
     int index = 0;
