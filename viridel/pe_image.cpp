@@ -51,7 +51,8 @@ bool FileOffsetOf(const ImageBytes &image, ULONGLONG rva, ULONGLONG &offset, ULO
         for (WORD i = 0; i < image.sectionCount && !found; ++i) {
             IMAGE_SECTION_HEADER section;
             ReadAt(image, image.sectionsOffset + i * sizeof section, section);
-            if (rva >= section.VirtualAddress && rva - section.VirtualAddress < section.SizeOfRawData) {
+            if (rva >= section.VirtualAddress &&
+                rva - section.VirtualAddress < section.SizeOfRawData) {
                 offset = section.PointerToRawData + (rva - section.VirtualAddress);
                 available = section.SizeOfRawData - (rva - section.VirtualAddress);
                 found = true;

@@ -13,6 +13,8 @@
 #include <shellapi.h>
 #include <wintrust.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +160,31 @@ public:
         const WORD optionalSize =
             Get<WORD>(FileHeader() + offsetof(IMAGE_FILE_HEADER, SizeOfOptionalHeader));
         return OptionalHeader() + optionalSize + i * sizeof(IMAGE_SECTION_HEADER);
+    }
+    size_t DataDirectory(size_t entry) const
+    {
+        return OptionalHeader() + offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory) +
+               entry * sizeof(IMAGE_DATA_DIRECTORY);
+    }
+    // The file offset of an address of the loaded image, through the section holding it.
+    size_t OffsetOfAddress(DWORD rva) const
+    {
+        const WORD count = Get<WORD>(FileHeader() + offsetof(IMAGE_FILE_HEADER, NumberOfSections));
+        for (WORD i = 0; i < count; ++i) {
+            const IMAGE_SECTION_HEADER section = Get<IMAGE_SECTION_HEADER>(Section(i));
+            if (rva >= section.VirtualAddress &&
+                rva - section.VirtualAddress < section.SizeOfRawData)
+                return section.PointerToRawData + (rva - section.VirtualAddress);
+        }
+        return 0;
+    }
+    // Where the name of the first library of the import table is.
+    size_t FirstImportName() const
+    {
+        const IMAGE_DATA_DIRECTORY imports =
+            Get<IMAGE_DATA_DIRECTORY>(DataDirectory(IMAGE_DIRECTORY_ENTRY_IMPORT));
+        return OffsetOfAddress(
+            Get<IMAGE_IMPORT_DESCRIPTOR>(OffsetOfAddress(imports.VirtualAddress)).Name);
     }
     // Flips one byte in the middle of the first section's raw data.
     CImageBytes &AlterFirstSection()
@@ -421,6 +448,20 @@ const CheckCase kCheckCases[] = {
              .Bytes();
      },
      nullptr, Rule::MayBeUnsigned, false},
+    {"an imported library named with a folder",
+     [](const Fixtures &f) {
+         CImageBytes image(f.library);
+         return image.Set(image.FirstImportName(), '\\').Bytes();
+     },
+     nullptr, Rule::MayBeUnsigned, false},
+    {"import table outside every section",
+     [](const Fixtures &f) {
+         CImageBytes image(f.library);
+         return image
+             .Set(image.DataDirectory(IMAGE_DIRECTORY_ENTRY_IMPORT), static_cast<DWORD>(0x7fff0000))
+             .Bytes();
+     },
+     nullptr, Rule::MayBeUnsigned, false},
     {"synthesised 64-bit image",
      [](const Fixtures &) {
          return SynthesisedImage<IMAGE_OPTIONAL_HEADER64>(IMAGE_FILE_MACHINE_AMD64,
@@ -478,6 +519,11 @@ TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigestAlone
     const Fixtures f;
     const std::string forged = CImageBytes(f.signedProgram).CorruptSignatureValue().Bytes();
     const std::vector<BYTE> unsignedDigest = Sha256Of(f.program);
+    // An altered file's digest differs in every byte, so only a digest altered on purpose
+    // shows a comparison that stops short of either end.
+    std::vector<BYTE> lastByteOff = unsignedDigest, firstByteOff = unsignedDigest;
+    lastByteOff.back() ^= 0x01;
+    firstByteOff.front() ^= 0x80;
     const std::vector<BYTE> signedDigest = Sha256Of(f.signedProgram);
     const std::vector<BYTE> forgedDigest = Sha256Of(forged);
     const struct {
@@ -494,6 +540,10 @@ TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigestAlone
          true},
         {"signed daemon, digest of the unsigned one", f.signedProgram,
          DaemonFileRule(unsignedDigest.data()), false},
+        {"daemon, its digest changed in the last byte", f.program,
+         DaemonFileRule(lastByteOff.data()), false},
+        {"daemon, its digest changed in the first byte", f.program,
+         DaemonFileRule(firstByteOff.data()), false},
         {"daemon with a forged signature and its digest", forged,
          DaemonFileRule(forgedDigest.data()), true},
     };
@@ -506,6 +556,23 @@ TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigestAlone
         CCompanionFile file;
         EXPECT_EQ(file.Check(path.c_str(), c.rule), c.passes);
     }
+}
+
+TEST(CompanionFileCheck, AHeldLibraryNamesTheLibrariesItImports)
+{
+    CScratchFolder scratch;
+    const std::wstring path = scratch.Write(L"imports.dll", Fixtures().library);
+    CCompanionFile file;
+    ASSERT_TRUE(file.Check(path.c_str(), MayBeUnsigned()));
+    std::vector<std::string> lower;
+    for (std::string name : file.Imports()) {
+        for (char &c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        lower.push_back(name);
+    }
+    EXPECT_NE(std::find(lower.begin(), lower.end(), "kernel32.dll"), lower.end());
+    file.Release();
+    EXPECT_TRUE(file.Imports().empty());
 }
 
 TEST(CompanionFileCheck, NullPathFails)

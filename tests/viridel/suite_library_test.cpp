@@ -111,7 +111,8 @@ TEST_F(SuiteLibrary, WhatItImportsFromItsFolderMustPassTheSameRuleBeforeAnything
         CreateDirectoryW(folder.c_str(), nullptr);
         const std::wstring library = folder + L"Marrowby\\Fennick.dll";
         ASSERT_TRUE(Place(L"helped\\Marrowby\\Fennick.dll", c.fennick, library));
-        ASSERT_TRUE(Place(L"helped\\Marrowby\\Helper.dll", c.helper, folder + L"Marrowby\\Helper.dll"));
+        ASSERT_TRUE(
+            Place(L"helped\\Marrowby\\Helper.dll", c.helper, folder + L"Marrowby\\Helper.dll"));
         ASSERT_TRUE(Place(L"helped\\Marrowby\\HelperBase.dll", c.base,
                           folder + L"Marrowby\\HelperBase.dll"));
         if (c.extra == HELPER_MISSING)
@@ -144,7 +145,8 @@ TEST_F(SuiteLibrary, WhatItImportsFromItsFolderMustPassTheSameRuleBeforeAnything
 TEST_F(SuiteLibrary, AJunctionRetargetedBetweenCheckAndLoadThroughTheSeamStillLoadsTheCheckedFile)
 {
     const std::wstring checked = m_tree.Path() + L"checked", planted = m_tree.Path() + L"planted";
-    ASSERT_TRUE(Place(L"Marrowby\\Fennick.dll", StandinSigning::STANDIN, checked + L"\\Fennick.dll"));
+    ASSERT_TRUE(
+        Place(L"Marrowby\\Fennick.dll", StandinSigning::STANDIN, checked + L"\\Fennick.dll"));
     // What a retargeted junction would lead to: an unsigned library of the same name.
     ASSERT_TRUE(Place(L"NoExport.dll", StandinSigning::UNSIGNED, planted + L"\\Fennick.dll"));
     const std::wstring link = Quoted(UnixPath(m_tree.Path() + L"Marrowby"));
@@ -192,7 +194,8 @@ TEST_F(SuiteLibrary, OnASystemWithoutTheRestrictedSearchFlagsThroughTheLoadSeamN
     g_suiteLibraryLoadCalls.loadLibraryEx = LoadWithoutSearchFlags;
     EXPECT_EQ(LoadSuiteLibrary(m_tree.Path() + L"suite\\Marrowby\\Fennick.dll"), nullptr);
     EXPECT_EQ(StandinLog(), Log{});
-    EXPECT_EQ(g_loadFlags, std::vector<DWORD>{LOAD_LIBRARY_SEARCH_SYSTEM32}) << "one load, no other way";
+    EXPECT_EQ(g_loadFlags, std::vector<DWORD>{LOAD_LIBRARY_SEARCH_SYSTEM32})
+        << "one load, no other way";
 }
 
 // Windows judges an untimestamped signature by today's date, a timestamped one by the time

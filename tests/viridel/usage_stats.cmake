@@ -22,6 +22,7 @@ orvane_viridel_core(viridel_core_pinned "${ORVANE_TEST_SIGNER_standin}")
 orvane_add_test(usage_stats_pinned_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/usage_stats_pinned_test.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/windows_trust.cpp
   LIBS viridel_core_pinned
   DEPENDS standin_suite)
 
