@@ -60,8 +60,7 @@ TEST(WebPage, IsOpenedUnelevatedThroughTheDesktopProcessWhenElevatedOtherwiseByS
         {"not elevated", false, REACHABLE, RecordShellExecute, WebPageRoute::SHELL_EXECUTE, 0, 1},
         {"elevated, no desktop process", true, UNREACHABLE, RecordShellExecute,
          WebPageRoute::SHELL_EXECUTE, 1, 1},
-        {"neither way takes it", true, UNREACHABLE, RefusingShellExecute, WebPageRoute::NONE, 1,
-         1},
+        {"neither way takes it", true, UNREACHABLE, RefusingShellExecute, WebPageRoute::NONE, 1, 1},
     };
     const WebPageCalls saved = g_webPageCalls;
     // The real answer, before the seam takes it over: Wine runs every program elevated.
@@ -85,9 +84,9 @@ TEST(WebPage, IsOpenedUnelevatedThroughTheDesktopProcessWhenElevatedOtherwiseByS
             EXPECT_STREQ(g_asked.lpVerb, L"open");
             EXPECT_STREQ(g_asked.lpFile, kPage);
         }
-        const std::vector<std::wstring> opened =
-            c.route == WebPageRoute::NONE ? std::vector<std::wstring>{}
-                                          : std::vector<std::wstring>{kPage};
+        const std::vector<std::wstring> opened = c.route == WebPageRoute::NONE
+                                                     ? std::vector<std::wstring>{}
+                                                     : std::vector<std::wstring>{kPage};
         if (!opened.empty()) {
             EXPECT_TRUE(WaitUntil([&] { return !browser.Pages().empty(); }, 10000));
         }
