@@ -170,6 +170,24 @@ TEST_F(SuiteLibrary, AJunctionRetargetedBetweenCheckAndLoadThroughTheSeamStillLo
     EXPECT_TRUE(RunUnixProgram(L"rm", link, 10000));
 }
 
+// The load call of a loader led astray: whatever path it is given, it loads NoExport.dll
+// from the stand-ins' folder, which records its load and its unload.
+HMODULE WINAPI LoadAnotherFile(LPCWSTR, HANDLE, DWORD flags)
+{
+    return LoadLibraryExW((StandinDir(StandinSigning::UNSIGNED) + L"\\NoExport.dll").c_str(),
+                          nullptr, flags);
+}
+
+// However the checked path came to name another file by the time of the load, the module
+// that loaded is compared with the held file, and let go.
+TEST_F(SuiteLibrary, AModuleThatIsNotTheCheckedFileIsLetGoThroughTheLoadSeam)
+{
+    ASSERT_TRUE(InstallStandinSuite(m_tree.Path() + L"suite", false));
+    g_suiteLibraryLoadCalls.loadLibraryEx = LoadAnotherFile;
+    EXPECT_EQ(LoadSuiteLibrary(m_tree.Path() + L"suite\\Marrowby\\Fennick.dll"), nullptr);
+    EXPECT_EQ(StandinLog(), (Log{"NoExport attach", "NoExport detach"}));
+}
+
 std::vector<DWORD> g_loadFlags;
 
 // LoadLibraryExW as a system without the search flags answers; the flags of every call kept.
