@@ -59,20 +59,20 @@ std::wstring ModulePath(HMODULE module)
 class CSuiteLibraryFiles {
 public:
     explicit CSuiteLibraryFiles(const std::wstring &path)
-        : m_folder(path.substr(0, path.find_last_of(L'\\') + 1))
+        : m_path(path), m_folder(path.substr(0, path.find_last_of(L'\\') + 1))
     {
         m_chain.push_back(Lower(path.substr(m_folder.size())));
     }
 
-    bool Check(const std::wstring &path) { return CheckWithImports(path, 0); }
+    bool Check() { return CheckWithImports(m_path, 0); }
     HMODULE Load() const;
 
 private:
     bool CheckWithImports(const std::wstring &path, size_t depth);
 
-    std::wstring m_folder;
+    std::wstring m_path, m_folder;
     std::vector<std::unique_ptr<CCompanionFile>> m_files;
-    std::vector<std::wstring> m_checked;  // lower-case names of the files below
+    std::vector<std::wstring> m_checked;  // lower-case names of the imports in m_files
     std::vector<std::wstring> m_chain;    // the names on the way to the one being checked
 };
 
@@ -88,8 +88,8 @@ bool CSuiteLibraryFiles::CheckWithImports(const std::wstring &path, size_t depth
             continue;
         if (std::find(m_checked.begin(), m_checked.end(), lower) != m_checked.end())
             continue;
-        // A library that imports, through others, one on its own way can be loaded in no
-        // order; and the bounds.
+        // An import that leads back to a library on the way to it leaves no order to load
+        // them in; that, and a chain past the bounds, is refused.
         if (std::find(m_chain.begin(), m_chain.end(), lower) != m_chain.end() ||
             depth + 1 > kMaxDepth || m_files.size() + m_chain.size() >= kMaxLibraries)
             return false;
@@ -142,7 +142,7 @@ SuiteLibraryLoadCalls g_suiteLibraryLoadCalls = {nullptr, LoadLibraryExW};
 HMODULE LoadSuiteLibrary(const std::wstring &path)
 {
     CSuiteLibraryFiles files(path);
-    if (!files.Check(path))
+    if (!files.Check())
         return nullptr;
     if (g_suiteLibraryLoadCalls.afterCheck)
         g_suiteLibraryLoadCalls.afterCheck(path);
