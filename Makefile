@@ -42,7 +42,8 @@ clean:
 # The two programs as they ship (optimised, without debug information) in $(BUILD)-release,
 # and from them the setup program and the release zip in $(BUILD). Signed when given
 # ORVANE_SIGN_CERT and ORVANE_SIGN_KEY (PEM files; ORVANE_SIGN_PASS_FILE for an encrypted
-# key), as make variables or in the environment: scripts/build-release.sh.
+# key) and timestamped from ORVANE_SIGN_TIMESTAMP_URL, as make variables or in the
+# environment: scripts/build-release.sh.
 .PHONY: release
 release: deps
 	@JOBS=$(JOBS) bash scripts/build-release.sh $(BUILD)

@@ -97,6 +97,59 @@ endfunction()
 orvane_test_certificate(standin)
 orvane_test_certificate(stranger)
 
+# orvane_dated_test_certificate(NAME PURPOSE FROM UNTIL): like orvane_test_certificate, but
+# valid only from FROM until UNTIL (YYYYMMDDHHMMSSZ) and for PURPOSE: codeSigning, or
+# timeStamping for a time-stamping authority of the tests' own. openssl's "ca" is the tool
+# that dates a certificate freely; its record of issued certificates stays in the folder.
+function(orvane_dated_test_certificate name purpose from until)
+  set(dir ${CMAKE_BINARY_DIR}/test-signing)
+  set(cert ${dir}/${name}.pem)
+  set(key ${dir}/${name}.key)
+  if(NOT EXISTS ${cert} OR NOT EXISTS ${key})
+    set(ca ${dir}/ca-${name})
+    file(MAKE_DIRECTORY ${ca})
+    file(WRITE ${ca}/index.txt "")
+    file(WRITE ${ca}/serial "01\n")
+    set(critical "")
+    if(purpose STREQUAL "timeStamping")
+      set(critical "critical, ")
+    endif()
+    file(WRITE ${ca}/openssl.cnf
+      "[ req ]\ndistinguished_name = dn\n[ dn ]\n"
+      "[ ca ]\ndefault_ca = dated\n"
+      "[ dated ]\ndatabase = ${ca}/index.txt\nnew_certs_dir = ${ca}\nserial = ${ca}/serial\n"
+      "default_md = sha256\npolicy = any\nunique_subject = no\n"
+      "[ any ]\ncommonName = supplied\n"
+      "[ purpose ]\nbasicConstraints = CA:FALSE\nkeyUsage = critical, digitalSignature\n"
+      "extendedKeyUsage = ${critical}${purpose}\n")
+    execute_process(
+      COMMAND openssl req -new -newkey rsa:2048 -nodes -subj "/CN=Orvane test signer ${name}"
+              -keyout ${key} -out ${ca}/request.csr
+      RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+    if(NOT failed)
+      execute_process(
+        COMMAND openssl ca -batch -config ${ca}/openssl.cnf -selfsign -keyfile ${key}
+                -in ${ca}/request.csr -startdate ${from} -enddate ${until} -extensions purpose
+                -out ${cert}
+        RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    if(failed)
+      file(REMOVE ${cert} ${key})
+      message(FATAL_ERROR "openssl could not make the test certificate ${name}")
+    endif()
+  endif()
+  set(ORVANE_TEST_CERT_${name} ${cert} PARENT_SCOPE)
+  set(ORVANE_TEST_KEY_${name} ${key} PARENT_SCOPE)
+endfunction()
+
+# A code-signing certificate that ran out long ago, and a time-stamping authority that
+# stamps offline. A signature by "expired" stamped within its year stays valid on Windows;
+# one without a stamp does not (tests/fixtures/windows_trust.h).
+orvane_dated_test_certificate(expired codeSigning 20200101000000Z 20210101000000Z)
+orvane_dated_test_certificate(timestamper timeStamping 20190101000000Z 20450101000000Z)
+# The time the tests' stamps record: 1 June 2020, inside the year of "expired".
+set(ORVANE_TEST_STAMP_TIME 1590969600)
+
 # The fixtures several test programs share are compiled once. Their sources, listed in a
 # test's SOURCES as before, are taken out of the program and linked from one static library
 # instead, so each program gets the objects it uses and no fixture is compiled twice. The

@@ -3,8 +3,11 @@
 // elevated). A library loaded by bare name is looked for in the program's own folder first,
 // so a planted copy there would run with the program's rights. Called first in each entry,
 // this limits every later load by bare name (and the first call of each delay-loaded import)
-// to the system folder; the suite's libraries are loaded by full path and name their own
-// search folders. The call is looked up, so that a system without it still starts.
+// to the system folder; the suite's libraries are loaded by full path, with the system
+// folder as their only search folder too. The call is looked up, so that a system without it
+// (Windows 7 without its update) still starts: there the fallback keeps only the current
+// folder out of the search, not the program's own, and the suite's libraries are not loaded
+// at all (viridel/suite_library.h).
 #include <windows.h>
 
 inline void RestrictLibrarySearchToSystem()

@@ -10,6 +10,13 @@
 #                                       both programs are signed, the daemon first, so that
 #                                       the eye-care program embeds the signed daemon's digest
 #   ORVANE_SIGN_PASS_FILE               file with the pass phrase of an encrypted key
+#   ORVANE_SIGN_TIMESTAMP_URL           the RFC 3161 time-stamping server that stamps each
+#                                       signature; a signed release needs a timestamp
+#   ORVANE_SIGN_TSA_CERT, ORVANE_SIGN_TSA_KEY
+#                                       instead, a time-stamping certificate and key (PEM) to
+#                                       stamp with offline
+#   ORVANE_SIGN_TEST_BUILD=1            a signed test build, which may go without a timestamp
+#                                       (also ON, yes or true)
 #   ORVANE_TRUSTED_SIGNERS              fingerprints of the suite's signers
 #                                       (viridel/build_settings.cmake)
 # Each run sets them all, so a setting left out is off, whatever an earlier run had.
@@ -24,11 +31,16 @@ fi
 export SOURCE_DATE_EPOCH
 
 absolute() { [ -z "$1" ] || realpath -m "$1"; }
+switch() { case ${1,,} in 1 | on | yes | true) echo ON ;; *) echo OFF ;; esac; }
 cmake --fresh -S "$root" -B "$release" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DORVANE_DEPS_DIR="$deps" \
   -DORVANE_SIGN_CERT="$(absolute "${ORVANE_SIGN_CERT:-}")" \
   -DORVANE_SIGN_KEY="$(absolute "${ORVANE_SIGN_KEY:-}")" \
   -DORVANE_SIGN_PASS_FILE="$(absolute "${ORVANE_SIGN_PASS_FILE:-}")" \
+  -DORVANE_SIGN_TIMESTAMP_URL="${ORVANE_SIGN_TIMESTAMP_URL:-}" \
+  -DORVANE_SIGN_TSA_CERT="$(absolute "${ORVANE_SIGN_TSA_CERT:-}")" \
+  -DORVANE_SIGN_TSA_KEY="$(absolute "${ORVANE_SIGN_TSA_KEY:-}")" \
+  -DORVANE_SIGN_TEST_BUILD="$(switch "${ORVANE_SIGN_TEST_BUILD:-}")" \
   -DORVANE_TRUSTED_SIGNERS="${ORVANE_TRUSTED_SIGNERS:-}" >/dev/null
 # Linked afresh each time, so that the link time is always that of the commit being built.
 rm -f "$release/bin/OrvaneViridel.exe" "$release/bin/OrvaneVigil.exe"

@@ -1,8 +1,10 @@
 // The companion-file check: one handle, opened with read sharing only, and every step
-// (form, signature, digest) decided from what that handle yields. Each step is a small
-// function below; Check only strings them together and keeps the handle of a file that
-// passed.
+// (form, signature, digest) decided from what that handle yields. The form is read by
+// viridel/pe_image.cpp; each other step is a small function below. Check only strings them
+// together and keeps the handle of a file that passed.
 #include "viridel/companion_file_check.h"
+
+#include "viridel/pe_image.h"
 
 #include <bcrypt.h>
 #include <softpub.h>
@@ -29,23 +31,6 @@ struct FileBytes {
     std::unique_ptr<BYTE[]> data;
     size_t size = 0;
 };
-
-// True when [offset, offset + length) lies inside a file of `size` bytes. Both values come
-// from the file itself, so the test is written to be safe from overflow.
-bool Inside(size_t size, ULONGLONG offset, ULONGLONG length)
-{
-    return offset <= size && length <= size - offset;
-}
-
-// Copies a header out of the file: header fields sit at offsets the file chooses, which need
-// not be aligned for the structure.
-template <typename T> bool ReadAt(const FileBytes &file, ULONGLONG offset, T &out)
-{
-    if (!Inside(file.size, offset, sizeof out))
-        return false;
-    std::memcpy(&out, file.data.get() + offset, sizeof out);
-    return true;
-}
 
 // A folder, a device or a pipe can be opened like a file, but none of them is a program.
 bool IsRegularDiskFile(HANDLE file)
@@ -76,66 +61,6 @@ bool ReadWholeFile(HANDLE file, FileBytes &bytes)
             got == 0)
             return false;
         done += got;
-    }
-    return true;
-}
-
-// The form step: a 32-bit x86 PE image whose headers, sections and certificate data all lie
-// inside the file. The loader and the trust provider both walk these structures; a file that
-// points them outside itself is refused before either sees it. `isSigned` tells whether the
-// file carries certificate data.
-bool WalkPe32Image(const FileBytes &file, bool &isSigned)
-{
-    IMAGE_DOS_HEADER dos;
-    if (!ReadAt(file, 0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0)
-        return false;
-    const ULONGLONG signatureOffset = static_cast<ULONGLONG>(dos.e_lfanew);
-    DWORD signature;
-    if (!ReadAt(file, signatureOffset, signature) || signature != IMAGE_NT_SIGNATURE)
-        return false;
-    const ULONGLONG headerOffset = signatureOffset + sizeof signature;
-    IMAGE_FILE_HEADER header;
-    if (!ReadAt(file, headerOffset, header) || header.Machine != IMAGE_FILE_MACHINE_I386)
-        return false;
-
-    // The optional header's declared size must hold its fixed part and every data directory
-    // it counts. The 32-bit kind is told apart from PE32+ by its magic alone.
-    const ULONGLONG optionalOffset = headerOffset + sizeof header;
-    const size_t fixedPart = offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory);
-    if (header.SizeOfOptionalHeader < fixedPart ||
-        !Inside(file.size, optionalOffset, header.SizeOfOptionalHeader))
-        return false;
-    IMAGE_OPTIONAL_HEADER32 optional = {};
-    std::memcpy(&optional, file.data.get() + optionalOffset,
-                header.SizeOfOptionalHeader < sizeof optional ? header.SizeOfOptionalHeader
-                                                              : sizeof optional);
-    if (optional.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC ||
-        static_cast<ULONGLONG>(optional.NumberOfRvaAndSizes) * sizeof(IMAGE_DATA_DIRECTORY) >
-            header.SizeOfOptionalHeader - fixedPart)
-        return false;
-
-    const ULONGLONG sectionsOffset = optionalOffset + header.SizeOfOptionalHeader;
-    if (!Inside(file.size, sectionsOffset,
-                static_cast<ULONGLONG>(header.NumberOfSections) * sizeof(IMAGE_SECTION_HEADER)))
-        return false;
-    for (WORD i = 0; i < header.NumberOfSections; ++i) {
-        IMAGE_SECTION_HEADER section;
-        ReadAt(file, sectionsOffset + i * sizeof section, section);
-        if (!Inside(file.size, section.PointerToRawData, section.SizeOfRawData))
-            return false;
-    }
-
-    // Unlike every other directory, the certificate directory holds a file offset, not an
-    // address in the loaded image.
-    isSigned = false;
-    if (optional.NumberOfRvaAndSizes > IMAGE_DIRECTORY_ENTRY_SECURITY) {
-        const IMAGE_DATA_DIRECTORY &certificates =
-            optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY];
-        if (certificates.Size != 0) {
-            if (!Inside(file.size, certificates.VirtualAddress, certificates.Size))
-                return false;
-            isSigned = true;
-        }
     }
     return true;
 }
@@ -203,11 +128,14 @@ bool VerifySignature(HANDLE file, const wchar_t *path, Sha256Digest &signer)
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     const HWND noUser = static_cast<HWND>(INVALID_HANDLE_VALUE);
 
-    const bool accepted = WinVerifyTrust(noUser, &action, &data) == 0 &&
+    // Only a plain yes counts. A timestamped signature stays valid after its certificate has
+    // expired, since the platform then judges it by the time of the stamp; an untimestamped
+    // one is judged by today's date and comes back expired.
+    const bool accepted = g_pfnWinVerifyTrust(noUser, &action, &data) == 0 &&
                           SignerCertificateSha256(data.hWVTStateData, signer);
     // The state data lives until it is closed, whatever the verification said.
     data.dwStateAction = WTD_STATEACTION_CLOSE;
-    WinVerifyTrust(noUser, &action, &data);
+    g_pfnWinVerifyTrust(noUser, &action, &data);
     return accepted;
 }
 
@@ -258,16 +186,18 @@ bool IsTrustedSigner(const std::wstring &trustedSigners, const Sha256Digest &sig
     return false;
 }
 
-// The signature step. A file without a signature passes only where the rule waives the
-// signature and names no signer. A signed file must carry a signature the trust provider
-// accepts, whatever the rule; when signers are named, by one of them: the provider alone
-// does not settle that, since under Wine it accepts a valid signature by any certificate.
+// The signature step. Where the rule does not look at signatures, any file passes it. Else
+// the file must carry a signature the trust provider accepts and, when signers are named,
+// by one of them: the provider alone does not settle that, since under Wine it accepts a
+// valid signature by any certificate.
 bool SignatureAccepted(HANDLE file, const wchar_t *path, bool isSigned,
                        const CompanionFileRule &rule)
 {
     const bool signerRequired = NamesAnySigner(rule.trustedSigners);
+    if (!rule.signatureChecked && !signerRequired)
+        return true;
     if (!isSigned)
-        return !rule.signatureRequired && !signerRequired;
+        return false;
     Sha256Digest signer;
     if (!VerifySignature(file, path, signer))
         return false;
@@ -282,16 +212,19 @@ bool HasDigest(const FileBytes &bytes, const BYTE *expected)
            std::memcmp(digest, expected, kSha256Size) == 0;
 }
 
-bool PassesRule(HANDLE file, const wchar_t *path, const CompanionFileRule &rule)
+bool PassesRule(HANDLE file, const wchar_t *path, const CompanionFileRule &rule,
+                PeImageFacts &facts)
 {
     FileBytes bytes;
-    bool isSigned = false;
     return IsRegularDiskFile(file) && ReadWholeFile(file, bytes) &&
-           WalkPe32Image(bytes, isSigned) && SignatureAccepted(file, path, isSigned, rule) &&
+           ReadPe32Image(bytes.data.get(), bytes.size, facts) &&
+           SignatureAccepted(file, path, facts.isSigned, rule) &&
            (!rule.pSha256 || HasDigest(bytes, rule.pSha256));
 }
 
 }  // namespace
+
+WinVerifyTrustCall g_pfnWinVerifyTrust = WinVerifyTrust;
 
 CCompanionFile::~CCompanionFile()
 {
@@ -310,11 +243,13 @@ bool CCompanionFile::Check(const wchar_t *path, const CompanionFileRule &rule)
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    if (!PassesRule(file, path, rule)) {
+    PeImageFacts facts;
+    if (!PassesRule(file, path, rule, facts)) {
         CloseHandle(file);
         return false;
     }
     m_hFile = file;
+    m_imports = facts.imports;
     return true;
 }
 
@@ -323,4 +258,49 @@ void CCompanionFile::Release()
     if (IsHeld())
         CloseHandle(m_hFile);
     m_hFile = INVALID_HANDLE_VALUE;
+    m_imports.clear();
+}
+
+std::wstring CCompanionFile::FinalPath() const
+{
+    if (!IsHeld())
+        return std::wstring();
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(m_hFile, &path[0], static_cast<DWORD>(path.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length >= path.size()) {
+        path.resize(length);
+        length = GetFinalPathNameByHandleW(m_hFile, &path[0], static_cast<DWORD>(path.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    if (length == 0 || length >= path.size())
+        return std::wstring();
+    path.resize(length);
+    // The answer starts with "\\?\" (or "\\?\UNC\" for a share). A path that fits the
+    // usual limit goes without it, in the form every caller takes.
+    const std::wstring share = L"\\\\?\\UNC\\", local = L"\\\\?\\";
+    if (path.compare(0, share.size(), share) == 0 && path.size() - share.size() + 2 < MAX_PATH)
+        return L"\\\\" + path.substr(share.size());
+    if (path.compare(0, local.size(), local) == 0 && path.size() - local.size() < MAX_PATH)
+        return path.substr(local.size());
+    return path;
+}
+
+bool CCompanionFile::IsHeldFile(const wchar_t *path) const
+{
+    if (!IsHeld() || !path)
+        return false;
+    // No access asked for: the held file refuses writers, not those who only look.
+    HANDLE other = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return false;
+    // Volume and file index name a file, whatever path reached it.
+    BY_HANDLE_FILE_INFORMATION held, seen;
+    const bool same =
+        GetFileInformationByHandle(m_hFile, &held) && GetFileInformationByHandle(other, &seen) &&
+        held.dwVolumeSerialNumber == seen.dwVolumeSerialNumber &&
+        held.nFileIndexHigh == seen.nFileIndexHigh && held.nFileIndexLow == seen.nFileIndexLow;
+    CloseHandle(other);
+    return same;
 }

@@ -1,28 +1,37 @@
 #pragma once
 // CCompanionFile: the check a file beside the program must pass before the program launches
 // it (the daemon) or loads it (the suite's libraries). The file passes when it is a regular,
-// readable file of sane size, a well-formed 32-bit x86 PE image, its Authenticode signature
-// is valid (a signature is required unless the rule waives it; one that is there must be
-// valid whatever the rule), by a trusted signer when the rule names any, and its SHA-256 is
-// the expected one when the rule names one. A file that passed stays open, with writing,
-// renaming and deleting by others refused, until Release: it cannot be swapped between the
-// check and the launch or load. Starting the held program (CreateProcessW, ShellExecuteW)
-// and loading the held library (LoadLibraryExW) still work, since the loader only reads.
-// Every step is decided from the bytes read through that one handle. Nothing is shown.
+// readable file of sane size, a well-formed 32-bit x86 PE image, and then, as its rule asks,
+// its SHA-256 is the expected one and its Authenticode signature is valid, by a trusted
+// signer when the rule names any. A file that passed stays open, with writing, renaming and
+// deleting by others refused, until Release: it cannot be swapped between the check and the
+// launch or load. Starting the held program (CreateProcessW, ShellExecuteW) and loading the
+// held library (LoadLibraryExW) still work, since the loader only reads. Every step is
+// decided from the bytes read through that one handle. Nothing is shown.
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 struct CompanionFileRule {
     // The SHA-256 the file must have (32 bytes), or null for any content.
     const BYTE *pSha256 = nullptr;
-    // False only where something else pins the file (a digest): it may then be unsigned.
-    bool signatureRequired = true;
+    // False only where something else pins the file (a digest): its signature is then not
+    // looked at. The digest settles which file it is, signature and all, and a signature
+    // would add nothing but a date that runs out.
+    bool signatureChecked = true;
     // SHA-256 fingerprints of the DER encoding of the trusted signer certificates, 64
     // hexadecimal digits each, separated by semicolons, commas or blanks. Empty: any valid
     // signature passes. Naming any signer also requires a signature.
     std::wstring trustedSigners;
 };
+
+// The one call that asks the platform's trust provider about a signature (verifying, then
+// closing its state). Windows judges a signature without a timestamp by today's date and
+// answers CERT_E_EXPIRED once the certificate has run out; Wine does not. Tests put a call
+// here that answers as Windows does; the program never touches it.
+using WinVerifyTrustCall = LONG(WINAPI *)(HWND, GUID *, LPVOID);
+extern WinVerifyTrustCall g_pfnWinVerifyTrust;
 
 class CCompanionFile {
 public:
@@ -37,7 +46,17 @@ public:
     void Release();
     bool IsHeld() const { return m_hFile != INVALID_HANDLE_VALUE; }
 
+    // Of the held file: the libraries its import table names, as written there.
+    const std::vector<std::string> &Imports() const { return m_imports; }
+    // The path that names the held file itself, with every link and junction on the way
+    // resolved: a folder on the checked path that is retargeted later does not move it.
+    // Empty when nothing is held or the system cannot tell.
+    std::wstring FinalPath() const;
+    // True when the file at `path` is the held file (the same volume and file index).
+    bool IsHeldFile(const wchar_t *path) const;
+
 private:
     // The held file, opened for reading with read sharing only; not inheritable.
     HANDLE m_hFile = INVALID_HANDLE_VALUE;
+    std::vector<std::string> m_imports;
 };

@@ -10,12 +10,14 @@ CompanionFileRule SuiteLibraryRule()
     return rule;
 }
 
-// The digest settles which file it is, signature and all; naming signers would add nothing
-// but a way for a release signed by another certificate to refuse its own daemon.
+// The digest settles which file it is, signature and all. Asking about the signature would
+// add nothing but a date: once the certificate of an untimestamped signature runs out,
+// Windows calls it expired, and the program would refuse its own daemon for good. Naming
+// signers would add a way for a release signed by another certificate to do the same.
 CompanionFileRule DaemonFileRule(const BYTE *sha256)
 {
     CompanionFileRule rule;
     rule.pSha256 = sha256;
-    rule.signatureRequired = false;
+    rule.signatureChecked = false;
     return rule;
 }

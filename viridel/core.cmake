@@ -10,8 +10,8 @@ function(orvane_viridel_core name signers)
   set(dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   add_library(${name} STATIC
     ${dir}/color_mode.cpp ${dir}/user_registry.cpp
-    ${dir}/companion_file_check.cpp
-    ${dir}/companion_rules.cpp
+    ${dir}/companion_file_check.cpp ${dir}/pe_image.cpp
+    ${dir}/companion_rules.cpp ${dir}/suite_library.cpp
     ${dir}/usage_stats.cpp)
   target_compile_definitions(${name} PRIVATE "ORVANE_TRUSTED_SIGNERS=L\"${checked}\"")
   target_include_directories(${name} PUBLIC ${CMAKE_BINARY_DIR}/generated)

@@ -9,9 +9,9 @@
 #include "viridel/daemon_messages.h"
 #include "viridel/image_table.h"
 #include "viridel/startup_steps.h"
+#include "viridel/web_page.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <cwchar>
 #include <new>
@@ -377,7 +377,7 @@ LRESULT CMainWnd::OnSettings(WORD, WORD, HWND, BOOL &)
 
 LRESULT CMainWnd::OnMore(WORD, WORD, HWND, BOOL &)
 {
-    ShellExecuteW(nullptr, L"open", ORVANE_HEALTH_TIPS_URL, nullptr, nullptr, SW_SHOW);
+    OpenWebPage(ORVANE_HEALTH_TIPS_URL);
     return 1;
 }
 

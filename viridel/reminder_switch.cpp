@@ -5,6 +5,7 @@
 #include "viridel/companion_rules.h"
 #include "viridel/daemon_digest.h"
 #include "viridel/user_registry.h"
+#include "viridel/web_page.h"
 
 #include <shellapi.h>
 #include <shlwapi.h>
@@ -65,8 +66,6 @@ std::wstring Decimal(int value)
 
 }  // namespace
 
-ShellExecuteExCall g_pfnShellExecuteEx = ShellExecuteExW;
-
 std::wstring DaemonPathBeside(HMODULE module)
 {
     // Anything short of the whole path is refused: an empty one would leave a relative
@@ -88,14 +87,7 @@ std::wstring DaemonPath()
 
 bool OpenDownloadPage()
 {
-    // The program ends right after this; the shell may otherwise hand the page on from a
-    // thread of its own, which the end of the process would cut off.
-    SHELLEXECUTEINFOW info = {sizeof info};
-    info.fMask = SEE_MASK_NOASYNC;
-    info.lpVerb = L"open";
-    info.lpFile = ORVANE_DOWNLOAD_URL;
-    info.nShow = SW_SHOW;
-    return g_pfnShellExecuteEx(&info) != FALSE;
+    return OpenWebPage(ORVANE_DOWNLOAD_URL) != WebPageRoute::NONE;
 }
 
 bool EndProcessNamed(DWORD processId, const wchar_t *exe)

@@ -5,7 +5,6 @@
 // log-on. Switching off records the choice and removes the log-on entry; the daemon reads
 // "run" once a second and ends by itself.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <string>
 
@@ -41,10 +40,6 @@ bool EndProcessNamed(DWORD processId, const wchar_t *exe);
 std::wstring DaemonPath();
 // The same beside the file of `module` (null: the program).
 std::wstring DaemonPathBeside(HMODULE module);
-// Opens the maker's download page and returns once the shell has handed it on, so the
-// program may end right after.
+// Opens the maker's download page (viridel/web_page.h) and returns once it has been handed
+// on, so the program may end right after.
 bool OpenDownloadPage();
-// The shell call that opens the page. A test replaces it to see how the page is asked for;
-// the program never touches it.
-using ShellExecuteExCall = BOOL(WINAPI *)(SHELLEXECUTEINFOW *);
-extern ShellExecuteExCall g_pfnShellExecuteEx;

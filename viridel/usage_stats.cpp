@@ -1,8 +1,7 @@
 #include "viridel/usage_stats.h"
 
 #include "viridel/build_settings.h"
-#include "viridel/companion_file_check.h"
-#include "viridel/companion_rules.h"
+#include "viridel/suite_library.h"
 
 #include <cwchar>
 #include <memory>
@@ -82,18 +81,6 @@ bool ReadRegisteredSuiteFolder(std::wstring &folder)
 bool HoldsSuiteProgram(const std::wstring &folder)
 {
     return IsRegularFile((folder + kSuiteProgram).c_str()) == 1;
-}
-
-// By full path only, so that nothing is taken from the current folder; its own folder and
-// the system folder serve the library's dependencies. Systems that predate these search
-// flags refuse them as an invalid parameter and get the older equivalent.
-HMODULE LoadSuiteLibrary(const std::wstring &path)
-{
-    HMODULE library = LoadLibraryExW(
-        path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!library && GetLastError() == ERROR_INVALID_PARAMETER)
-        library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    return library;
 }
 
 template <class Function> Function LookUpExport(HMODULE library, const char *name)
@@ -180,12 +167,7 @@ void GetMachineId(std::wstring &id)
     std::wstring folder;
     if (GetSuiteFolder(folder) != 0)
         return;
-    const std::wstring path = folder + kIdentityLibrary;
-    // The file stays held until `file` goes, so the library loaded is the one checked.
-    CCompanionFile file;
-    if (!file.Check(path.c_str(), SuiteLibraryRule()))
-        return;
-    HMODULE library = LoadSuiteLibrary(path);
+    HMODULE library = LoadSuiteLibrary(folder + kIdentityLibrary);
     if (!library)
         return;
     PFN_GET_CIDW getCid = LookUpExport<PFN_GET_CIDW>(library, "GetCIDW");
@@ -277,12 +259,8 @@ PFN_PROCESS_STATS LoadStatsFunction()
     std::wstring folder;
     if (GetSuiteFolder(folder) != 0)
         return nullptr;
-    const std::wstring path = folder + kStatsLibrary;
-    CCompanionFile file;
-    if (!file.Check(path.c_str(), SuiteLibraryRule()))
-        return nullptr;
     // Never freed: the function is called until the program ends.
-    HMODULE library = LoadSuiteLibrary(path);
+    HMODULE library = LoadSuiteLibrary(folder + kStatsLibrary);
     if (!library)
         return nullptr;
     return LookUpExport<PFN_PROCESS_STATS>(library, "ProcessStats");

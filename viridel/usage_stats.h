@@ -3,9 +3,10 @@
 // opened ("load"), the colour mode was switched on ("eyeon") or off ("eyeoff") and the rest
 // reminder was switched on ("reston"). A report is one URL, handed to the send function of
 // the parent suite's statistics library; the machine identifier in it comes from the suite's
-// identity library. Without the suite the URL is built and nothing is sent. Both libraries
-// must pass the companion-file check, a valid signature included, before they are loaded:
-// the program runs elevated, and the suite may be looked for in folders others can write to.
+// identity library. Without the suite the URL is built and nothing is sent. Both libraries,
+// and whatever they import from beside them, must pass the companion-file check, a valid
+// signature included, before they are loaded (viridel/suite_library.h): the program runs
+// elevated, and the suite may be looked for in folders others can write to.
 // Everything here runs on the UI thread; the version and the identifier are process-wide
 // caches.
 #include <windows.h>

@@ -424,10 +424,11 @@ case_signed_release() {
   signed_programs=$signed_build-release/bin
   signed_setup=$signed_build/OrvaneSetup-$version.exe
   cert=$build/test-signing/standin.pem
-  export ORVANE_SIGN_CERT=$cert ORVANE_SIGN_KEY=$build/test-signing/standin.key
+  # Marked a test build: it goes without a timestamp (tests/scripts/ checks the stamp).
+  export ORVANE_SIGN_CERT=$cert ORVANE_SIGN_KEY=$build/test-signing/standin.key ORVANE_SIGN_TEST_BUILD=1
   { bash "$root/scripts/build-release.sh" "$signed_build" "$deps" &&
     bash "$root/scripts/build-installer.sh" "$signed_build"; } >/dev/null || fail "the signed release was not built"
-  unset ORVANE_SIGN_CERT ORVANE_SIGN_KEY
+  unset ORVANE_SIGN_CERT ORVANE_SIGN_KEY ORVANE_SIGN_TEST_BUILD
   signed_by_cert() { osslsigncode verify -CAfile "$cert" -in "$1" >/dev/null 2>&1; }
   for file in "$signed_programs/OrvaneVigil.exe" "$signed_programs/OrvaneViridel.exe" "$signed_setup"; do
     signed_by_cert "$file" || fail "$(basename "$file") is not validly signed"

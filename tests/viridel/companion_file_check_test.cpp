@@ -13,6 +13,8 @@
 #include <shellapi.h>
 #include <wintrust.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -159,6 +161,31 @@ public:
             Get<WORD>(FileHeader() + offsetof(IMAGE_FILE_HEADER, SizeOfOptionalHeader));
         return OptionalHeader() + optionalSize + i * sizeof(IMAGE_SECTION_HEADER);
     }
+    size_t DataDirectory(size_t entry) const
+    {
+        return OptionalHeader() + offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory) +
+               entry * sizeof(IMAGE_DATA_DIRECTORY);
+    }
+    // The file offset of an address of the loaded image, through the section holding it.
+    size_t OffsetOfAddress(DWORD rva) const
+    {
+        const WORD count = Get<WORD>(FileHeader() + offsetof(IMAGE_FILE_HEADER, NumberOfSections));
+        for (WORD i = 0; i < count; ++i) {
+            const IMAGE_SECTION_HEADER section = Get<IMAGE_SECTION_HEADER>(Section(i));
+            if (rva >= section.VirtualAddress &&
+                rva - section.VirtualAddress < section.SizeOfRawData)
+                return section.PointerToRawData + (rva - section.VirtualAddress);
+        }
+        return 0;
+    }
+    // Where the name of the first library of the import table is.
+    size_t FirstImportName() const
+    {
+        const IMAGE_DATA_DIRECTORY imports =
+            Get<IMAGE_DATA_DIRECTORY>(DataDirectory(IMAGE_DIRECTORY_ENTRY_IMPORT));
+        return OffsetOfAddress(
+            Get<IMAGE_IMPORT_DESCRIPTOR>(OffsetOfAddress(imports.VirtualAddress)).Name);
+    }
     // Flips one byte in the middle of the first section's raw data.
     CImageBytes &AlterFirstSection()
     {
@@ -241,7 +268,7 @@ struct Fixtures {
 };
 
 enum class Rule {
-    MayBeUnsigned,  // no signature required, any valid one accepted
+    MayBeUnsigned,  // the signature not looked at
     Any,            // the default rule: a valid signature by anyone
     OwnDigest,      // pinned by the digest of the very bytes checked, signature waived
     SignerA,
@@ -253,7 +280,7 @@ enum class Rule {
 CompanionFileRule MayBeUnsigned()
 {
     CompanionFileRule rule;
-    rule.signatureRequired = false;
+    rule.signatureChecked = false;
     return rule;
 }
 
@@ -271,7 +298,7 @@ CompanionFileRule MakeRule(Rule kind, const std::string &bytes, std::vector<BYTE
     case Rule::OwnDigest:
         digest = Sha256Of(bytes);
         rule.pSha256 = digest.data();
-        rule.signatureRequired = false;
+        rule.signatureChecked = false;
         break;
     case Rule::SignerA:
         rule.trustedSigners = COMPANION_SIGNER_A;
@@ -285,7 +312,7 @@ CompanionFileRule MakeRule(Rule kind, const std::string &bytes, std::vector<BYTE
         break;
     case Rule::ProgramDigest:
         rule.pSha256 = programDigest.data();
-        rule.signatureRequired = false;
+        rule.signatureChecked = false;
         break;
     }
     return rule;
@@ -328,15 +355,16 @@ const CheckCase kCheckCases[] = {
      Rule::ProgramDigest, false},
     {"signed program, digest of the unsigned one",
      [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::ProgramDigest, false},
-    // A file pinned by its digest may be unsigned, but a signature on it must still be valid.
+    // A file pinned by its digest is decided by it alone: the digest covers the signature too,
+    // and what the signature says is not asked.
     {"signed program with its own digest", [](const Fixtures &f) { return f.signedProgram; },
      nullptr, Rule::OwnDigest, true},
     {"signed program with a forged signature value, its own digest",
      [](const Fixtures &f) { return CImageBytes(f.signedProgram).CorruptSignatureValue().Bytes(); },
-     nullptr, Rule::OwnDigest, false},
+     nullptr, Rule::OwnDigest, true},
     {"signed program altered after signing, its own digest",
      [](const Fixtures &f) { return CImageBytes(f.signedProgram).AlterFirstSection().Bytes(); },
-     nullptr, Rule::OwnDigest, false},
+     nullptr, Rule::OwnDigest, true},
 
     // The signature: required unless the rule waives it, valid whenever it is there.
     {"unsigned program", [](const Fixtures &f) { return f.program; }, nullptr, Rule::Any, false},
@@ -420,6 +448,20 @@ const CheckCase kCheckCases[] = {
              .Bytes();
      },
      nullptr, Rule::MayBeUnsigned, false},
+    {"an imported library named with a folder",
+     [](const Fixtures &f) {
+         CImageBytes image(f.library);
+         return image.Set(image.FirstImportName(), '\\').Bytes();
+     },
+     nullptr, Rule::MayBeUnsigned, false},
+    {"import table outside every section",
+     [](const Fixtures &f) {
+         CImageBytes image(f.library);
+         return image
+             .Set(image.DataDirectory(IMAGE_DIRECTORY_ENTRY_IMPORT), static_cast<DWORD>(0x7fff0000))
+             .Bytes();
+     },
+     nullptr, Rule::MayBeUnsigned, false},
     {"synthesised 64-bit image",
      [](const Fixtures &) {
          return SynthesisedImage<IMAGE_OPTIONAL_HEADER64>(IMAGE_FILE_MACHINE_AMD64,
@@ -472,11 +514,16 @@ TEST(CompanionFileCheck, PassesOnlyWellFormedUnalteredFilesByTrustedSigners)
 }
 
 // The two rules the program uses, as this build makes them (it names no trusted signer).
-TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigest)
+TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigestAlone)
 {
     const Fixtures f;
     const std::string forged = CImageBytes(f.signedProgram).CorruptSignatureValue().Bytes();
     const std::vector<BYTE> unsignedDigest = Sha256Of(f.program);
+    // An altered file's digest differs in every byte, so only a digest altered on purpose
+    // shows a comparison that stops short of either end.
+    std::vector<BYTE> lastByteOff = unsignedDigest, firstByteOff = unsignedDigest;
+    lastByteOff.back() ^= 0x01;
+    firstByteOff.front() ^= 0x80;
     const std::vector<BYTE> signedDigest = Sha256Of(f.signedProgram);
     const std::vector<BYTE> forgedDigest = Sha256Of(forged);
     const struct {
@@ -493,8 +540,12 @@ TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigest)
          true},
         {"signed daemon, digest of the unsigned one", f.signedProgram,
          DaemonFileRule(unsignedDigest.data()), false},
+        {"daemon, its digest changed in the last byte", f.program,
+         DaemonFileRule(lastByteOff.data()), false},
+        {"daemon, its digest changed in the first byte", f.program,
+         DaemonFileRule(firstByteOff.data()), false},
         {"daemon with a forged signature and its digest", forged,
-         DaemonFileRule(forgedDigest.data()), false},
+         DaemonFileRule(forgedDigest.data()), true},
     };
     CScratchFolder scratch;
     int index = 0;
@@ -505,6 +556,23 @@ TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigest)
         CCompanionFile file;
         EXPECT_EQ(file.Check(path.c_str(), c.rule), c.passes);
     }
+}
+
+TEST(CompanionFileCheck, AHeldLibraryNamesTheLibrariesItImports)
+{
+    CScratchFolder scratch;
+    const std::wstring path = scratch.Write(L"imports.dll", Fixtures().library);
+    CCompanionFile file;
+    ASSERT_TRUE(file.Check(path.c_str(), MayBeUnsigned()));
+    std::vector<std::string> lower;
+    for (std::string name : file.Imports()) {
+        for (char &c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        lower.push_back(name);
+    }
+    EXPECT_NE(std::find(lower.begin(), lower.end(), "kernel32.dll"), lower.end());
+    file.Release();
+    EXPECT_TRUE(file.Imports().empty());
 }
 
 TEST(CompanionFileCheck, NullPathFails)

@@ -23,3 +23,10 @@ endforeach()
 # Both carry the digest of the product daemon, as the program does.
 orvane_daemon_digest(viridel_reminder_switch_test OrvaneVigil)
 orvane_daemon_digest(viridel_main_wnd_test OrvaneVigil)
+
+# Opening web pages, with the recording browser.
+orvane_add_test(viridel_web_page_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/web_page_test.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/browser_recorder.cpp
+  LIBS viridel_program
+  DEPENDS url_recorder)

@@ -7,6 +7,7 @@
 #include "tests/fixtures/viridel_program.h"
 #include "viridel/build_settings.h"
 #include "viridel/reminder_switch.h"
+#include "viridel/web_page.h"
 
 #include <gtest/gtest.h>
 
@@ -113,12 +114,15 @@ BOOL WINAPI RecordShellExecute(SHELLEXECUTEINFOW *info)
     return g_handedOn;
 }
 
+// Not elevated, the program opens the page with ShellExecuteExW (viridel/web_page.h).
 TEST(DownloadPage, IsOpenedThroughTheShellBeforeTheCallReturns)
 {
     CBrowserRecorder browser;
-    g_pfnShellExecuteEx = RecordShellExecute;
+    const WebPageCalls saved = g_webPageCalls;
+    g_webPageCalls.isElevated = [] { return false; };
+    g_webPageCalls.shellExecuteEx = RecordShellExecute;
     const bool opened = OpenDownloadPage();
-    g_pfnShellExecuteEx = ShellExecuteExW;
+    g_webPageCalls = saved;
     ASSERT_TRUE(opened);
     // Without this the shell may hand the page on from a thread of its own, which the
     // program's end right after would cut off.

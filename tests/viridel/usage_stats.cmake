@@ -22,5 +22,16 @@ orvane_viridel_core(viridel_core_pinned "${ORVANE_TEST_SIGNER_standin}")
 orvane_add_test(usage_stats_pinned_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/usage_stats_pinned_test.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/windows_trust.cpp
   LIBS viridel_core_pinned
+  DEPENDS standin_suite)
+
+# Loading a suite library: its imports from beside it, what loads after the check, the
+# systems without the restricted search, and signatures whose certificate ran out.
+orvane_add_test(suite_library_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/suite_library_test.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/unix_command.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/windows_trust.cpp
+  LIBS viridel_core
   DEPENDS standin_suite)

@@ -6,12 +6,14 @@
 #include "tests/fixtures/sha256.h"
 #include "tests/fixtures/standin_suite/standin_suite.h"
 #include "tests/fixtures/whole_file.h"
+#include "tests/fixtures/windows_trust.h"
 #include "viridel/companion_rules.h"
 #include "viridel/usage_stats.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <wintrust.h>
 
 #include <string>
 #include <vector>
@@ -73,6 +75,25 @@ TEST(UsageStatsWithATrustedSigner, TheDaemonRuleTakesItsDigestWhoeverSignedIt)
         EXPECT_EQ(check.Check(file.c_str(), SuiteLibraryRule()),
                   signing == StandinSigning::STANDIN);
     }
+}
+
+// Once the certificate of an untimestamped signature has run out, Windows calls the signature
+// expired (Wine does not: the trust call answers as Windows does here). The daemon is decided
+// by its digest alone, so its signature is never even asked about.
+TEST(UsageStatsWithATrustedSigner,
+     TheDaemonPassesByItsDigestWhenWindowsTrustCallsItsSignatureExpired)
+{
+    g_pfnWinVerifyTrust = WindowsWinVerifyTrust;
+    for (StandinSigning signing : {StandinSigning::EXPIRED, StandinSigning::EXPIRED_TIMESTAMPED}) {
+        const std::wstring file = StandinDir(signing) + L"\\Quillon.dll";
+        SCOPED_TRACE(ToUtf8(file));
+        const std::vector<BYTE> digest = FileSha256(file);
+        const int asked = WindowsTrustVerifications();
+        CCompanionFile check;
+        EXPECT_TRUE(check.Check(file.c_str(), DaemonFileRule(digest.data())));
+        EXPECT_EQ(WindowsTrustVerifications(), asked);
+    }
+    g_pfnWinVerifyTrust = WinVerifyTrust;
 }
 
 }  // namespace
