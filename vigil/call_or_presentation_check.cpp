@@ -49,13 +49,13 @@ bool EntryInUse(HKEY parent, const wchar_t *name, ULONGLONG systemStart)
 }
 
 // Calls `each` with the name of every subkey of `key` until it answers true; that answer.
-template <typename Each>
-bool AnySubkey(HKEY key, Each each)
+template <typename Each> bool AnySubkey(HKEY key, Each each)
 {
     for (DWORD i = 0; i < MAX_ENTRIES_PER_KEY; ++i) {
         wchar_t name[MAX_KEY_NAME];
         DWORD length = MAX_KEY_NAME;
-        const LONG status = RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+        const LONG status =
+            RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_NO_MORE_ITEMS)
             return false;
         if (status == ERROR_SUCCESS && each(name))
@@ -68,8 +68,7 @@ std::wstring RunningProgramFolder()
 {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
         if (length == 0)
             return std::wstring();
         if (length < path.size()) {
@@ -122,8 +121,8 @@ bool CCallOrPresentationCheck::DeviceInUse(const wchar_t *device, ULONGLONG syst
     // The system's 64-bit view, which a 32-bit program would otherwise not be sure of.
     const std::wstring path = std::wstring(CONSENT_STORE_KEY) + L"\\" + device;
     HKEY store = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0,
-                      KEY_ENUMERATE_SUB_KEYS | KEY_WOW64_64KEY, &store) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS | KEY_WOW64_64KEY,
+                      &store) != ERROR_SUCCESS)
         return false;
     const bool storeApp = AnySubkey(store, [&](const wchar_t *name) {
         if (CompareStringOrdinal(name, -1, L"NonPackaged", -1, TRUE) != CSTR_EQUAL)
@@ -201,7 +200,8 @@ ULONGLONG CCallOrPresentationCheck::SystemStartTime()
 {
     FILETIME now = {};
     GetSystemTimeAsFileTime(&now);
-    const ULONGLONG nowTicks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    const ULONGLONG nowTicks =
+        (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
     // FILETIME counts 100-nanosecond units.
     return nowTicks - GetTickCount64() * 10000;
 }
