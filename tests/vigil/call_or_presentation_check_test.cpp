@@ -312,7 +312,7 @@ TEST_F(CallCheck, OnlyPresentationModeIsAPresentation_AnswersThroughASeam)
         {S_OK, QUNS_RUNNING_D3D_FULL_SCREEN, false},  // left to the full-screen rule
         {S_OK, QUNS_PRESENTATION_MODE, true},
         {S_OK, QUNS_ACCEPTS_NOTIFICATIONS, false},
-        {S_OK, QUNS_QUIET_TIME, false},  // quiet hours: not reliable
+        {S_OK, QUNS_QUIET_TIME, false},                                // quiet hours: not reliable
         {S_OK, static_cast<QUERY_USER_NOTIFICATION_STATE>(7), false},  // QUNS_APP, Windows 8 on
         {E_FAIL, QUNS_PRESENTATION_MODE, false},  // an answer that failed is none
     };
