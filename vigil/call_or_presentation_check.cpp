@@ -48,17 +48,21 @@ bool EntryInUse(HKEY parent, const wchar_t *name, ULONGLONG systemStart)
     return inUse;
 }
 
-// Calls `each` with the name of every subkey of `key` until it answers true; that answer.
+// Calls `each` with the name and the last write time of every subkey of `key` until it
+// answers true; that answer.
 template <typename Each> bool AnySubkey(HKEY key, Each each)
 {
     for (DWORD i = 0; i < MAX_ENTRIES_PER_KEY; ++i) {
         wchar_t name[MAX_KEY_NAME];
         DWORD length = MAX_KEY_NAME;
+        FILETIME written = {};
         const LONG status =
-            RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+            RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, &written);
         if (status == ERROR_NO_MORE_ITEMS)
             return false;
-        if (status == ERROR_SUCCESS && each(name))
+        const ULONGLONG writtenTime =
+            (static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+        if (status == ERROR_SUCCESS && each(name, writtenTime))
             return true;
     }
     return false;
@@ -124,13 +128,17 @@ bool CCallOrPresentationCheck::DeviceInUse(const wchar_t *device, ULONGLONG syst
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS | KEY_WOW64_64KEY,
                       &store) != ERROR_SUCCESS)
         return false;
-    const bool storeApp = AnySubkey(store, [&](const wchar_t *name) {
+    // An entry last written before the system started holds a start from before it too: its
+    // values need not be read. Most of a record kept for long is such.
+    const bool storeApp = AnySubkey(store, [&](const wchar_t *name, ULONGLONG written) {
         if (CompareStringOrdinal(name, -1, L"NonPackaged", -1, TRUE) != CSTR_EQUAL)
-            return EntryInUse(store, name, systemStart);
+            return written > systemStart && EntryInUse(store, name, systemStart);
         HKEY desktop = nullptr;
         if (RegOpenKeyExW(store, name, 0, KEY_ENUMERATE_SUB_KEYS, &desktop) != ERROR_SUCCESS)
             return false;
-        AnySubkey(desktop, [&](const wchar_t *program) {
+        AnySubkey(desktop, [&](const wchar_t *program, ULONGLONG programWritten) {
+            if (programWritten <= systemStart)
+                return false;
             std::wstring programPath = program;
             for (wchar_t &c : programPath) {
                 if (c == L'#')
