@@ -122,7 +122,8 @@ bool CCallOrPresentationCheck::IsCallOn()
 bool CCallOrPresentationCheck::DeviceInUse(const wchar_t *device, ULONGLONG systemStart,
                                            std::vector<std::wstring> &desktopPaths)
 {
-    // The system's 64-bit view, which a 32-bit program would otherwise not be sure of.
+    // The record is the system's own: read in its 64-bit view (the same key wherever the
+    // registry does not redirect it, and on a 32-bit system).
     const std::wstring path = std::wstring(CONSENT_STORE_KEY) + L"\\" + device;
     HKEY store = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS | KEY_WOW64_64KEY,

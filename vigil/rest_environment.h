@@ -1,9 +1,8 @@
 #pragma once
 // Everything the rest scheduler needs from outside its own counting: the one-second sleep,
 // the full-screen test, whether a call or a presentation is on, the two dialogs and word of
-// changes to the settings file. The daemon
-// uses CDesktopRestEnvironment; tests hand the scheduler their own, which runs thousands of
-// steps in milliseconds.
+// changes to the settings file. The daemon uses CDesktopRestEnvironment; tests hand the
+// scheduler their own, which runs thousands of steps in milliseconds.
 #include "vigil/call_or_presentation_check.h"
 #include "vigil/settings_change_watch.h"
 

@@ -3,10 +3,10 @@
 // "run" switch at every step, and when the interval has passed shows the pre-rest prompt and
 // then the rest window. A rest that comes due during a call or a presentation waits for its
 // end, looking again every few steps; the counter goes on meanwhile, and the next interval
-// starts when the prompt closes, as always. The switch is read from the file when the settings
-// folder has changed since the last read, after every rest and at least once a minute; a change is
-// thus still seen within one step, while a quiet folder costs the steps nothing. It lives on the
-// heap and deletes itself at the end of Run.
+// starts when the prompt closes, as always. The switch is read from the file when the
+// settings folder has changed since the last read, after every rest and at least once a
+// minute; a change is thus still seen within one step, while a quiet folder costs the steps
+// nothing. It lives on the heap and deletes itself at the end of Run.
 #include "vigil/thread_base.h"
 
 #include <string>
