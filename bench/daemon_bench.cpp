@@ -3,11 +3,13 @@
 // such steps, and the daemon's private memory while it counts against a minimal program that
 // sleeps, and its private memory during a rest against the same while it counts. Given
 // "rest" after the folders, only the capture and the rest's memory are measured
-// (bench/run.sh runs that again on a display of two monitors).
+// (bench/run.sh runs that again on a display of two monitors). The call check's look is
+// timed with a full record of 50 programs under each device.
 //   bench_vigil BIN_FOLDER BENCH_FOLDER [rest]
 #include "bench/bench_table.h"
 #include "settings/settings_store.h"
 #include "som/bitmap.h"
+#include "vigil/call_or_presentation_check.h"
 #include "vigil/desktop_snapshot.h"
 #include "vigil/rest_environment.h"
 #include "vigil/rest_scheduler.h"
@@ -220,6 +222,83 @@ void DaemonCpu()
              latestStep - 3599, Target("<= 1 step", latestStep - 3599, 1));
 }
 
+ULONGLONG FileTimeNow()
+{
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+// One program's entry in the record of a device, as the system leaves it.
+void WriteDeviceEntry(const std::wstring &device, const std::wstring &entry, ULONGLONG start,
+                      ULONGLONG stop)
+{
+    HKEY key = nullptr;
+    const std::wstring path = std::wstring(CONSENT_STORE_KEY) + L"\\" + device + L"\\" + entry;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, L"LastUsedTimeStart", 0, REG_QWORD, reinterpret_cast<const BYTE *>(&start),
+                   sizeof start);
+    RegSetValueExW(key, L"LastUsedTimeStop", 0, REG_QWORD, reinterpret_cast<const BYTE *>(&stop),
+                   sizeof stop);
+    RegCloseKey(key);
+}
+
+// The call check of a system started just now, after every entry of the record was written.
+class CJustStartedCallCheck : public CCallOrPresentationCheck {
+protected:
+    ULONGLONG SystemStartTime() override { return FileTimeNow(); }
+};
+
+// One look of the call check, as the daemon makes it while a due rest waits: 50 programs
+// under each device (40 desktop programs and 10 Store apps), every one stopped since the
+// system started, so that each entry's values are read; then the same with one desktop
+// program in use that runs (this one), named so that it comes last, which adds the look at
+// the process list; then the usual record, written before the system started. Against one
+// read of "run", a step's own cost. The look comes every four steps while a rest waits.
+void CallCheckCost()
+{
+    const ULONGLONG now = FileTimeNow(), minute = 60ull * 10000000;
+    for (const wchar_t *device : {L"microphone", L"webcam"}) {
+        for (int i = 0; i < 50; ++i) {
+            const std::wstring entry =
+                i < 40 ? L"NonPackaged\\C:#Program Files#Program " + std::to_wstring(i) + L"#p.exe"
+                       : L"Example.App" + std::to_wstring(i) + L"_1a2b3c4d5e6f7";
+            WriteDeviceEntry(device, entry, now - 2 * minute, now - minute);
+        }
+    }
+    WriteSetting(L"run", L"true");
+    const double readSeconds = MedianSeconds(kRepetitions * 5, [] { ReadRunSwitch(); });
+    char readFigure[32];
+    std::snprintf(readFigure, sizeof readFigure, "%.3f ms", readSeconds * 1e3);
+    auto row = [&](const char *figure, CCallOrPresentationCheck &check, bool expected) {
+        bool on = !expected;
+        const double seconds =
+            MedianSeconds(kRepetitions * 5, [&] { on = check.IsCallOrPresentationOn(); });
+        char measured[48];
+        std::snprintf(measured, sizeof measured, "%.3f ms%s", seconds * 1e3,
+                      on == expected ? "" : " (WRONG ANSWER)");
+        PrintRow(figure, measured, "one read of \"run\"", readFigure, seconds / readSeconds,
+                 Target("<= 40 ms", seconds * 1e3, 40));
+    };
+    CCallOrPresentationCheck check;
+    row("call check, 50 programs per device, none on", check, false);
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring entry = self;
+    for (wchar_t &c : entry) {
+        if (c == L'\\')
+            c = L'#';
+    }
+    // Its drive letter comes after the others' "C:", so it is enumerated last.
+    WriteDeviceEntry(L"webcam", L"NonPackaged\\" + entry, now - minute, 0);
+    row("  the same, the last a running program in use", check, true);
+    CJustStartedCallCheck usual;
+    row("  the same, written before the system started", usual, false);
+    RegDeleteTreeW(HKEY_CURRENT_USER, CONSENT_STORE_KEY);
+}
+
 double PrivateBytesAfterStart(const std::wstring &exe, const std::wstring &arguments)
 {
     CBenchProcess process;
@@ -362,6 +441,7 @@ int main(int argc, char **argv)
     GreyConversion();
     const double captureSeconds = WholeCapture();
     DaemonCpu();
+    CallCheckCost();
     DaemonMemory(folders);
     RestMemory(folders, captureSeconds);
     return 0;

@@ -113,6 +113,7 @@ LRESULT CPreFullScreenDialog::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL &bHandle
     }
     if (m_nSecondsLeft == 0) {
         KillTimer(ID_COUNTDOWN_TIMER);
+        m_bRanOut = true;
         EndDialog(0);
         return 0;
     }

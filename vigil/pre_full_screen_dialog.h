@@ -3,7 +3,8 @@
 // work area when a rest is due. It says how long the user has been working, counts ten
 // seconds down and then lets the rest begin; the user may start it at once or skip it. It
 // appears without taking the activation, so a typing user keeps the keyboard.
-// DoModal returns 0 to start the rest now and 1 to skip it.
+// DoModal returns 0 to start the rest now and 1 to skip it; RanOut then tells a countdown that
+// ran out from the user's "立即休息" or Enter.
 #include "framework/indirect_dialog_impl.h"
 #include "framework/message_map.h"
 #include "som/button.h"
@@ -52,6 +53,8 @@ public:
     const CSomButton3 &CloseButton() const { return m_btnClose; }
     const CSomTextWnd &NotNowLink() const { return m_txtNotNow; }
     const CSomTextWnd &FirstLine() const { return m_txtLine1; }
+    // The countdown ended it, not the user.
+    bool RanOut() const { return m_bRanOut; }
 
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL &);
@@ -77,6 +80,7 @@ private:
     bool m_bMoving = false;     // inside the move loop of a drag
     DWORD m_dwGiveBackUntil = 0;
     bool m_bLayoutReady = false;
+    bool m_bRanOut = false;
     CSomButton3 m_btnClose;
     CSomButton4 m_btnRestNow;
     CSomTextWnd m_txtLine1, m_txtLine2, m_txtLine3, m_txtCountdown, m_txtNotNow;

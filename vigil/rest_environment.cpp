@@ -23,10 +23,17 @@ bool CDesktopRestEnvironment::IsFullScreenAppInFront()
     return ::IsFullScreenAppInFront();
 }
 
+bool CDesktopRestEnvironment::IsCallOrPresentationOn()
+{
+    return m_callCheck.IsCallOrPresentationOn();
+}
+
 INT_PTR CDesktopRestEnvironment::RunPrompt(int intervalHours)
 {
     CPreFullScreenDialog prompt(intervalHours);
-    return prompt.DoModal(GetActiveWindow());
+    if (prompt.DoModal(GetActiveWindow()) != 0)
+        return PROMPT_SKIPPED;
+    return prompt.RanOut() ? PROMPT_RAN_OUT : PROMPT_REST_NOW;
 }
 
 void CDesktopRestEnvironment::RunRest(CViridel &worker, int restMinutes)

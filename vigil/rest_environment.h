@@ -1,13 +1,23 @@
 #pragma once
 // Everything the rest scheduler needs from outside its own counting: the one-second sleep,
-// the full-screen test, the two dialogs and word of changes to the settings file. The daemon
-// uses CDesktopRestEnvironment; tests hand the scheduler their own, which runs thousands of
-// steps in milliseconds.
+// the full-screen test, whether a call or a presentation is on, the two dialogs and word of
+// changes to the settings file. The daemon uses CDesktopRestEnvironment; tests hand the
+// scheduler their own, which runs thousands of steps in milliseconds.
+#include "vigil/call_or_presentation_check.h"
 #include "vigil/settings_change_watch.h"
 
 #include <windows.h>
 
 class CViridel;
+
+// How the pre-rest prompt ended, as RunPrompt reports it. The prompt that runs out by itself
+// starts the rest as a click on "立即休息" does, unless a call began meanwhile: the scheduler
+// tells the two apart.
+enum : INT_PTR {
+    PROMPT_REST_NOW = 0,  // "立即休息" or Enter
+    PROMPT_SKIPPED = 1,   // the close button, "暂不休息", Escape, or the prompt failed
+    PROMPT_RAN_OUT = 2,   // its ten seconds passed
+};
 
 class IRestEnvironment {
 public:
@@ -15,7 +25,10 @@ public:
     // One step of the loop; the scheduler always asks for 1000 ms.
     virtual void Sleep(DWORD milliseconds) = 0;
     virtual bool IsFullScreenAppInFront() = 0;
-    // Runs the pre-rest prompt modally; 0 means the rest starts now.
+    // A call or a presentation is on, so the rest waits. Asked only when a rest is due and
+    // while it waits, never while the scheduler counts. By default never.
+    virtual bool IsCallOrPresentationOn() { return false; }
+    // Runs the pre-rest prompt modally; one of the PROMPT_ results.
     virtual INT_PTR RunPrompt(int intervalHours) = 0;
     // Captures the grey desktop into the worker's snapshot slot and runs the rest window.
     virtual void RunRest(CViridel &worker, int restMinutes) = 0;
@@ -36,6 +49,7 @@ public:
 
     void Sleep(DWORD milliseconds) override;
     bool IsFullScreenAppInFront() override;
+    bool IsCallOrPresentationOn() override;
     INT_PTR RunPrompt(int intervalHours) override;
     void RunRest(CViridel &worker, int restMinutes) override;
     // A change notification on the "Brumelo" folder.
@@ -48,4 +62,5 @@ public:
 private:
     DWORD m_dwStepMilliseconds;
     CSettingsChangeWatch m_settingsWatch;
+    CCallOrPresentationCheck m_callCheck;
 };

@@ -40,12 +40,20 @@ bool CViridel::ReadRestTimes(RestTimes &times)
            times.intervalHours <= 23 && times.restMinutes >= 1;
 }
 
-void CViridel::HandleDueEvent(const RestTimes &times)
+bool CViridel::HandleDueEvent(const RestTimes &times)
 {
+    if (m_environment.IsCallOrPresentationOn())
+        return false;
     if (m_environment.IsFullScreenAppInFront())
-        return;
-    if (m_environment.RunPrompt(times.intervalHours) == 0)
+        return true;
+    const INT_PTR prompt = m_environment.RunPrompt(times.intervalHours);
+    // A prompt that ran out by itself during a call that began in its ten seconds starts no
+    // rest: it comes again when the call is over. "立即休息" is the user's own choice.
+    if (prompt == PROMPT_RAN_OUT && m_environment.IsCallOrPresentationOn())
+        return false;
+    if (prompt == PROMPT_REST_NOW || prompt == PROMPT_RAN_OUT)
         m_environment.RunRest(*this, times.restMinutes);
+    return true;
 }
 
 int CViridel::Run()
@@ -57,14 +65,20 @@ int CViridel::Run()
     if (ReadRunSwitch() && ReadRestTimes(times)) {
         int steps = 0;
         int stepsSinceRead = 0;
+        bool waiting = false;  // a due rest waits for a call or a presentation to end
+        int stepsWaited = 0;
         for (;;) {
-            if (steps >= StepsPerInterval(times.intervalHours)) {
-                // The next interval starts when the dialogs have closed, whatever the
-                // user chose; the timing values are read again for it.
-                HandleDueEvent(times);
-                steps = 0;
-                if (!ReadRestTimes(times))
-                    break;
+            if (steps >= StepsPerInterval(times.intervalHours) &&
+                (!waiting || stepsWaited >= STEPS_BETWEEN_CALL_CHECKS)) {
+                waiting = !HandleDueEvent(times);
+                stepsWaited = 0;
+                if (!waiting) {
+                    // The next interval starts when the dialogs have closed, whatever the
+                    // user chose; the timing values are read again for it.
+                    steps = 0;
+                    if (!ReadRestTimes(times))
+                        break;
+                }
                 stepsSinceRead = STEPS_BETWEEN_SWITCH_READS;  // and the switch at once
             }
             // Asked first, so that the watch is armed again before the read.
@@ -77,6 +91,7 @@ int CViridel::Run()
             m_environment.Sleep(1000);
             ++steps;
             ++stepsSinceRead;
+            ++stepsWaited;
         }
     }
     CoUninitialize();

@@ -1,10 +1,12 @@
 #pragma once
 // The daemon's worker: its Run is the rest scheduler. It counts one-second steps, checks the
 // "run" switch at every step, and when the interval has passed shows the pre-rest prompt and
-// then the rest window. The switch is read from the file when the settings folder has changed
-// since the last read, after every rest and at least once a minute; a change is thus still
-// seen within one step, while a quiet folder costs the steps nothing. It lives
-// on the heap and deletes itself at the end of Run.
+// then the rest window. A rest that comes due during a call or a presentation waits for its
+// end, looking again every few steps; the counter goes on meanwhile, and the next interval
+// starts when the prompt closes, as always. The switch is read from the file when the
+// settings folder has changed since the last read, after every rest and at least once a
+// minute; a change is thus still seen within one step, while a quiet folder costs the steps
+// nothing. It lives on the heap and deletes itself at the end of Run.
 #include "vigil/thread_base.h"
 
 #include <string>
@@ -36,6 +38,11 @@ inline int StepsPerInterval(int intervalHours)
 // change that its notification missed is still seen within a minute.
 const int STEPS_BETWEEN_SWITCH_READS = 60;
 
+// While a due rest waits for a call or a presentation to end, the steps between two looks:
+// four steps of a second and their reads stay within five seconds, so the prompt comes
+// within five seconds of the end.
+const int STEPS_BETWEEN_CALL_CHECKS = 4;
+
 class CViridel : public CThreadBase {
 public:
     // The environment is not owned and must outlive the worker.
@@ -51,7 +58,9 @@ public:
 private:
     // Reads "interval" and "resttime"; false when they are not acceptable.
     static bool ReadRestTimes(RestTimes &times);
-    void HandleDueEvent(const RestTimes &times);
+    // False when the rest waits for a call or a presentation to end; true when the due event
+    // is over (skipped for a full-screen program, declined, or rested).
+    bool HandleDueEvent(const RestTimes &times);
 
     IRestEnvironment &m_environment;
     HBITMAP m_hSnapshot = nullptr;

@@ -45,3 +45,14 @@ foreach(layout dual-primary-left dual-primary-right)
     DEPENDS OrvaneVigilTestBuild
     TIMEOUT 240 DESKTOP MONITORS ${layout})
 endforeach()
+
+# The time-scaled daemon during a call: call_program.exe as the call program, its use of the
+# microphone and the camera written into the record the system keeps of it.
+orvane_add_test(daemon_call_test
+  SOURCES daemon_call_test.cpp ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/process_windows.cpp
+  LIBS orvane_settings user32 advapi32
+  DEPENDS OrvaneVigilTestBuild call_program
+  TIMEOUT 240 DESKTOP)

@@ -38,6 +38,13 @@ bool CFakeRestEnvironment::IsFullScreenAppInFront()
     return answer;
 }
 
+bool CFakeRestEnvironment::IsCallOrPresentationOn()
+{
+    const bool on = callOn && callOn();
+    events.push_back({"call", steps, on ? 1 : 0});
+    return on;
+}
+
 INT_PTR CFakeRestEnvironment::RunPrompt(int intervalHours)
 {
     events.push_back({"prompt", steps, intervalHours});
@@ -46,7 +53,7 @@ INT_PTR CFakeRestEnvironment::RunPrompt(int intervalHours)
         settingsWritten = true;
     }
     if (promptAnswers.empty())
-        return 1;
+        return PROMPT_SKIPPED;
     INT_PTR answer = promptAnswers.front();
     promptAnswers.erase(promptAnswers.begin());
     return answer;

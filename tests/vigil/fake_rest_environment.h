@@ -1,8 +1,8 @@
 #pragma once
 // A rest environment whose clock is the count of Sleep calls. It records every call the
-// scheduler makes, answers the full-screen test and the prompt from scripts, and runs
-// actions at chosen steps (a settings write, say). A runaway scheduler is stopped by
-// switching "run" off after a step limit.
+// scheduler makes, answers the full-screen test, the call check and the prompt from scripts, and
+// runs actions at chosen steps (a settings write, say). A runaway scheduler is stopped by switching
+// "run" off after a step limit.
 //
 // Like the daemon's folder watch, it reports a possible change of the settings file only
 // when one was written: before the run, and by its own actions (the only writers while the
@@ -19,9 +19,9 @@
 class CFakeRestEnvironment : public IRestEnvironment {
 public:
     struct Event {
-        std::string what;  // "fullscreen", "prompt", "rest"
+        std::string what;  // "call", "fullscreen", "prompt", "rest"
         int step;          // Sleep calls made before the event
-        int value;         // prompt: interval hours; rest: rest minutes
+        int value;         // call: 1 when on; prompt: interval hours; rest: rest minutes
         bool operator==(const Event &o) const
         {
             return what == o.what && step == o.step && value == o.value;
@@ -30,6 +30,7 @@ public:
 
     void Sleep(DWORD milliseconds) override;
     bool IsFullScreenAppInFront() override;
+    bool IsCallOrPresentationOn() override;
     INT_PTR RunPrompt(int intervalHours) override;
     void RunRest(CViridel &worker, int restMinutes) override;
     bool SettingsMayHaveChanged() override;
@@ -38,7 +39,8 @@ public:
     std::vector<DWORD> sleepLengths;  // distinct lengths asked for
     std::vector<Event> events;
     std::vector<bool> fullScreenAnswers;          // consumed in order; false when exhausted
-    std::vector<INT_PTR> promptAnswers;           // consumed in order; 1 (declined) when exhausted
+    std::vector<INT_PTR> promptAnswers;           // consumed in order; skipped when exhausted
+    std::function<bool()> callOn;                 // the call check's answer; none: no call
     std::map<int, std::function<void()>> atStep;  // run inside the Sleep that reaches the step
     std::function<void()> duringPrompt, duringRest;
     int stepLimit = 90000;        // above the longest interval, 23 hours

@@ -90,6 +90,8 @@ TEST(PreFullScreenDialog, CountsTenSecondsDownThenStartsTheRest)
     EXPECT_EQ(prompt.DoModal(nullptr), 0);
     const DWORD elapsed = GetTickCount() - start;
     script.Stop();
+    // Told apart from "立即休息": a call that began meanwhile holds this rest back.
+    EXPECT_TRUE(prompt.RanOut());
 
     EXPECT_EQ(shown, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
     EXPECT_GE(elapsed, 9500u);
@@ -135,6 +137,7 @@ TEST(PreFullScreenDialog, ClicksAndKeysEndItWithTheirResults)
         EXPECT_EQ(prompt.DoModal(nullptr), c.result) << c.name;
         // Well before the countdown would have ended it with 0.
         EXPECT_LT(GetTickCount() - start, 5000u) << c.name;
+        EXPECT_FALSE(prompt.RanOut()) << c.name;
         script.Stop();
     }
 }

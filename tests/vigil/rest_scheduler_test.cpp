@@ -3,6 +3,7 @@
 #include "settings/settings_store.h"
 #include "tests/fixtures/settings_file.h"
 #include "tests/vigil/fake_rest_environment.h"
+#include "vigil/rest_environment.h"
 #include "vigil/rest_scheduler.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,8 @@ TEST_F(RestScheduler, FirstDueEventComesAfterIntervalTimes3600Passes)
         Settings(L"true", c.interval, L"5");
         env.duringPrompt = SwitchOff;
         EXPECT_EQ(RunScheduler(), CThreadBase::kReleasedItself);
-        std::vector<Event> expected = {{"fullscreen", c.dueStep, 0},
-                                       {"prompt", c.dueStep, c.hours}};
+        std::vector<Event> expected = {
+            {"call", c.dueStep, 0}, {"fullscreen", c.dueStep, 0}, {"prompt", c.dueStep, c.hours}};
         EXPECT_EQ(env.events, expected) << Describe(env.events);
         EXPECT_EQ(env.steps, c.dueStep);
         EXPECT_EQ(env.sleepLengths, std::vector<DWORD>{1000});
@@ -96,16 +97,107 @@ TEST_F(RestScheduler, SwitchTurnedOffWhileCountingEndsWithinOnePass)
 TEST_F(RestScheduler, EveryOutcomeOfADueEventWaitsAFullIntervalAgain)
 {
     Settings(L"true", L"1", L"5");
-    env.fullScreenAnswers = {true, false, false};  // skipped, then declined, then taken
-    env.promptAnswers = {1, 0};
-    env.atStep[4 * 3600 - 1] = SwitchOff;
+    // Skipped for a full-screen program, then declined, then taken at once, then run out.
+    env.fullScreenAnswers = {true, false, false, false};
+    env.promptAnswers = {PROMPT_SKIPPED, PROMPT_REST_NOW, PROMPT_RAN_OUT};
+    env.atStep[5 * 3600 - 1] = SwitchOff;
     RunScheduler();
     std::vector<Event> expected = {
-        {"fullscreen", 3600, 0},  {"fullscreen", 7200, 0}, {"prompt", 7200, 1},
-        {"fullscreen", 10800, 0}, {"prompt", 10800, 1},    {"rest", 10800, 5},
+        {"call", 3600, 0},        {"fullscreen", 3600, 0},  {"call", 7200, 0},
+        {"fullscreen", 7200, 0},  {"prompt", 7200, 1},      {"call", 10800, 0},
+        {"fullscreen", 10800, 0}, {"prompt", 10800, 1},     {"rest", 10800, 5},
+        {"call", 14400, 0},       {"fullscreen", 14400, 0}, {"prompt", 14400, 1},
+        {"call", 14400, 0},       {"rest", 14400, 5},
     };
     EXPECT_EQ(env.events, expected) << Describe(env.events);
-    EXPECT_EQ(env.steps, 4 * 3600 - 1);
+    EXPECT_EQ(env.steps, 5 * 3600 - 1);
+}
+
+TEST_F(RestScheduler, ACallHoldsTheDueRestBackAndItsEndBringsThePromptWithinFourSteps)
+{
+    Settings(L"true", L"1", L"5");
+    // On from long before the due moment until step 3609.
+    env.callOn = [this] { return env.steps < 3609; };
+    env.atStep[3612 + 3600 + 1] = SwitchOff;
+    RunScheduler();
+    // Nothing is asked before the due moment; the counter goes on while the rest waits, and
+    // the next interval starts when the prompt closes.
+    std::vector<Event> expected = {
+        {"call", 3600, 1},        {"call", 3604, 1},       {"call", 3608, 1},
+        {"call", 3612, 0},        {"fullscreen", 3612, 0}, {"prompt", 3612, 1},
+        {"call", 3612 + 3600, 0}, {"fullscreen", 7212, 0}, {"prompt", 7212, 1},
+    };
+    EXPECT_EQ(env.events, expected) << Describe(env.events);
+}
+
+TEST_F(RestScheduler, APromptEndedDuringACallRestsOnlyWhenTheUserAskedForIt)
+{
+    const int kCallEnds = 3600 + 10;
+    struct Case {
+        const char *name;
+        INT_PTR first;
+        std::vector<Event> expected;
+    } cases[] = {
+        {"ran out: no rest, the prompt again after the call",
+         PROMPT_RAN_OUT,
+         {{"call", 3600, 0},
+          {"fullscreen", 3600, 0},
+          {"prompt", 3600, 1},
+          {"call", 3600, 1},
+          {"call", 3604, 1},
+          {"call", 3608, 1},
+          {"call", 3612, 0},
+          {"fullscreen", 3612, 0},
+          {"prompt", 3612, 1},
+          {"call", 3612, 0},
+          {"rest", 3612, 5}}},
+        {"立即休息: the rest at once",
+         PROMPT_REST_NOW,
+         {{"call", 3600, 0}, {"fullscreen", 3600, 0}, {"prompt", 3600, 1}, {"rest", 3600, 5}}},
+        {"skipped: the next interval",
+         PROMPT_SKIPPED,
+         {{"call", 3600, 0}, {"fullscreen", 3600, 0}, {"prompt", 3600, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        env = CFakeRestEnvironment();
+        Settings(L"true", L"1", L"5");
+        // The call begins while the first prompt is open.
+        bool call = false;
+        env.callOn = [&call] { return call; };
+        int prompts = 0;
+        env.duringPrompt = [&] { call = ++prompts == 1; };
+        env.promptAnswers = {c.first, PROMPT_RAN_OUT};
+        env.atStep[kCallEnds] = [&call] { call = false; };
+        env.atStep[3700] = SwitchOff;
+        RunScheduler();
+        EXPECT_EQ(env.events, c.expected) << Describe(env.events);
+    }
+}
+
+TEST_F(RestScheduler, WhileARestWaitsForACallTheSwitchStillEndsTheWorkerWithinAStep)
+{
+    Settings(L"true", L"1", L"5");
+    env.callOn = [] { return true; };
+    env.atStep[3602] = SwitchOff;
+    RunScheduler();
+    EXPECT_EQ(env.steps, 3602);
+    std::vector<Event> expected = {{"call", 3600, 1}};
+    EXPECT_EQ(env.events, expected) << Describe(env.events);
+}
+
+TEST_F(RestScheduler, AFullScreenProgramAtTheCallsEndSkipsTheRestAndRestartsTheCount)
+{
+    Settings(L"true", L"1", L"5");
+    env.callOn = [this] { return env.steps < 3601; };
+    env.fullScreenAnswers = {true};
+    env.atStep[3604 + 3600 + 1] = SwitchOff;
+    RunScheduler();
+    std::vector<Event> expected = {
+        {"call", 3600, 1}, {"call", 3604, 0},       {"fullscreen", 3604, 0},
+        {"call", 7204, 0}, {"fullscreen", 7204, 0}, {"prompt", 7204, 1},
+    };
+    EXPECT_EQ(env.events, expected) << Describe(env.events);
 }
 
 TEST_F(RestScheduler, ChangedTimesTakeEffectOnlyAfterTheNextDueEvent)
@@ -119,8 +211,8 @@ TEST_F(RestScheduler, ChangedTimesTakeEffectOnlyAfterTheNextDueEvent)
     env.atStep[7200 + 3600 + 1] = SwitchOff;
     RunScheduler();
     std::vector<Event> expected = {
-        {"fullscreen", 7200, 0},  {"prompt", 7200, 2},  {"rest", 7200, 5},
-        {"fullscreen", 10800, 0}, {"prompt", 10800, 1}, {"rest", 10800, 9},
+        {"call", 7200, 0},  {"fullscreen", 7200, 0},  {"prompt", 7200, 2},  {"rest", 7200, 5},
+        {"call", 10800, 0}, {"fullscreen", 10800, 0}, {"prompt", 10800, 1}, {"rest", 10800, 9},
     };
     EXPECT_EQ(env.events, expected) << Describe(env.events);
 }
@@ -142,7 +234,7 @@ TEST_F(RestScheduler, BadValuesReadAfterADueEventEndTheWorker)
         env.duringPrompt = [&c] { WriteSetting(c.key, c.value); };
         RunScheduler();
         EXPECT_EQ(env.steps, 3600);
-        EXPECT_EQ(env.events.size(), 2u) << Describe(env.events);
+        EXPECT_EQ(env.events.size(), 3u) << Describe(env.events);
     }
 }
 
@@ -152,7 +244,8 @@ TEST_F(RestScheduler, SwitchTurnedOffDuringTheRestEndsTheWorkerWhenTheRestIsOver
     env.promptAnswers = {0};
     env.duringRest = SwitchOff;
     RunScheduler();
-    std::vector<Event> expected = {{"fullscreen", 3600, 0}, {"prompt", 3600, 1}, {"rest", 3600, 5}};
+    std::vector<Event> expected = {
+        {"call", 3600, 0}, {"fullscreen", 3600, 0}, {"prompt", 3600, 1}, {"rest", 3600, 5}};
     EXPECT_EQ(env.events, expected) << Describe(env.events);
     EXPECT_EQ(env.steps, 3600);
 }
@@ -189,10 +282,8 @@ TEST_F(RestScheduler, ValuesHiddenByARewriteInAnotherProcessDoNotEndTheWorker)
     };
     RunScheduler();
     std::vector<Event> expected = {
-        {"fullscreen", 3600, 0},
-        {"prompt", 3600, 1},
-        {"fullscreen", 7200, 0},
-        {"prompt", 7200, 1},
+        {"call", 3600, 0}, {"fullscreen", 3600, 0}, {"prompt", 3600, 1},
+        {"call", 7200, 0}, {"fullscreen", 7200, 0}, {"prompt", 7200, 1},
     };
     EXPECT_EQ(env.events, expected) << Describe(env.events);
     EXPECT_EQ(pauses.Pauses(), 1);

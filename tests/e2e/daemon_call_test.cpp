@@ -1,0 +1,205 @@
+// The time-scaled daemon and a call: call_program.exe runs as the call program, and the test
+// writes its microphone and camera use into the system's record as the privacy indicator
+// would (Wine keeps none). A call holds the prompt back past its due moment and its end
+// releases it at once; a prompt that runs out during a call starts no rest and comes again
+// after the call, while "立即休息" starts the rest at once; switching the reminder off during
+// a call ends the daemon.
+#include "settings/settings_store.h"
+#include "tests/fixtures/process_windows.h"
+#include "tests/fixtures/program_launcher.h"
+#include "tests/fixtures/real_mouse.h"
+#include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/wait_until.h"
+#include "vigil/call_or_presentation_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::wstring FolderOfThisProgram()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+ULONGLONG FileTimeNow()
+{
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+bool Shows(HWND hWnd)
+{
+    return IsWindow(hWnd) && IsWindowVisible(hWnd);
+}
+
+void PressKey(WORD vk)
+{
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = vk;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+    PumpMessagesFor(100);
+}
+
+class DaemonCall : public SettingsFileTest {
+protected:
+    void SetUp() override
+    {
+        SettingsFileTest::SetUp();
+        RegDeleteTreeW(HKEY_CURRENT_USER, CONSENT_STORE_KEY);
+        m_callProgram = FolderOfThisProgram() + L"\\call_program.exe";
+        ASSERT_TRUE(m_call.Start(m_callProgram, L""));
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
+        SetEnvironmentVariableW(L"ORVANE_VIGIL_DIALOG_SECOND_MS", nullptr);
+        RegDeleteTreeW(HKEY_CURRENT_USER, CONSENT_STORE_KEY);
+        SettingsFileTest::TearDown();
+    }
+
+    // The call program's use of a device ("microphone" or "webcam") begins or ends now.
+    void Use(const wchar_t *device, bool on)
+    {
+        std::wstring name = m_callProgram;
+        for (wchar_t &c : name) {
+            if (c == L'\\')
+                c = L'#';
+        }
+        const std::wstring path =
+            std::wstring(CONSENT_STORE_KEY) + L"\\" + device + L"\\NonPackaged\\" + name;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const ULONGLONG now = FileTimeNow(), zero = 0;
+        if (on)
+            RegSetValueExW(key, L"LastUsedTimeStart", 0, REG_QWORD,
+                           reinterpret_cast<const BYTE *>(&now), sizeof now);
+        RegSetValueExW(key, L"LastUsedTimeStop", 0, REG_QWORD,
+                       reinterpret_cast<const BYTE *>(on ? &zero : &now), sizeof now);
+        RegCloseKey(key);
+    }
+
+    // The daemon with a one-hour interval and a one-minute rest, its step and its dialogs'
+    // second as given.
+    void StartDaemon(const wchar_t *stepMs, const wchar_t *dialogSecondMs)
+    {
+        ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
+        ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);
+        ASSERT_EQ(WriteSetting(L"resttime", L"1"), 0);
+        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", stepMs);
+        SetEnvironmentVariableW(L"ORVANE_VIGIL_DIALOG_SECOND_MS", dialogSecondMs);
+        ASSERT_TRUE(m_vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
+        m_pid = GetProcessId(m_vigil.Process());
+    }
+
+    HWND Prompt(DWORD ms = 60000)
+    {
+        return WaitForProcessWindow(m_pid, DAEMON_WINDOW_CLASS, IsDaemonPrompt, ms);
+    }
+    HWND Rest(DWORD ms = WAIT_DEADLINE_MS)
+    {
+        return WaitForProcessWindow(m_pid, DAEMON_WINDOW_CLASS, CoversTheScreen, ms);
+    }
+    // Neither of the daemon's windows shows up for `ms`.
+    ::testing::AssertionResult NothingShownFor(DWORD ms)
+    {
+        const DWORD start = GetTickCount();
+        bool shown = false;
+        WaitUntil(
+            [&] {
+                shown = !ProcessWindows(m_pid, DAEMON_WINDOW_CLASS).empty();
+                return shown;
+            },
+            ms);
+        if (!shown)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "a window of the daemon came " << GetTickCount() - start << " ms into the wait";
+    }
+    void SwitchOffAndExpectTheEnd()
+    {
+        ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
+        DWORD code = 99;
+        EXPECT_TRUE(m_vigil.WaitForExit(WAIT_DEADLINE_MS, &code)) << "the daemon still runs";
+        EXPECT_EQ(code, 0u);
+    }
+
+    std::wstring m_callProgram;
+    CLaunchedProgram m_call, m_vigil;
+    DWORD m_pid = 0;
+};
+
+TEST_F(DaemonCall, ACallOnTheMicrophoneThenTheCameraHoldsThePromptBackUntilItEnds)
+{
+    // Steps of 2 ms: an interval is 3600 of them, never shorter than 7.2 s.
+    const DWORD kIntervalAtLeastMs = 7200;
+    Use(L"microphone", true);
+    StartDaemon(L"2", L"100");
+    // Well past the due moment, even on a loaded machine; then the camera takes over.
+    EXPECT_TRUE(NothingShownFor(3 * kIntervalAtLeastMs));
+    Use(L"webcam", true);
+    Use(L"microphone", false);
+    EXPECT_TRUE(NothingShownFor(kIntervalAtLeastMs / 2)) << "with the camera on";
+
+    Use(L"webcam", false);
+    const DWORD end = GetTickCount();
+    HWND prompt = Prompt(WAIT_DEADLINE_MS);
+    ASSERT_NE(prompt, nullptr) << "no prompt after the call";
+    // A count started again at the call's end would take a whole interval.
+    EXPECT_LT(GetTickCount() - end, kIntervalAtLeastMs) << "the prompt waited for a new interval";
+}
+
+TEST_F(DaemonCall, APromptThatRunsOutDuringACallStartsNoRestAndComesAgainAfterTheCall)
+{
+    // The prompt's ten seconds last three.
+    StartDaemon(L"1", L"300");
+    HWND prompt = Prompt();
+    ASSERT_NE(prompt, nullptr) << "no prompt within a minute";
+    Use(L"microphone", true);
+    ASSERT_TRUE(WaitUntil([&] { return !Shows(prompt); })) << "the prompt did not run out";
+    // The rest would follow at once; the next look, four steps on, still sees the call.
+    EXPECT_TRUE(NothingShownFor(3000)) << "during the call";
+
+    Use(L"microphone", false);
+    prompt = Prompt(WAIT_DEADLINE_MS);
+    ASSERT_NE(prompt, nullptr) << "no prompt after the call";
+    // Run out with no call on, it starts the rest as always.
+    HWND rest = Rest(WAIT_DEADLINE_MS);
+    ASSERT_NE(rest, nullptr) << "no rest after the prompt ran out";
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !Shows(rest); })) << "Escape did not end the rest";
+    SwitchOffAndExpectTheEnd();
+}
+
+TEST_F(DaemonCall, RestNowDuringACallStartsTheRestAndTheSwitchEndsTheDaemonDuringACall)
+{
+    StartDaemon(L"1", L"1000");
+    HWND prompt = Prompt();
+    ASSERT_NE(prompt, nullptr) << "no prompt within a minute";
+    Use(L"webcam", true);
+    // "立即休息", the 80 x 29 button at (232, 166) of the prompt at 96 DPI.
+    RECT rc = {};
+    GetWindowRect(prompt, &rc);
+    MovePointerTo(rc.left + 232 + 40, rc.top + 166 + 14);
+    PumpMessagesFor(150);
+    ClickLeftButton();
+    HWND rest = Rest();
+    ASSERT_NE(rest, nullptr) << "no rest after the click";
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return !Shows(rest); })) << "Escape did not end the rest";
+
+    // The call goes on past the next due moment (3600 steps of at least 1 ms).
+    EXPECT_TRUE(NothingShownFor(3 * 3600));
+    SwitchOffAndExpectTheEnd();
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The call check against the real registry of the Wine prefix, where the tests write the
+// microphone and camera record as the system's privacy indicator would (Wine keeps none),
+// and real processes: the test program itself and call_program.exe stand for a call
+// program that runs. What Wine cannot show (another log-on session, presentation mode, a
+// chosen system start) goes through the check's seams, named so in the tests.
+#include "tests/fixtures/program_launcher.h"
+#include "vigil/call_or_presentation_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+ULONGLONG FileTimeNow()
+{
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+const ULONGLONG kMinute = 60ull * 10000000;
+const ULONGLONG kNow = FileTimeNow();
+const ULONGLONG kBeforeTheStart = kNow - GetTickCount64() * 10000 - 60 * kMinute;
+
+std::wstring OwnPath()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+std::wstring FolderOf(const std::wstring &path)
+{
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+
+// A program path as the record names its key: '#' for each '\'.
+std::wstring KeyNameOf(std::wstring path)
+{
+    for (wchar_t &c : path) {
+        if (c == L'\\')
+            c = L'#';
+    }
+    return path;
+}
+
+std::wstring Upper(std::wstring text)
+{
+    CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// How an entry's two values are written: as the system writes them, or damaged. The damaged
+// ones carry what would read as "in use" if their type or size were not looked at.
+enum Form {
+    QWORDS,
+    START_AS_BINARY,
+    STOP_AS_DWORD,
+    STOP_OF_FOUR_BYTES,
+    START_OF_TWELVE_BYTES,
+    NO_STOP,
+    NO_VALUES
+};
+
+struct Entry {
+    const wchar_t *device;  // "microphone" or "webcam"
+    bool desktop;           // under NonPackaged, named after `name` as a path
+    std::wstring name;      // the package family, or the program's path
+    ULONGLONG start, stop;
+    Form form;
+};
+
+void WriteEntry(const Entry &e)
+{
+    std::wstring path = std::wstring(CONSENT_STORE_KEY) + L"\\" + e.device;
+    path += e.desktop ? L"\\NonPackaged\\" + KeyNameOf(e.name) : L"\\" + e.name;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    auto value = [&](const wchar_t *name, DWORD type, const void *data, DWORD size) {
+        RegSetValueExW(key, name, 0, type, static_cast<const BYTE *>(data), size);
+    };
+    const BYTE twelve[12] = {1};
+    const DWORD zero = 0;
+    if (e.form == START_AS_BINARY)
+        value(L"LastUsedTimeStart", REG_BINARY, &e.start, sizeof e.start);
+    else if (e.form == START_OF_TWELVE_BYTES)
+        value(L"LastUsedTimeStart", REG_QWORD, twelve, sizeof twelve);
+    else if (e.form != NO_VALUES)
+        value(L"LastUsedTimeStart", REG_QWORD, &e.start, sizeof e.start);
+    if (e.form == STOP_AS_DWORD)
+        value(L"LastUsedTimeStop", REG_DWORD, &zero, sizeof zero);
+    else if (e.form == STOP_OF_FOUR_BYTES)
+        value(L"LastUsedTimeStop", REG_QWORD, &zero, sizeof zero);
+    else if (e.form != NO_STOP && e.form != NO_VALUES)
+        value(L"LastUsedTimeStop", REG_QWORD, &e.stop, sizeof e.stop);
+    RegCloseKey(key);
+}
+
+void ClearRecord()
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, CONSENT_STORE_KEY);
+}
+
+class CallCheck : public ::testing::Test {
+protected:
+    void SetUp() override { ClearRecord(); }
+    void TearDown() override { ClearRecord(); }
+    static void Write(const std::vector<Entry> &entries)
+    {
+        for (const Entry &e : entries)
+            WriteEntry(e);
+    }
+};
+
+const std::wstring kNotRunning = L"C:\\Program Files\\Nowhere\\call.exe";
+const wchar_t kStoreApp[] = L"Example.Calls_1a2b3c4d5e6f7";
+
+TEST_F(CallCheck, OneEntryOfEachKindOnEachDevice)
+{
+    const std::wstring running = OwnPath();
+    const struct Row {
+        const char *name;
+        bool desktop;
+        std::wstring program;
+        ULONGLONG start, stop;
+        Form form;
+        bool on;
+    } rows[] = {
+        {"Store app in use", false, kStoreApp, kNow - kMinute, 0, QWORDS, true},
+        {"Store app stopped", false, kStoreApp, kNow - 9 * kMinute, kNow - kMinute, QWORDS, false},
+        {"Store app never used", false, kStoreApp, 0, 0, QWORDS, false},
+        {"Store app started before the system", false, kStoreApp, kBeforeTheStart, 0, QWORDS,
+         false},
+        {"desktop program in use, running", true, running, kNow - kMinute, 0, QWORDS, true},
+        {"its path in other letter cases", true, Upper(running), kNow - kMinute, 0, QWORDS, true},
+        {"desktop program stopped", true, running, kNow - 9 * kMinute, kNow - kMinute, QWORDS,
+         false},
+        {"desktop program never used", true, running, 0, 0, QWORDS, false},
+        {"desktop program started before the system", true, running, kBeforeTheStart, 0, QWORDS,
+         false},
+        {"desktop program in use but not running", true, kNotRunning, kNow - kMinute, 0, QWORDS,
+         false},
+        {"start of the wrong type", true, running, kNow - kMinute, 0, START_AS_BINARY, false},
+        {"stop of the wrong type", true, running, kNow - kMinute, 0, STOP_AS_DWORD, false},
+        {"start of twelve bytes", true, running, kNow - kMinute, 0, START_OF_TWELVE_BYTES, false},
+        {"stop of four bytes", true, running, kNow - kMinute, 0, STOP_OF_FOUR_BYTES, false},
+        {"no stop", true, running, kNow - kMinute, 0, NO_STOP, false},
+        {"no values", false, kStoreApp, 0, 0, NO_VALUES, false},
+    };
+    for (const wchar_t *device : {L"microphone", L"webcam"}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(testing::Message()
+                         << row.name << " (" << (device[0] == L'm' ? "microphone" : "camera")
+                         << ")");
+            ClearRecord();
+            Write({{device, row.desktop, row.program, row.start, row.stop, row.form}});
+            CCallOrPresentationCheck check(L"C:\\Elsewhere");
+            EXPECT_EQ(check.IsCallOn(), row.on);
+        }
+    }
+}
+
+TEST_F(CallCheck, MissingOrEmptyKeysHoldNoCall)
+{
+    CCallOrPresentationCheck check;
+    EXPECT_FALSE(check.IsCallOn()) << "no record at all, as before Windows 10 1903";
+    for (const wchar_t *empty : {L"\\microphone", L"\\webcam\\NonPackaged"}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER,
+                                  (std::wstring(CONSENT_STORE_KEY) + empty).c_str(), 0, nullptr, 0,
+                                  KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_FALSE(check.IsCallOn());
+    }
+}
+
+TEST_F(CallCheck, OneProgramInUseAmongFiftyIsACall)
+{
+    // The fiftieth named so that it comes last.
+    const struct {
+        const char *name;
+        std::wstring program;
+        bool on;
+    } rows[] = {
+        {"its program not running", L"Z:\\zz\\call.exe", false},
+        {"its program running", OwnPath(), true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ClearRecord();
+        std::vector<Entry> entries;
+        for (int i = 0; i < 49; ++i) {
+            const std::wstring program = L"C:\\Programs\\P" + std::to_wstring(i) + L"\\p.exe";
+            entries.push_back(
+                {L"microphone", true, program, kNow - 9 * kMinute, kNow - kMinute, QWORDS});
+        }
+        entries.push_back({L"microphone", true, row.program, kNow - kMinute, 0, QWORDS});
+        Write(entries);
+        EXPECT_EQ(CCallOrPresentationCheck().IsCallOn(), row.on);
+    }
+}
+
+// Our own programs in use never hold a rest back: call_program.exe copied as the daemon and
+// as the eye-care program into a folder, and run from there.
+TEST_F(CallCheck, OurOwnProgramsInUseAreNoCall)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"orvane-call-check";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring source = FolderOf(OwnPath()) + L"\\call_program.exe";
+    for (const wchar_t *name : {L"OrvaneVigil.exe", L"OrvaneViridel.exe"}) {
+        SCOPED_TRACE(testing::Message() << std::string(name, name + wcslen(name)));
+        const std::wstring copy = folder + L"\\" + name;
+        ASSERT_TRUE(CopyFileW(source.c_str(), copy.c_str(), FALSE));
+        {
+            CLaunchedProgram program;
+            ASSERT_TRUE(program.Start(copy, L""));
+            ClearRecord();
+            Write({{L"webcam", true, copy, kNow - kMinute, 0, QWORDS}});
+            EXPECT_FALSE(CCallOrPresentationCheck(folder).IsCallOn());
+            EXPECT_FALSE(CCallOrPresentationCheck(Upper(folder)).IsCallOn());
+            EXPECT_TRUE(CCallOrPresentationCheck(L"C:\\Elsewhere").IsCallOn())
+                << "the same program, not in our folder";
+        }
+        DeleteFileW(copy.c_str());
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Wine starts the system with the host, and can be given no other start.
+class CStartAtCheck : public CCallOrPresentationCheck {
+public:
+    explicit CStartAtCheck(ULONGLONG start) : m_start(start) {}
+
+protected:
+    ULONGLONG SystemStartTime() override { return m_start; }
+
+private:
+    ULONGLONG m_start;
+};
+
+TEST_F(CallCheck, AnEntryCountsOnlyWhenItStartedAfterTheSystem_StartThroughASeam)
+{
+    const ULONGLONG systemStart = kNow - 30 * kMinute;
+    for (const bool desktop : {false, true}) {
+        SCOPED_TRACE(desktop ? "desktop program" : "Store app");
+        const std::wstring program = desktop ? OwnPath() : kStoreApp;
+        Write({{L"microphone", desktop, program, systemStart, 0, QWORDS}});
+        EXPECT_FALSE(CStartAtCheck(systemStart).IsCallOn()) << "started with the system";
+        Write({{L"microphone", desktop, program, systemStart + 1, 0, QWORDS}});
+        EXPECT_TRUE(CStartAtCheck(systemStart).IsCallOn()) << "started just after it";
+        ClearRecord();
+    }
+}
+
+// Wine runs every process in one log-on session: here every process but the test's own runs
+// in another one.
+class CAnotherSessionCheck : public CCallOrPresentationCheck {
+protected:
+    bool SessionOfProcess(DWORD processId, DWORD *session) override
+    {
+        *session = processId == GetCurrentProcessId() ? 1 : 2;
+        return true;
+    }
+};
+
+TEST_F(CallCheck, AProgramRunningInAnotherSessionIsNoCall_SessionsThroughASeam)
+{
+    const std::wstring program = FolderOf(OwnPath()) + L"\\call_program.exe";
+    CLaunchedProgram call;
+    ASSERT_TRUE(call.Start(program, L""));
+    Write({{L"microphone", true, program, kNow - kMinute, 0, QWORDS}});
+    EXPECT_TRUE(CCallOrPresentationCheck().IsCallOn()) << "running in this session";
+    EXPECT_FALSE(CAnotherSessionCheck().IsCallOn());
+}
+
+// The shell's answer, through the seam, as Windows can give each of them.
+class CNotificationStateCheck : public CCallOrPresentationCheck {
+public:
+    CNotificationStateCheck(HRESULT result, QUERY_USER_NOTIFICATION_STATE state)
+        : m_result(result), m_state(state)
+    {
+    }
+
+protected:
+    HRESULT QueryNotificationState(QUERY_USER_NOTIFICATION_STATE *state) override
+    {
+        *state = m_state;
+        return m_result;
+    }
+
+private:
+    HRESULT m_result;
+    QUERY_USER_NOTIFICATION_STATE m_state;
+};
+
+TEST_F(CallCheck, OnlyPresentationModeIsAPresentation_AnswersThroughASeam)
+{
+    const struct {
+        HRESULT result;
+        QUERY_USER_NOTIFICATION_STATE state;
+        bool on;
+    } rows[] = {
+        {S_OK, QUNS_NOT_PRESENT, false},
+        {S_OK, QUNS_BUSY, false},
+        {S_OK, QUNS_RUNNING_D3D_FULL_SCREEN, false},  // left to the full-screen rule
+        {S_OK, QUNS_PRESENTATION_MODE, true},
+        {S_OK, QUNS_ACCEPTS_NOTIFICATIONS, false},
+        {S_OK, QUNS_QUIET_TIME, false},                                // quiet hours: not reliable
+        {S_OK, static_cast<QUERY_USER_NOTIFICATION_STATE>(7), false},  // QUNS_APP, Windows 8 on
+        {E_FAIL, QUNS_PRESENTATION_MODE, false},  // an answer that failed is none
+    };
+    for (const auto &row : rows) {
+        CNotificationStateCheck check(row.result, row.state);
+        EXPECT_EQ(check.IsPresentationOn(), row.on) << "row " << (&row - rows);
+        EXPECT_EQ(check.IsCallOrPresentationOn(), row.on) << "row " << (&row - rows);
+    }
+    // The real shell of Wine answers that it accepts notifications.
+    EXPECT_FALSE(CCallOrPresentationCheck().IsPresentationOn());
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include "vigil/call_or_presentation_check.h"
+
+#include <tlhelp32.h>
+
+#include <utility>
+
+namespace {
+
+// Far above any record a system keeps; only a damaged registry comes near it.
+const DWORD MAX_ENTRIES_PER_KEY = 4096;
+// A registry key's name has at most 255 characters.
+const DWORD MAX_KEY_NAME = 256;
+
+bool SameText(const std::wstring &a, const std::wstring &b)
+{
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::wstring FileNameOf(const std::wstring &path)
+{
+    const size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// A REG_QWORD of exactly eight bytes; anything else cannot be read.
+bool ReadQword(HKEY key, const wchar_t *name, ULONGLONG *value)
+{
+    DWORD type = 0, size = sizeof *value;
+    return RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE *>(value), &size) ==
+               ERROR_SUCCESS &&
+           type == REG_QWORD && size == sizeof *value;
+}
+
+// The program of entry `name` under `parent` uses the device now: its use stopped never, and
+// started after the system did.
+bool EntryInUse(HKEY parent, const wchar_t *name, ULONGLONG systemStart)
+{
+    HKEY entry = nullptr;
+    if (RegOpenKeyExW(parent, name, 0, KEY_QUERY_VALUE, &entry) != ERROR_SUCCESS)
+        return false;
+    ULONGLONG start = 0, stop = 0;
+    // The stop first: most entries have one, and need no second read.
+    const bool inUse = ReadQword(entry, L"LastUsedTimeStop", &stop) && stop == 0 &&
+                       ReadQword(entry, L"LastUsedTimeStart", &start) && start != 0 &&
+                       start > systemStart;
+    RegCloseKey(entry);
+    return inUse;
+}
+
+// Calls `each` with the name and the last write time of every subkey of `key` until it
+// answers true; that answer.
+template <typename Each> bool AnySubkey(HKEY key, Each each)
+{
+    for (DWORD i = 0; i < MAX_ENTRIES_PER_KEY; ++i) {
+        wchar_t name[MAX_KEY_NAME];
+        DWORD length = MAX_KEY_NAME;
+        FILETIME written = {};
+        const LONG status =
+            RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, &written);
+        if (status == ERROR_NO_MORE_ITEMS)
+            return false;
+        const ULONGLONG writtenTime =
+            (static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+        if (status == ERROR_SUCCESS && each(name, writtenTime))
+            return true;
+    }
+    return false;
+}
+
+std::wstring RunningProgramFolder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return std::wstring();
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+}  // namespace
+
+CCallOrPresentationCheck::CCallOrPresentationCheck()
+    : CCallOrPresentationCheck(RunningProgramFolder())
+{
+}
+
+CCallOrPresentationCheck::CCallOrPresentationCheck(const std::wstring &ownFolder)
+    : m_ownPrograms{ownFolder + L"\\OrvaneVigil.exe", ownFolder + L"\\OrvaneViridel.exe"}
+{
+}
+
+bool CCallOrPresentationCheck::IsCallOrPresentationOn()
+{
+    return IsPresentationOn() || IsCallOn();
+}
+
+bool CCallOrPresentationCheck::IsPresentationOn()
+{
+    QUERY_USER_NOTIFICATION_STATE state = QUNS_ACCEPTS_NOTIFICATIONS;
+    return SUCCEEDED(QueryNotificationState(&state)) && state == QUNS_PRESENTATION_MODE;
+}
+
+bool CCallOrPresentationCheck::IsCallOn()
+{
+    const ULONGLONG systemStart = SystemStartTime();
+    std::vector<std::wstring> desktopPaths;
+    for (const wchar_t *device : {L"microphone", L"webcam"}) {
+        if (DeviceInUse(device, systemStart, desktopPaths))
+            return true;
+    }
+    return !desktopPaths.empty() && AnyRunsInThisSession(desktopPaths);
+}
+
+bool CCallOrPresentationCheck::DeviceInUse(const wchar_t *device, ULONGLONG systemStart,
+                                           std::vector<std::wstring> &desktopPaths)
+{
+    // The record is the system's own: read in its 64-bit view (the same key wherever the
+    // registry does not redirect it, and on a 32-bit system).
+    const std::wstring path = std::wstring(CONSENT_STORE_KEY) + L"\\" + device;
+    HKEY store = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS | KEY_WOW64_64KEY,
+                      &store) != ERROR_SUCCESS)
+        return false;
+    // An entry last written before the system started holds a start from before it too: its
+    // values need not be read. Most of a record kept for long is such.
+    const bool storeApp = AnySubkey(store, [&](const wchar_t *name, ULONGLONG written) {
+        if (CompareStringOrdinal(name, -1, L"NonPackaged", -1, TRUE) != CSTR_EQUAL)
+            return written > systemStart && EntryInUse(store, name, systemStart);
+        HKEY desktop = nullptr;
+        if (RegOpenKeyExW(store, name, 0, KEY_ENUMERATE_SUB_KEYS, &desktop) != ERROR_SUCCESS)
+            return false;
+        AnySubkey(desktop, [&](const wchar_t *program, ULONGLONG programWritten) {
+            if (programWritten <= systemStart)
+                return false;
+            std::wstring programPath = program;
+            for (wchar_t &c : programPath) {
+                if (c == L'#')
+                    c = L'\\';
+            }
+            if (!IsOwnProgram(programPath) && EntryInUse(desktop, program, systemStart))
+                desktopPaths.push_back(std::move(programPath));
+            return false;
+        });
+        RegCloseKey(desktop);
+        return false;
+    });
+    RegCloseKey(store);
+    return storeApp;
+}
+
+bool CCallOrPresentationCheck::IsOwnProgram(const std::wstring &path) const
+{
+    for (const std::wstring &own : m_ownPrograms) {
+        if (SameText(path, own))
+            return true;
+    }
+    return false;
+}
+
+bool CCallOrPresentationCheck::AnyRunsInThisSession(const std::vector<std::wstring> &paths)
+{
+    DWORD ownSession = 0;
+    if (!SessionOfProcess(GetCurrentProcessId(), &ownSession))
+        return false;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    bool found = false;
+    PROCESSENTRY32W process = {};
+    process.dwSize = sizeof process;
+    for (BOOL more = Process32FirstW(snapshot, &process); more && !found;
+         more = Process32NextW(snapshot, &process)) {
+        // The list gives file names only: a process is opened for its whole path only when
+        // its file name is one of the paths' and it runs in this session.
+        const std::wstring exe = process.szExeFile;
+        bool named = false;
+        for (const std::wstring &path : paths)
+            named = named || SameText(FileNameOf(path), exe);
+        DWORD session = 0;
+        if (!named || !SessionOfProcess(process.th32ProcessID, &session) || session != ownSession)
+            continue;
+        HANDLE opened =
+            OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.th32ProcessID);
+        if (!opened)
+            continue;
+        // An entry's name has at most 255 characters, so a longer image path matches none.
+        wchar_t image[MAX_KEY_NAME * 2];
+        DWORD length = MAX_KEY_NAME * 2;
+        if (QueryFullProcessImageNameW(opened, 0, image, &length)) {
+            const std::wstring imagePath(image, length);
+            for (const std::wstring &path : paths)
+                found = found || SameText(path, imagePath);
+        }
+        CloseHandle(opened);
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+ULONGLONG CCallOrPresentationCheck::SystemStartTime()
+{
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG nowTicks =
+        (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    // FILETIME counts 100-nanosecond units.
+    return nowTicks - GetTickCount64() * 10000;
+}
+
+bool CCallOrPresentationCheck::SessionOfProcess(DWORD processId, DWORD *session)
+{
+    return ProcessIdToSessionId(processId, session) != FALSE;
+}
+
+HRESULT CCallOrPresentationCheck::QueryNotificationState(QUERY_USER_NOTIFICATION_STATE *state)
+{
+    return SHQueryUserNotificationState(state);
+}
