@@ -14,8 +14,7 @@ const DWORD kMutexAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE;
 
 // The text of a call that fills a buffer and reports the length it needs: asked once with
 // room for MAX_PATH, then again with what it asked for. Empty when the call failed.
-template <typename Call>
-std::wstring AskForText(Call call)
+template <typename Call> std::wstring AskForText(Call call)
 {
     std::vector<wchar_t> buffer(MAX_PATH);
     DWORD length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -32,10 +31,9 @@ std::wstring AskForText(Call call)
 // "\\?\" prefix; empty when it cannot be opened.
 std::wstring ResolvedFolder(const std::wstring &folder)
 {
-    HANDLE handle =
-        CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::wstring();
     std::wstring resolved = AskForText([handle](wchar_t *buffer, DWORD size) {
@@ -66,8 +64,8 @@ std::wstring CanonicalPath(const std::wstring &filePath)
             full = folder + full.substr(slash);
     }
     if (!full.empty())
-        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, full.c_str(),
-                     static_cast<int>(full.size()), &full[0], static_cast<int>(full.size()));
+        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, full.c_str(), static_cast<int>(full.size()),
+                     &full[0], static_cast<int>(full.size()));
     return full;
 }
 
@@ -95,20 +93,19 @@ PSECURITY_DESCRIPTOR MakeDescriptor()
     GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     std::vector<BYTE> user(size ? size : 1);
     wchar_t *sid = nullptr;
-    const bool found = size && GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
-                       ConvertSidToStringSidW(
-                           reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid, &sid);
+    const bool found =
+        size && GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid, &sid);
     CloseHandle(token);
     if (!found)
         return nullptr;
     wchar_t sddl[256];
-    const int written =
-        std::swprintf(sddl, 256, L"D:P(A;;0x%08lX;;;%ls)S:(ML;;NWNRNX;;;ME)",
-                      static_cast<unsigned long>(kMutexAccess), sid);
+    const int written = std::swprintf(sddl, 256, L"D:P(A;;0x%08lX;;;%ls)S:(ML;;NWNRNX;;;ME)",
+                                      static_cast<unsigned long>(kMutexAccess), sid);
     LocalFree(sid);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (written <= 0 || !ConvertStringSecurityDescriptorToSecurityDescriptorW(
-                            sddl, SDDL_REVISION_1, &descriptor, nullptr))
+    if (written <= 0 || !ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                                              &descriptor, nullptr))
         return nullptr;
     return descriptor;
 }
