@@ -88,8 +88,8 @@ TEST_F(SettingsWriteLock, TheMutexLetsTheSignedInUserTakeItAndNoMore)
 
     wchar_t *text = nullptr;
     ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorW(
-        descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION,
-        &text, nullptr));
+        descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION, &text,
+        nullptr));
     const std::wstring sddl = text;
     LocalFree(text);
     LocalFree(descriptor);
@@ -101,8 +101,8 @@ TEST_F(SettingsWriteLock, TheMutexLetsTheSignedInUserTakeItAndNoMore)
     ASSERT_TRUE(GetTokenInformation(token, TokenUser, user.data(), 256, &size));
     CloseHandle(token);
     wchar_t *sid = nullptr;
-    ASSERT_TRUE(ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid,
-                                       &sid));
+    ASSERT_TRUE(
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid, &sid));
     // Wine keeps no integrity labels (the medium label the lock asks for is not stored) and
     // does not check this list when the mutex is opened; Windows does both.
     const std::wstring expected = L"D:P(A;;0x100001;;;" + std::wstring(sid) + L")";
