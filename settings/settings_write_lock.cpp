@@ -63,10 +63,13 @@ std::wstring CanonicalPath(const std::wstring &filePath)
         if (!folder.empty())
             full = folder + full.substr(slash);
     }
-    if (!full.empty())
-        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, full.c_str(), static_cast<int>(full.size()),
-                     &full[0], static_cast<int>(full.size()));
-    return full;
+    if (full.empty())
+        return full;
+    std::wstring capitals(full.size(), L'\0');
+    if (LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, full.c_str(), static_cast<int>(full.size()),
+                     &capitals[0], static_cast<int>(capitals.size())) == 0)
+        return full;
+    return capitals;
 }
 
 // 64-bit FNV-1a over the path's UTF-16 units.
@@ -114,10 +117,12 @@ PSECURITY_DESCRIPTOR MakeDescriptor()
 
 std::wstring CSettingsWriteLock::NameFor(const std::wstring &filePath)
 {
-    wchar_t digits[17];
-    std::swprintf(digits, 17, L"%016llX",
-                  static_cast<unsigned long long>(HashOf(CanonicalPath(filePath))));
-    return kNamePrefix + std::wstring(digits);
+    static const wchar_t kHex[] = L"0123456789ABCDEF";
+    std::wstring name = kNamePrefix;
+    const uint64_t hash = HashOf(CanonicalPath(filePath));
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name += kHex[(hash >> shift) & 0xF];
+    return name;
 }
 
 CSettingsWriteLock::CSettingsWriteLock(const std::wstring &filePath)
