@@ -74,10 +74,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR arguments, int)
     // only a handle of our own may be used.
     HANDLE thread = own ? own : worker->ThreadHandle();
     SetThreadPriority(thread, THREAD_PRIORITY_IDLE);
-    if (own)
+    if (own) {
         // Watched from here on, before the worker's first read; this thread serves the watch
         // while it waits for the worker.
         environment.StartWatchingSettings();
+    }
     ResumeThread(thread);
     if (own) {
         environment.WatchSettingsUntil(own);

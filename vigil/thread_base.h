@@ -22,7 +22,7 @@ public:
     // 0: started; -1: a thread is already held; -3: creation failed. When waitHandle is given
     // it receives a handle of the caller's own to the new thread, taken before the thread
     // runs, so the caller never needs to read the object again (it may be gone by then); it
-    // stays null when the platform could give none, and the thread is started all the same.
+    // stays null when the platform could give none, and the thread is made all the same.
     virtual int Start(unsigned flags, unsigned stackSize, SECURITY_ATTRIBUTES *security,
                       HANDLE *waitHandle = nullptr);
     virtual int Run();
