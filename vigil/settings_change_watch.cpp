@@ -127,7 +127,8 @@ CSettingsChangeWatch::Look CSettingsChangeWatch::LookOnce(HANDLE until, DWORD ti
         ArmFolder();
         return Look::Changed;
     }
-    // Some folder beside ours appeared, went or was renamed: only ours matters.
+    // Some folder beside ours appeared, went or was renamed: only ours matters, and ours
+    // again when its notification could not be armed before.
     if (IdentityOf(m_folder) == m_watched && (!m_watched.present || folderAt != MAXDWORD))
         return Look::Quiet;
     ArmFolder();
