@@ -1,5 +1,7 @@
 #include "settings/settings_store.h"
 
+#include "settings/settings_write_lock.h"
+
 #include <shlobj.h>
 
 #include <cwchar>
@@ -153,5 +155,6 @@ int WriteSetting(const wchar_t *key, const wchar_t *value)
         return -1;
     if (!key)
         return -1;
+    const CSettingsWriteLock lock(path);
     return WritePrivateProfileStringW(kSection, key, value, path.c_str()) ? 0 : -2;
 }

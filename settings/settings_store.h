@@ -1,9 +1,10 @@
 #pragma once
 // The settings file both programs share: "Brumelo\OrvaneViridel.ini" in the user's roaming
 // application-data folder, section "eye". Every call finds the folder again and touches one
-// key through one profile-file call, so the two programs may use the file at the same time
-// without any lock. The store gives values no meaning and has no defaults: a missing key
-// reads as the empty string.
+// key through one profile-file call. Each write holds the lock both programs share for the
+// file (CSettingsWriteLock), since a write rewrites the whole file and two at once would lose
+// each other's keys; reads take no lock. The store gives values no meaning and has no
+// defaults: a missing key reads as the empty string.
 #include <windows.h>
 #include <string>
 
@@ -37,5 +38,6 @@ const DWORD SETTINGS_REWRITE_WAIT_MS = 200;
 int ReadSettingThroughWrites(const wchar_t *key, std::wstring &value);
 
 // 0: written; -2: the platform refused (no "Brumelo" folder, say); -1: no folder, or key null.
-// An empty value is written as "key=".
+// An empty value is written as "key=". Waits for the other program's write, if one is under
+// way, for at most SETTINGS_WRITE_LOCK_WAIT_MS, and then writes in any case.
 int WriteSetting(const wchar_t *key, const wchar_t *value);

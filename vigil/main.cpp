@@ -6,6 +6,7 @@
 #include "vigil/dialog_timing.h"
 #include "vigil/rest_environment.h"
 #include "vigil/rest_scheduler.h"
+#include "vigil/thread_base.h"
 
 #include <windows.h>
 
@@ -30,6 +31,15 @@ DWORD Milliseconds(const wchar_t *variable, DWORD minimum)
     return 1000;
 }
 
+#ifdef ORVANE_VIGIL_TEST_BUILD
+// What DuplicateHandle answers in a process that has run out of handles.
+BOOL WINAPI RefuseToDuplicate(HANDLE, HANDLE, HANDLE, LPHANDLE, DWORD, BOOL, DWORD)
+{
+    SetLastError(ERROR_NO_SYSTEM_RESOURCES);
+    return FALSE;
+}
+#endif
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR arguments, int)
@@ -47,20 +57,35 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR arguments, int)
     static CDesktopRestEnvironment environment(Milliseconds(L"ORVANE_VIGIL_STEP_MS", 0));
     if (!CommandLineHasWord(arguments, L"orvaneviridel"))
         return 0;
-    // Watched from here on, before the worker's first read; this thread serves the watch
-    // while it waits for the worker.
-    environment.StartWatchingSettings();
+#ifdef ORVANE_VIGIL_TEST_BUILD
+    if (GetEnvironmentVariableW(L"ORVANE_VIGIL_DUPLICATE_HANDLE_FAILS", nullptr, 0) > 0)
+        g_pfnDuplicateHandle = RefuseToDuplicate;
+#endif
     CViridel *worker = new (std::nothrow) CViridel(environment);
     HANDLE own = nullptr;
-    if (!worker || worker->Start(0, 0, nullptr, &own) != 0) {
+    // Started held: it runs at idle priority from its first step, and the settings watch is
+    // settled before its first question.
+    if (!worker || worker->Start(CREATE_SUSPENDED, 0, nullptr, &own) != 0) {
         delete worker;
         return 0;
     }
-    // The worker may already have ended and deleted itself; only our own handle is used from
-    // here on.
+    // Nothing of the worker has run yet, so its object and the handle it holds are still
+    // there; from the resumption on, the worker may end and delete itself at any moment, and
+    // only a handle of our own may be used.
+    HANDLE thread = own ? own : worker->ThreadHandle();
+    SetThreadPriority(thread, THREAD_PRIORITY_IDLE);
     if (own) {
-        SetThreadPriority(own, THREAD_PRIORITY_IDLE);
-        environment.WatchSettingsUntil(own);
+        // Watched from here on, before the worker's first read; this thread serves the watch
+        // while it waits for the worker.
+        environment.StartWatchingSettings();
     }
-    return 0;
+    ResumeThread(thread);
+    if (own) {
+        environment.WatchSettingsUntil(own);
+        return 0;
+    }
+    // No handle to wait on (the process is out of handles): returning would end the process
+    // and the worker with it. This thread ends alone instead, and the process lives until its
+    // last thread, the worker, ends; the worker then asks the settings watch itself.
+    ExitThread(0);
 }

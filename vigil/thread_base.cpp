@@ -2,6 +2,8 @@
 
 #include <process.h>
 
+HandleDuplication g_pfnDuplicateHandle = DuplicateHandle;
+
 CThreadBase::~CThreadBase() = default;
 
 int CThreadBase::Start(unsigned flags, unsigned stackSize, SECURITY_ATTRIBUTES *security,
@@ -21,8 +23,9 @@ int CThreadBase::Start(unsigned flags, unsigned stackSize, SECURITY_ATTRIBUTES *
     m_dwThreadId = id;
     if (waitHandle) {
         *waitHandle = nullptr;
-        DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), waitHandle, 0, FALSE,
-                        DUPLICATE_SAME_ACCESS);
+        if (!g_pfnDuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), waitHandle, 0,
+                                  FALSE, DUPLICATE_SAME_ACCESS))
+            *waitHandle = nullptr;
     }
     if (!(flags & CREATE_SUSPENDED))
         ResumeThread(handle);

@@ -3,6 +3,12 @@
 // deleted its object; the thread entry then touches nothing of it.
 #include <windows.h>
 
+// The platform's handle duplication (DuplicateHandle), through which Start gives the caller a
+// handle of its own. The daemon's test build replaces it to give the answer of a process that
+// has run out of handles; nothing else touches it.
+using HandleDuplication = BOOL(WINAPI *)(HANDLE, HANDLE, HANDLE, LPHANDLE, DWORD, BOOL, DWORD);
+extern HandleDuplication g_pfnDuplicateHandle;
+
 class CThreadBase {
 public:
     // Run's result when the object has released itself.
@@ -15,7 +21,8 @@ public:
 
     // 0: started; -1: a thread is already held; -3: creation failed. When waitHandle is given
     // it receives a handle of the caller's own to the new thread, taken before the thread
-    // runs, so the caller never needs to read the object again (it may be gone by then).
+    // runs, so the caller never needs to read the object again (it may be gone by then); it
+    // stays null when the platform could give none, and the thread is made all the same.
     virtual int Start(unsigned flags, unsigned stackSize, SECURITY_ATTRIBUTES *security,
                       HANDLE *waitHandle = nullptr);
     virtual int Run();

@@ -141,6 +141,32 @@ TEST_F(DaemonProcess, WorkerRunsAtIdlePriority)
     EXPECT_TRUE(vigil.WaitForExit(kAfterTheSwitch));
 }
 
+// An entry that cannot have a handle of its own to wait on the worker, as in a process out of
+// handles: DuplicateHandle fails, through the test build's seam, since no test can use up a
+// real process's handles in time. The worker must run all the same, at idle priority, and the
+// process end with it when the switch goes off.
+TEST_F(DaemonProcess, WithoutAHandleToWaitOnTheWorkerRunsUntilTheSwitchIsOffThroughASeam)
+{
+    ReminderOn();
+    SetEnvironmentVariableW(L"ORVANE_VIGIL_DUPLICATE_HANDLE_FAILS", L"1");
+    CLaunchedProgram vigil;
+    const bool started = vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel");
+    SetEnvironmentVariableW(L"ORVANE_VIGIL_DUPLICATE_HANDLE_FAILS", nullptr);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(StartsAndStaysUp(vigil.Process(), VIGIL_SINGLE_MUTEX, 2500))
+        << "the worker was taken down with the entry";
+    std::vector<int> priorities;
+    EXPECT_TRUE(WaitUntil([&] {
+        priorities = ThreadPriorities(GetProcessId(vigil.Process()));
+        return std::find(priorities.begin(), priorities.end(), THREAD_PRIORITY_IDLE) !=
+               priorities.end();
+    })) << testing::PrintToString(priorities);
+    ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
+    DWORD code = 99;
+    EXPECT_TRUE(vigil.WaitForExit(kAfterTheSwitch, &code));
+    EXPECT_EQ(code, 0u);
+}
+
 TEST_F(DaemonProcess, SwitchOffAtStartEndsTheWorkerAndTheProcess)
 {
     ASSERT_EQ(WriteSetting(L"run", L"false"), 0);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -106,6 +107,58 @@ TEST_F(SettingsContention, PlainReadsLandInRewritesAndTheReadsActedOnNever)
     EXPECT_EQ(mended.misses, 0);
     RecordProperty("plain_misses", raw.misses);
     RecordProperty("mended_misses", mended.misses);
+}
+
+// Two processes of ours writing different keys at the same time, as the eye-care program
+// records the colour mode while the daemon's settings window saves the timing. The
+// profile-file calls rewrite the whole file for every write, and a writer that loads the file
+// while the other has just emptied it writes back its own key alone: every other key is gone.
+// Each run starts both writers together, 300 writes each; every key must hold its value after
+// every run, the untouched ones as before and each written one as its writer left it.
+TEST_F(SettingsContention, TwoWritersOfDifferentKeysLoseNoKeyInAnyRun)
+{
+    const int kRuns = 10;
+    const struct {
+        const wchar_t *key, *value;
+    } expected[] = {
+        {L"run", L"true"},     {L"viridelmode", L"true"}, {L"resttime", L"5"},
+        {L"interval", L"300"}, {L"orirgb", L"300"},
+    };
+    int runsWithALoss = 0;
+    for (int run = 1; run <= kRuns; ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        ASSERT_EQ(WriteSetting(L"interval", L"2"), 0);
+        ASSERT_EQ(WriteSetting(L"orirgb", L"16777215"), 0);
+        const std::wstring gate = L"OrvaneTwoWriters" + std::to_wstring(run);
+        HANDLE ready = CreateSemaphoreW(nullptr, 0, 2, (gate + L"-ready").c_str());
+        HANDLE go = CreateEventW(nullptr, TRUE, FALSE, (gate + L"-go").c_str());
+        ASSERT_TRUE(ready && go);
+        CLaunchedProgram first, second;
+        ASSERT_TRUE(first.Start(WriterPath(), L"300 " + gate + L" interval"));
+        ASSERT_TRUE(second.Start(WriterPath(), L"300 " + gate + L" orirgb"));
+        const bool bothReady = WaitForSingleObject(ready, 15000) == WAIT_OBJECT_0 &&
+                               WaitForSingleObject(ready, 15000) == WAIT_OBJECT_0;
+        SetEvent(go);
+        DWORD firstFailed = 99, secondFailed = 99;
+        const bool bothEnded =
+            first.WaitForExit(120000, &firstFailed) && second.WaitForExit(120000, &secondFailed);
+        CloseHandle(ready);
+        CloseHandle(go);
+        ASSERT_TRUE(bothReady) << "the writers never reached their start";
+        ASSERT_TRUE(bothEnded) << "the writers did not finish";
+        EXPECT_EQ(firstFailed, 0u);
+        EXPECT_EQ(secondFailed, 0u);
+        std::string lost;
+        for (const auto &e : expected) {
+            if (Setting(e.key) != e.value)
+                lost += " " + testing::PrintToString(std::wstring(e.key)) + " read " +
+                        testing::PrintToString(Setting(e.key)) + ";";
+        }
+        EXPECT_EQ(lost, "") << "keys that did not keep their values";
+        runsWithALoss += !lost.empty();
+    }
+    std::cout << "[   NOTE   ] two writers: " << runsWithALoss << " of " << kRuns
+              << " runs lost a key\n";
 }
 
 TEST_F(SettingsContention, DaemonBesideAWriterKeepsCountingAndStillEndsOnTheSwitch)

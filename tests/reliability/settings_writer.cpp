@@ -1,17 +1,53 @@
-// A second process for the settings contention test: rewrites "interval", "resttime" and
-// "orirgb" the given number of times each, as the eye-care program does when the user keeps
-// switching, through the settings store both programs use.
+// A second process for the settings contention tests, writing through the settings store both
+// programs use:
 //   settings_writer ROUNDS
+//       rewrites "interval", "resttime" and "orirgb" ROUNDS times each, as the eye-care program
+//       does when the user keeps switching;
+//   settings_writer ROUNDS GATE KEY...
+//       writes each KEY ROUNDS times, the values "1" to ROUNDS in turn, after a start shared
+//       with another writer: it releases the semaphore GATE-ready, then waits (10 s at most)
+//       for the event GATE-go, so that both writers write at the same time.
+// The exit code is the number of writes that failed (999 when the gate never opened).
 #include "settings/settings_store.h"
 
+#include <windows.h>
+
 #include <cstdio>
-#include <cwchar>
 #include <cstdlib>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+bool PassGate(const std::wstring &gate)
+{
+    HANDLE ready = OpenSemaphoreW(SEMAPHORE_MODIFY_STATE, FALSE, (gate + L"-ready").c_str());
+    HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, (gate + L"-go").c_str());
+    bool open = ready && go && ReleaseSemaphore(ready, 1, nullptr) &&
+                WaitForSingleObject(go, 10000) == WAIT_OBJECT_0;
+    if (ready)
+        CloseHandle(ready);
+    if (go)
+        CloseHandle(go);
+    return open;
+}
+
+}  // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
     const int rounds = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 1000;
     int failed = 0;
+    if (argc > 3) {
+        if (!PassGate(argv[2]))
+            return 999;
+        for (int i = 1; i <= rounds; ++i) {
+            const std::wstring text = std::to_wstring(i);
+            for (int key = 3; key < argc; ++key)
+                failed += WriteSetting(argv[key], text.c_str()) != 0;
+        }
+        return failed;
+    }
     for (int i = 0; i < rounds; ++i) {
         wchar_t text[16];
         std::swprintf(text, 16, L"%d", 1 + i % 23);

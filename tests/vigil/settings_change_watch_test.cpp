@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -33,14 +34,59 @@ bool ReportsAChangeWithin(CSettingsChangeWatch &watch, DWORD ms)
 }
 
 // Waits until the platform has delivered everything of the last change, then tells whether
-// the watch stays quiet for `ms`.
+// the watch stays quiet for `ms`. A watch that reports changes for two seconds on end sees
+// nothing and answers yes to everything: not quiet.
 bool QuietFor(CSettingsChangeWatch &watch, DWORD ms)
 {
     Sleep(100);
-    while (watch.HasChanged())
+    for (int drained = 0; watch.HasChanged(); ++drained) {
+        if (drained == 20)
+            return false;
         Sleep(100);
+    }
     return !ReportsAChangeWithin(watch, ms);
 }
+
+// A thread serving a watch until it goes, as the daemon's main thread serves it while it
+// waits for the worker.
+class CServingThread {
+public:
+    explicit CServingThread(CSettingsChangeWatch &watch)
+        : CServingThread([&watch] { watch.StartServed(); },
+                         [&watch](HANDLE until) { watch.ServeUntil(until); })
+    {
+    }
+    explicit CServingThread(CDesktopRestEnvironment &environment)
+        : CServingThread([&environment] { environment.StartWatchingSettings(); },
+                         [&environment](HANDLE until) { environment.WatchSettingsUntil(until); })
+    {
+    }
+    ~CServingThread()
+    {
+        SetEvent(m_done);
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        CloseHandle(m_done);
+    }
+
+private:
+    CServingThread(const std::function<void()> &start, std::function<void(HANDLE)> serve)
+        : m_serve(std::move(serve)), m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        start();
+        m_thread = CreateThread(nullptr, 0, Serve, this, 0, nullptr);
+    }
+    static DWORD WINAPI Serve(void *self)
+    {
+        auto *serving = static_cast<CServingThread *>(self);
+        serving->m_serve(serving->m_done);
+        return 0;
+    }
+
+    std::function<void(HANDLE)> m_serve;
+    HANDLE m_done;
+    HANDLE m_thread = nullptr;
+};
 
 using SettingsChangeWatch = SettingsFileTest;
 
@@ -81,17 +127,129 @@ TEST_F(SettingsChangeWatch, EveryChangeOfTheFileIsReportedAndAQuietFolderIsQuiet
     DeleteFileW(elsewhere.c_str());
 }
 
-TEST_F(SettingsChangeWatch, WithoutTheFolderEveryStepReads)
+// The folder itself changes under the watch: missing when the watch starts and appearing
+// later (made, or renamed into place), or replaced by another folder renamed into its place.
+// Each time the change counts, the watch goes on with the folder that now has the name, and
+// the old folder's file counts no more. Served by a thread as in the daemon, and asked alone.
+TEST_F(SettingsChangeWatch, AFolderThatAppearsOrIsReplacedIsWatchedFromThenOn)
 {
-    const std::wstring moved = m_folder + L".away";
-    ASSERT_TRUE(MoveFileW(m_folder.c_str(), moved.c_str()));
+    const std::wstring away = m_folder + L".away";
+    const std::wstring fresh = m_folder + L".new";
+    const auto move = [](const std::wstring &from, const std::wstring &to) {
+        ASSERT_TRUE(MoveFileW(from.c_str(), to.c_str())) << "error " << GetLastError();
+    };
+    const struct {
+        const char *name;
+        std::function<void()> before;  // before the watch starts
+        std::function<void()> change;  // while it watches
+    } cases[] = {
+        {"missing at start, then renamed into place", [&] { move(m_folder, away); },
+         [&] { move(away, m_folder); }},
+        {"missing at start, then made", [&] { move(m_folder, away); },
+         [&] { ASSERT_TRUE(CreateDirectoryW(m_folder.c_str(), nullptr)); }},
+        {"replaced by a rename", [&] { ASSERT_TRUE(CreateDirectoryW(fresh.c_str(), nullptr)); },
+         [&] {
+             move(m_folder, away);
+             move(fresh, m_folder);
+         }},
+    };
+    for (bool served : {true, false}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << (served ? "served: " : "asked: ") << c.name);
+            // Each case on a folder new to the platform: under Wine a notification armed on a
+            // folder with a past of renames (the replacement of an earlier case, renamed away
+            // and back) once reported nothing at all.
+            const std::wstring used = m_folder + L".used";
+            DeleteFileW(m_file.c_str());
+            move(m_folder, used);
+            ASSERT_TRUE(RemoveDirectoryW(used.c_str()));
+            ASSERT_TRUE(CreateDirectoryW(m_folder.c_str(), nullptr));
+            WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_file.c_str());
+            ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
+            c.before();
+            {
+                CSettingsChangeWatch watch;
+                std::unique_ptr<CServingThread> serving;
+                if (served)
+                    serving = std::make_unique<CServingThread>(watch);
+                EXPECT_TRUE(watch.HasChanged()) << "the first answer";
+                EXPECT_TRUE(QuietFor(watch, 200)) << "before the change";
+                c.change();
+                EXPECT_TRUE(ReportsAChangeWithin(watch, kNoticeMs)) << "the folder's change";
+                EXPECT_TRUE(QuietFor(watch, 200)) << "after the folder's change";
+                // Wine caches the last profile file it read; the folder is another now.
+                WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_file.c_str());
+                ASSERT_EQ(WriteSetting(L"interval", L"3"), 0);
+                EXPECT_TRUE(ReportsAChangeWithin(watch, kNoticeMs)) << "a write after it";
+                EXPECT_TRUE(QuietFor(watch, 200)) << "after the write";
+                const std::wstring oldFile = away + L"\\OrvaneViridel.ini";
+                if (GetFileAttributesW(away.c_str()) != INVALID_FILE_ATTRIBUTES) {
+                    WritePrivateProfileStringW(L"eye", L"run", L"false", oldFile.c_str());
+                    EXPECT_TRUE(QuietFor(watch, 200)) << "the old folder's file counted";
+                }
+            }
+            DeleteFileW((away + L"\\OrvaneViridel.ini").c_str());
+            RemoveDirectoryW(away.c_str());
+            RemoveDirectoryW(fresh.c_str());
+            ASSERT_NE(GetFileAttributesW(m_folder.c_str()), INVALID_FILE_ATTRIBUTES);
+        }
+    }
+}
+
+// Arms nothing the first `s_lRefusals` times, as Windows answers for a removed folder.
+volatile LONG s_lRefusals = 0;
+BOOL WINAPI RefusingRearm(HANDLE notification)
+{
+    if (InterlockedDecrement(&s_lRefusals) >= 0)
+        return FALSE;
+    return FindNextChangeNotification(notification);
+}
+
+TEST_F(SettingsChangeWatch, ANotificationThePlatformEndsIsArmedAnewTheWindowsAnswerThroughASeam)
+{
+    const ChangeNotificationRearm saved = g_pfnRearmChangeNotification;
+    g_pfnRearmChangeNotification = RefusingRearm;
+    for (bool served : {true, false}) {
+        SCOPED_TRACE(served ? "served" : "asked");
+        ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
+        CSettingsChangeWatch watch;
+        std::unique_ptr<CServingThread> serving;
+        if (served)
+            serving = std::make_unique<CServingThread>(watch);
+        EXPECT_TRUE(watch.HasChanged()) << "the first answer";
+        EXPECT_TRUE(QuietFor(watch, 200)) << "before the notification ended";
+        InterlockedExchange(&s_lRefusals, 1);
+        ASSERT_EQ(WriteSetting(L"interval", L"3"), 0);
+        EXPECT_TRUE(ReportsAChangeWithin(watch, kNoticeMs)) << "the write that ended it";
+        EXPECT_LE(s_lRefusals, 0) << "the notification was never armed again";
+        EXPECT_TRUE(QuietFor(watch, 200)) << "the watch was given up";
+        ASSERT_EQ(WriteSetting(L"interval", L"4"), 0);
+        EXPECT_TRUE(ReportsAChangeWithin(watch, kNoticeMs)) << "a write after it";
+    }
+    InterlockedExchange(&s_lRefusals, 0);
+    g_pfnRearmChangeNotification = saved;
+}
+
+HRESULT WINAPI FailingFolderQuery(HWND, int, HANDLE, DWORD, LPWSTR)
+{
+    return E_FAIL;
+}
+
+TEST_F(SettingsChangeWatch, WithoutTheApplicationDataFolderEveryStepReads)
+{
+    const AppDataFolderQuery saved = g_pfnQueryAppDataFolder;
+    g_pfnQueryAppDataFolder = FailingFolderQuery;
+    wchar_t appData[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH);
+    SetEnvironmentVariableW(L"APPDATA", nullptr);
     bool answers[3] = {};
     {
         CSettingsChangeWatch watch;
         for (bool &answer : answers)
             answer = watch.HasChanged();
     }
-    ASSERT_TRUE(MoveFileW(moved.c_str(), m_folder.c_str()));
+    SetEnvironmentVariableW(L"APPDATA", appData);
+    g_pfnQueryAppDataFolder = saved;
     for (bool answer : answers)
         EXPECT_TRUE(answer);
 }
@@ -118,36 +276,6 @@ public:
 
 using SchedulerOnTheRealFile = SettingsFileTest;
 
-// The daemon's main thread serving the watch while it waits for the scheduler to end.
-class CServingThread {
-public:
-    explicit CServingThread(CDesktopRestEnvironment &environment)
-        : m_environment(environment), m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-    {
-        environment.StartWatchingSettings();
-        m_thread = CreateThread(nullptr, 0, Serve, this, 0, nullptr);
-    }
-    ~CServingThread()
-    {
-        SetEvent(m_done);
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        CloseHandle(m_done);
-    }
-
-private:
-    static DWORD WINAPI Serve(void *self)
-    {
-        auto *serving = static_cast<CServingThread *>(self);
-        serving->m_environment.WatchSettingsUntil(serving->m_done);
-        return 0;
-    }
-
-    CDesktopRestEnvironment &m_environment;
-    HANDLE m_done;
-    HANDLE m_thread = nullptr;
-};
-
 TEST_F(SchedulerOnTheRealFile, ASwitchChangeIsSeenWithinOneStepWhenEverItComes)
 {
     const struct {
@@ -157,7 +285,7 @@ TEST_F(SchedulerOnTheRealFile, ASwitchChangeIsSeenWithinOneStepWhenEverItComes)
         {1, L"false"}, {7, L"false"}, {59, L"TRUE"}, {60, L"false"}, {61, L""}, {150, L"false"},
     };
     // The watch asked at every step, and served by another thread as in the daemon.
-    for (bool served : {false, true}) {
+    for (bool served : {true, false}) {
         for (const auto &c : cases) {
             SCOPED_TRACE(testing::Message() << (served ? "served" : "asked")
                                             << ", \"run\" changed in step " << c.step);
