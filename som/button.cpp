@@ -6,16 +6,6 @@
 
 #include <oleacc.h>
 
-namespace {
-
-void RepaintWhole(CSomWnd &wnd)
-{
-    if (ISomWndManager *manager = wnd.Manager())
-        manager->RedrawWnd(&wnd, nullptr, FALSE, 0);
-}
-
-}  // namespace
-
 void CSomButtonState::Reset()
 {
     m_bHover = 0;
@@ -36,7 +26,7 @@ void CSomButtonState::MouseEnter(CSomWnd &button)
     if (m_bHover)
         return;
     m_bHover = 1;
-    RepaintWhole(button);
+    button.InvalidateWnd();
     CSomWndManager::NotifyWndEvent(&button, EVENT_OBJECT_STATECHANGE);
 }
 
@@ -45,7 +35,7 @@ void CSomButtonState::MouseLeave(CSomWnd &button)
     if (!m_bHover)
         return;
     m_bHover = 0;
-    RepaintWhole(button);
+    button.InvalidateWnd();
     CSomWndManager::NotifyWndEvent(&button, EVENT_OBJECT_STATECHANGE);
 }
 
@@ -54,7 +44,7 @@ BOOL CSomButtonState::LButtonDown(CSomWnd &button)
     if (m_bPressed)
         return TRUE;
     m_bPressed = 1;
-    RepaintWhole(button);
+    button.InvalidateWnd();
     CSomWndManager::NotifyWndEvent(&button, EVENT_OBJECT_STATECHANGE);
     button.Manager()->SetWndCapture(&button);
     return TRUE;
@@ -73,7 +63,7 @@ void CSomButtonState::CaptureChanged(CSomWnd &button)
     if (!m_bPressed)
         return;
     m_bPressed = 0;
-    RepaintWhole(button);
+    button.InvalidateWnd();
     CSomWndManager::NotifyWndEvent(&button, EVENT_OBJECT_STATECHANGE);
     // Hover is clear when the pointer was moved off before the release: no click then.
     if (m_bHover)
@@ -111,7 +101,7 @@ void CSomButton3::SetImage(CSomBitmap *image)
         CSomBitmap *shown = Shown();
         m_pManager->SetWndSize(this, shown->FrameWidth(), shown->Height());
     }
-    RepaintWhole(*this);
+    InvalidateWnd();
 }
 
 bool CSomButton3::CurrentLook(SomLook *look) const
@@ -220,7 +210,7 @@ void CSomButton4::UpdateLayout()
     } else {
         m_nTextX = (Width() - w) / 2;
     }
-    RepaintWhole(*this);
+    InvalidateWnd();
 }
 
 void CSomButton4::OnCreate()

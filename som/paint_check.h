@@ -1,0 +1,35 @@
+#pragma once
+// The paint cache's self-check. With a cache in front of the screen a forgotten repaint stays
+// on the screen for good, so, with the check on, every paint the host serves from its cache is
+// also composed afresh (every element in its order over the background, as a full paint
+// without the cache draws it) into a scratch surface and compared with what the cache holds.
+// A difference is reported with the window, the rectangle served and the first pixel that
+// differs.
+//
+// Off unless turned on: by the environment variable ORVANE_PAINT_CHECK (any value but "" and
+// "0"; read once, when the process starts) in any build, or by SomSetPaintCheck. The test
+// sandbox turns it on for every program it runs. Off, it costs one flag test a paint.
+// Reports go to the report function when one is set (a test program fails the test that
+// caused them), else to the debugger's output and standard error; each is also appended to
+// the file that ORVANE_PAINT_CHECK_LOG names, when it is set.
+#include <windows.h>
+
+bool SomPaintCheckOn();
+void SomSetPaintCheck(bool on);
+
+// True while the check composes its paint afresh, so that a test element that logs its
+// paints can leave the check's own out of its log.
+bool SomPaintCheckComposing();
+
+// The painter's: the check's fresh paint begins (true) or ends.
+void SomMarkPaintCheckComposing(bool composing);
+
+using SomPaintCheckReport = void (*)(const char *report);
+// Null puts back the default (the debugger's output and standard error).
+void SomSetPaintCheckReport(SomPaintCheckReport report);
+
+// Tells of a served paint that differs from the paint made afresh: `area` in client
+// coordinates, the first differing pixel at (x, y) with both values (0x00RRGGBB), and how
+// many pixels of the area differ.
+void SomReportStalePaint(HWND window, const RECT &area, POINT first, DWORD cached, DWORD fresh,
+                         int count);
