@@ -93,6 +93,12 @@ CSomBitmap *CSomButton3::Shown() const
     return m_pImage ? &m_pImage->ForDpi(CSomWndManager::DpiOf(this)) : nullptr;
 }
 
+bool CSomButton3::ShowsNothing() const
+{
+    CSomBitmap *shown = Shown();
+    return shown && shown->LoadFailed();
+}
+
 void CSomButton3::SetImage(CSomBitmap *image)
 {
     m_pImage = image;
@@ -138,18 +144,20 @@ void CSomButton3::OnCaptureChanged()
 {
     m_state.CaptureChanged(*this);
 }
+// A button whose picture did not load shows nothing, so it takes no clicks either: the
+// press goes on to the window.
 BOOL CSomButton3::OnLButtonDown(const POINT *)
 {
-    return m_state.LButtonDown(*this);
+    return ShowsNothing() ? FALSE : m_state.LButtonDown(*this);
 }
 BOOL CSomButton3::OnLButtonUp(const POINT *)
 {
     return m_state.LButtonUp(*this);
 }
 // A double click is a second press, so it gives a second click.
-BOOL CSomButton3::OnLButtonDblClk(const POINT *)
+BOOL CSomButton3::OnLButtonDblClk(const POINT *pt)
 {
-    return m_state.LButtonDown(*this);
+    return OnLButtonDown(pt);
 }
 void CSomButton3::OnMouseEnter(const POINT *)
 {
@@ -188,6 +196,12 @@ void CSomButton4::SetText(const wchar_t *text)
 CSomBitmap *CSomButton4::Shown() const
 {
     return m_pImage ? &m_pImage->ForDpi(CSomWndManager::DpiOf(this)) : nullptr;
+}
+
+bool CSomButton4::ShowsNothing() const
+{
+    CSomBitmap *shown = Shown();
+    return shown && shown->LoadFailed();
 }
 
 void CSomButton4::UpdateLayout()
@@ -250,15 +264,15 @@ void CSomButton4::OnCaptureChanged()
 }
 BOOL CSomButton4::OnLButtonDown(const POINT *)
 {
-    return m_state.LButtonDown(*this);
+    return ShowsNothing() ? FALSE : m_state.LButtonDown(*this);
 }
 BOOL CSomButton4::OnLButtonUp(const POINT *)
 {
     return m_state.LButtonUp(*this);
 }
-BOOL CSomButton4::OnLButtonDblClk(const POINT *)
+BOOL CSomButton4::OnLButtonDblClk(const POINT *pt)
 {
-    return m_state.LButtonDown(*this);
+    return OnLButtonDown(pt);
 }
 void CSomButton4::OnMouseEnter(const POINT *)
 {

@@ -156,8 +156,8 @@ void CSomWndPainter::Check(const RECT &area)
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB};
     void *bits = nullptr;
     HDC scratch = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = scratch ? CreateDIBSection(scratch, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
-                             : nullptr;
+    HBITMAP bitmap =
+        scratch ? CreateDIBSection(scratch, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
     if (!bitmap || !bits) {
         if (scratch)
             DeleteDC(scratch);
