@@ -49,9 +49,11 @@ void SomMarkPaintCheckComposing(bool composing)
     Composing = composing;
 }
 
-void SomSetPaintCheckReport(SomPaintCheckReport report)
+SomPaintCheckReport SomSetPaintCheckReport(SomPaintCheckReport report)
 {
+    const SomPaintCheckReport previous = Report;
     Report = report;
+    return previous;
 }
 
 void SomReportStalePaint(HWND window, const RECT &area, POINT first, DWORD cached, DWORD fresh,
@@ -73,11 +75,11 @@ void SomReportStalePaint(HWND window, const RECT &area, POINT first, DWORD cache
                   static_cast<void *>(window), className, title, area.left, area.top, area.right,
                   area.bottom, count, first.x, first.y, static_cast<unsigned long>(cached),
                   static_cast<unsigned long>(fresh));
-    AppendToLog(text);
     if (Report) {
         Report(text);
         return;
     }
+    AppendToLog(text);
     OutputDebugStringA(text);
     std::fprintf(stderr, "%s\n", text);
     std::fflush(stderr);

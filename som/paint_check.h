@@ -10,8 +10,9 @@
 // "0"; read once, when the process starts) in any build, or by SomSetPaintCheck. The test
 // sandbox turns it on for every program it runs. Off, it costs one flag test a paint.
 // Reports go to the report function when one is set (a test program fails the test that
-// caused them), else to the debugger's output and standard error; each is also appended to
-// the file that ORVANE_PAINT_CHECK_LOG names, when it is set.
+// caused them), else to the debugger's output and standard error, and are appended to the
+// file that ORVANE_PAINT_CHECK_LOG names, when it is set (the test sandbox fails the test
+// whose program wrote one).
 #include <windows.h>
 
 bool SomPaintCheckOn();
@@ -25,8 +26,9 @@ bool SomPaintCheckComposing();
 void SomMarkPaintCheckComposing(bool composing);
 
 using SomPaintCheckReport = void (*)(const char *report);
-// Null puts back the default (the debugger's output and standard error).
-void SomSetPaintCheckReport(SomPaintCheckReport report);
+// Null puts back the default (the debugger's output, standard error and the log file named
+// by ORVANE_PAINT_CHECK_LOG). Gives back the function set before.
+SomPaintCheckReport SomSetPaintCheckReport(SomPaintCheckReport report);
 
 // Tells of a served paint that differs from the paint made afresh: `area` in client
 // coordinates, the first differing pixel at (x, y) with both values (0x00RRGGBB), and how

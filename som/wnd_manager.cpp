@@ -58,6 +58,7 @@ void CSomWndManager::SetDpi(UINT dpi)
     // Elements sized anew only invalidate; the window is painted once it is laid out.
     const BOOL wasImmediate = m_bImmediateUpdate;
     m_bImmediateUpdate = FALSE;
+    // By index: an element may add or remove elements.
     for (size_t i = 0; i < m_wnds.size(); ++i) {
         if (auto *aware = dynamic_cast<ISomDpiAware *>(m_wnds[i]))
             aware->OnDpiChanged();
@@ -101,6 +102,10 @@ void CSomWndManager::OnHostAction(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == HOST_ACTION_SETTLE_FOCUS) {
         m_focus.Settle();
+        return;
+    }
+    if (wParam == HOST_ACTION_UNLOCK_UPDATE) {
+        UnlockUpdate();
         return;
     }
     if (wParam != HOST_ACTION_CLICK)
@@ -213,8 +218,17 @@ BOOL CSomWndManager::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
     // anywhere, not only where the window grew; backgrounds and elements may be drawn in
     // system colours; and the system's settings decide the focus rectangle (always shown,
     // its width) and how text is smoothed.
-    case WM_SIZE:
     case WM_DPICHANGED:
+        // Everything the window's own handler changes (sizes, places, the window's size) only
+        // invalidates; the window is painted once, when the posted unlock runs after it. A
+        // window that has locked its updates itself unlocks them itself.
+        if (m_bImmediateUpdate &&
+            PostMessageW(hWnd, HostActionMessage(), HOST_ACTION_UNLOCK_UPDATE, 0))
+            LockUpdate();
+        SetDpi(LOWORD(wParam));
+        InvalidateWindow();
+        return FALSE;
+    case WM_SIZE:
     case WM_SYSCOLORCHANGE:
     case WM_THEMECHANGED:
     case WM_SETTINGCHANGE:

@@ -114,10 +114,11 @@ public:
     int Scale(int units) const { return m_dpi.Scale(units); }
     // Places the element at (x, y) in 96-DPI units of the window's layout.
     void PlaceWnd(CSomWnd *wnd, int x, int y) { SetWndPos(wnd, Scale(x), Scale(y)); }
-    // A new DPI for the window (WM_DPICHANGED): the elements take their sizes at it again;
-    // placing them and sizing the window is the window's part. The window does all of it
-    // between LockUpdate and UnlockUpdate, so the window is laid out once and painted once,
-    // at its new size.
+    // A new DPI for the window: the elements take their sizes at it again; placing them and
+    // sizing the window is the window's part. The host does it itself at WM_DPICHANGED,
+    // before the window's own handler, and locks updates (LockUpdate) until that handler is
+    // done (UnlockUpdate, posted): the window is laid out once and painted once, at its new
+    // size.
     void SetDpi(UINT dpi);
     // The DPI of the element's host: what the element draws its pictures and text for. 96
     // for an element that is not in a host of this class (a test's stand-in manager).
@@ -143,8 +144,9 @@ public:
     // in WPARAM.
     static UINT HostActionMessage();
     enum HostAction : WPARAM {
-        HOST_ACTION_CLICK = 1,         // LPARAM: the element
-        HOST_ACTION_SETTLE_FOCUS = 2,  // the focused element was hidden
+        HOST_ACTION_CLICK = 1,          // LPARAM: the element
+        HOST_ACTION_SETTLE_FOCUS = 2,   // the focused element was hidden
+        HOST_ACTION_UNLOCK_UPDATE = 3,  // the window has handled its new DPI
     };
 
 protected:

@@ -200,4 +200,5 @@ void CSomWndPainter::Check(const RECT &area)
     // paint after it.
     InvalidateBackground(nullptr);
     Compose(nullptr, 0, nullptr);
+    InvalidateRect(m_host.HostWindow(), nullptr, FALSE);
 }
