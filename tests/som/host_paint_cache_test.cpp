@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -468,7 +469,7 @@ TEST_F(HostPaintCache, AForgottenInvalidationIsReportedWithItsWindowRectangleAnd
     ASSERT_EQ(caught.Reports().size(), 1u);
     const std::string &report = caught.Reports()[0];
     char window[32];
-    wsprintfA(window, "window %p", static_cast<void *>(m_host.Hwnd()));
+    std::snprintf(window, sizeof window, "window %p", static_cast<void *>(m_host.Hwnd()));
     EXPECT_NE(report.find(window), std::string::npos) << report;
     EXPECT_NE(report.find("served (20,30)-(50,50)"), std::string::npos) << report;
     EXPECT_NE(report.find("the first at (20,30): cached c80000, afresh 005ac8"), std::string::npos)
