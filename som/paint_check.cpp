@@ -56,8 +56,8 @@ SomPaintCheckReport SomSetPaintCheckReport(SomPaintCheckReport report)
     return previous;
 }
 
-void SomReportStalePaint(HWND window, const RECT &area, POINT first, DWORD cached, DWORD fresh,
-                         int count)
+void SomReportStalePaint(HWND window, const RECT &served, const RECT &differing, POINT first,
+                         DWORD cached, DWORD fresh, int count)
 {
     // In UTF-8: titles may be Chinese.
     wchar_t wide[64] = {};
@@ -68,13 +68,14 @@ void SomReportStalePaint(HWND window, const RECT &area, POINT first, DWORD cache
     GetClassNameW(window, wide, 64);
     WideCharToMultiByte(CP_UTF8, 0, wide, -1, className, sizeof className, nullptr, nullptr);
     char text[768];
-    std::snprintf(text, sizeof text,
-                  "paint check: window %p (class \"%s\", title \"%s\") served (%ld,%ld)-(%ld,%ld) "
-                  "from its paint cache, and %d pixels differ from a paint made afresh; the first "
-                  "at (%ld,%ld): cached %06lx, afresh %06lx",
-                  static_cast<void *>(window), className, title, area.left, area.top, area.right,
-                  area.bottom, count, first.x, first.y, static_cast<unsigned long>(cached),
-                  static_cast<unsigned long>(fresh));
+    std::snprintf(
+        text, sizeof text,
+        "paint check: window %p (class \"%s\", title \"%s\") served (%ld,%ld)-(%ld,%ld) "
+        "from its paint cache, which differs from a paint made afresh in "
+        "(%ld,%ld)-(%ld,%ld), %d pixels; the first at (%ld,%ld): cached %06lx, afresh %06lx",
+        static_cast<void *>(window), className, title, served.left, served.top, served.right,
+        served.bottom, differing.left, differing.top, differing.right, differing.bottom, count,
+        first.x, first.y, static_cast<unsigned long>(cached), static_cast<unsigned long>(fresh));
     if (Report) {
         Report(text);
         return;

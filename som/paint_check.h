@@ -1,10 +1,12 @@
 #pragma once
 // The paint cache's self-check. With a cache in front of the screen a forgotten repaint stays
-// on the screen for good, so, with the check on, every paint the host serves from its cache is
-// also composed afresh (every element in its order over the background, as a full paint
-// without the cache draws it) into a scratch surface and compared with what the cache holds.
-// A difference is reported with the window, the rectangle served and the first pixel that
-// differs.
+// on the screen for good, so, with the check on, every time the host serves a paint from its
+// cache the whole client area is also composed afresh (every element in its order over the
+// background, as a full paint without the cache draws it) into a scratch surface and compared
+// with what the cache holds, which is all up to date once a paint is served: pixels that a
+// change forgot to mark are found at the next paint of any part of the window, not only when
+// their own part is painted again. A difference is reported with the window, the rectangle
+// served, the rectangle that differs and the first pixel that differs.
 //
 // Off unless turned on: by the environment variable ORVANE_PAINT_CHECK (any value but "" and
 // "0"; read once, when the process starts) in any build, or by SomSetPaintCheck. The test
@@ -30,8 +32,8 @@ using SomPaintCheckReport = void (*)(const char *report);
 // by ORVANE_PAINT_CHECK_LOG). Gives back the function set before.
 SomPaintCheckReport SomSetPaintCheckReport(SomPaintCheckReport report);
 
-// Tells of a served paint that differs from the paint made afresh: `area` in client
-// coordinates, the first differing pixel at (x, y) with both values (0x00RRGGBB), and how
-// many pixels of the area differ.
-void SomReportStalePaint(HWND window, const RECT &area, POINT first, DWORD cached, DWORD fresh,
-                         int count);
+// Tells of a cache that differs from the paint made afresh when `served` was painted from it:
+// the box of the pixels that differ and how many do (client coordinates), and the first of
+// them with both values (0x00RRGGBB).
+void SomReportStalePaint(HWND window, const RECT &served, const RECT &differing, POINT first,
+                         DWORD cached, DWORD fresh, int count);

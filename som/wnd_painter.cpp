@@ -3,6 +3,8 @@
 #include "som/paint_check.h"
 #include "som/wnd_manager.h"
 
+#include <algorithm>
+
 void CSomWndPainter::SetUse(bool use)
 {
     m_bWanted = use;
@@ -145,13 +147,10 @@ void CSomWndPainter::ComposeWnd(CSomWnd *wnd, HDC cache, const RECT &box, int pa
     ExcludeClipRect(cache, r.left, r.top, r.right, r.bottom);
 }
 
-void CSomWndPainter::Check(const RECT &area)
+void CSomWndPainter::Check(const RECT &served)
 {
-    const RECT all = {0, 0, m_cache.Width(), m_cache.Height()};
-    RECT box = {};
-    if (!IntersectRect(&box, &area, &all))
-        return;
-    const int cx = box.right - box.left, cy = box.bottom - box.top;
+    const RECT box = {0, 0, m_cache.Width(), m_cache.Height()};
+    const int cx = box.right, cy = box.bottom;
     BITMAPINFO info = {};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB};
     void *bits = nullptr;
@@ -166,10 +165,8 @@ void CSomWndPainter::Check(const RECT &area)
     HGDIOBJ previous = SelectObject(scratch, bitmap);
     // The cache's pixels first: what a full paint leaves alone (where a host draws no
     // background) keeps them on the screen too.
-    BitBlt(scratch, 0, 0, cx, cy, m_cache.Dc(), box.left, box.top, SRCCOPY);
-    // The full paint of a host without the cache, in client coordinates.
-    SetViewportOrgEx(scratch, -box.left, -box.top, nullptr);
-    IntersectClipRect(scratch, box.left, box.top, box.right, box.bottom);
+    BitBlt(scratch, 0, 0, cx, cy, m_cache.Dc(), 0, 0, SRCCOPY);
+    // The full paint of a host without the cache.
     SomMarkPaintCheckComposing(true);
     m_host.DrawWnds(scratch, &box);
     m_host.DrawBackground(scratch, &box);
@@ -178,16 +175,22 @@ void CSomWndPainter::Check(const RECT &area)
     const DWORD *fresh = static_cast<const DWORD *>(bits);
     int count = 0;
     POINT first = {};
+    RECT differing = {cx, cy, 0, 0};
     DWORD firstCached = 0, firstFresh = 0;
     for (int y = 0; y < cy; ++y) {
         for (int x = 0; x < cx; ++x) {
             const DWORD made = fresh[static_cast<size_t>(y) * cx + x] & 0xFFFFFF;
-            const DWORD kept = m_cache.PixelAt(box.left + x, box.top + y);
-            if (made != kept && count++ == 0) {
-                first = POINT{box.left + x, box.top + y};
+            const DWORD kept = m_cache.PixelAt(x, y);
+            if (made == kept)
+                continue;
+            if (count++ == 0) {
+                first = POINT{x, y};
                 firstCached = kept;
                 firstFresh = made;
             }
+            differing = RECT{std::min<LONG>(differing.left, x), std::min<LONG>(differing.top, y),
+                             std::max<LONG>(differing.right, x + 1),
+                             std::max<LONG>(differing.bottom, y + 1)};
         }
     }
     SelectObject(scratch, previous);
@@ -195,7 +198,8 @@ void CSomWndPainter::Check(const RECT &area)
     DeleteDC(scratch);
     if (!count)
         return;
-    SomReportStalePaint(m_host.HostWindow(), box, first, firstCached, firstFresh, count);
+    SomReportStalePaint(m_host.HostWindow(), served, differing, first, firstCached, firstFresh,
+                        count);
     // Told once: the window is composed afresh, so the same fault is not reported at every
     // paint after it.
     InvalidateBackground(nullptr);

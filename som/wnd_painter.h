@@ -56,8 +56,9 @@ private:
     // An element's look can be kept or put back when its whole rectangle is being composed
     // (the stale part is that rectangle) and no other visible element meets it.
     bool IsLookAlone(const CSomWnd *wnd, const RECT &box, SomLook *look) const;
-    // The paint check: `area` of the cache against the same area composed afresh.
-    void Check(const RECT &area);
+    // The paint check, as a paint of `served` is served: the whole cache against the client
+    // area composed afresh.
+    void Check(const RECT &served);
 
     CSomWndManager &m_host;
     CSomPaintCache m_cache;

@@ -448,31 +448,23 @@ TEST_F(HostPaintCache, AnElementRepaintKeepsTheOrderOfTheFullPaint)
 
 TEST_F(HostPaintCache, AForgottenInvalidationIsReportedWithItsWindowRectangleAndPixel)
 {
-    // An element's look changed by a setter that does not call InvalidateWnd: the cache
-    // answers the next paint with the old pixels, and the paint check names the window, the
-    // rectangle served and the first pixel that differs.
+    // An element's look changed by a setter that does not call InvalidateWnd: at the next
+    // paint served from the cache, of any part of the window, the paint check names the
+    // window, the rectangle served, the rectangle that differs and its first pixel.
     ExpectFreshPixels("before");
     CCaughtPaintReports caught;
     m_a.m_color = BLUE;
-    m_host.RedrawWnd(&m_b, nullptr, FALSE, 0);  // B's area is composed again, A's is not
-    RECT part = {20, 30, 50, 50};
-    SomSetPaintCheck(false);
-    CClientPixels printed(Client().cx, Client().cy);
-    SendMessageW(m_host.Hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(printed.Dc()), PRF_CLIENT);
-    EXPECT_EQ(printed.At(30, 40), Dib(RED)) << "the old colour, from the cache";
-    EXPECT_TRUE(caught.Reports().empty()) << "the check off";
-    SomSetPaintCheck(true);
-    HDC dc = GetDC(m_host.Hwnd());
-    IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
-    SendMessageW(m_host.Hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    ReleaseDC(m_host.Hwnd(), dc);
+    // B's area is composed again, A's pixels where it meets B with it, the rest of A is not.
+    m_host.RedrawWnd(&m_b, nullptr, FALSE, 0);
     ASSERT_EQ(caught.Reports().size(), 1u);
     const std::string &report = caught.Reports()[0];
     char window[32];
     std::snprintf(window, sizeof window, "window %p", static_cast<void *>(m_host.Hwnd()));
     EXPECT_NE(report.find(window), std::string::npos) << report;
-    EXPECT_NE(report.find("served (20,30)-(50,50)"), std::string::npos) << report;
-    EXPECT_NE(report.find("the first at (20,30): cached c80000, afresh 005ac8"), std::string::npos)
+    EXPECT_NE(report.find("served (60,60)-(160,140)"), std::string::npos) << report;
+    EXPECT_NE(report.find("afresh in (20,30)-(100,90), 3600 pixels; the first at (20,30): cached "
+                          "c80000, afresh 005ac8"),
+              std::string::npos)
         << report;
     // Reported once: the window is composed afresh after it.
     ExpectFreshPixels("after the report");
