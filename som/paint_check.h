@@ -1,12 +1,13 @@
 #pragma once
 // The paint cache's self-check. With a cache in front of the screen a forgotten repaint stays
-// on the screen for good, so, with the check on, every time the host serves a paint from its
-// cache the whole client area is also composed afresh (every element in its order over the
-// background, as a full paint without the cache draws it) into a scratch surface and compared
-// with what the cache holds, which is all up to date once a paint is served: pixels that a
-// change forgot to mark are found at the next paint of any part of the window, not only when
-// their own part is painted again. A difference is reported with the window, the rectangle
-// served, the rectangle that differs and the first pixel that differs.
+// on the screen for good, so, with the check on, every paint the host serves from its cache
+// is also composed afresh (every element in its order over the background, as a full paint
+// without the cache draws it) into a scratch surface and compared with what the cache holds:
+// the part repainted for an element's repaint, the whole client area for a window's paint
+// (WM_PAINT, WM_PRINTCLIENT), so that pixels a change forgot to mark are found at the next
+// paint of the window, not only when their own part is painted again. A difference is
+// reported with the window, the rectangle served, the rectangle that differs and the first
+// pixel that differs.
 //
 // Off unless turned on: by the environment variable ORVANE_PAINT_CHECK (any value but "" and
 // "0"; read once, when the process starts) in any build, or by SomSetPaintCheck. The test

@@ -50,7 +50,7 @@ bool CSomWndPainter::Serve(HDC target, const RECT &area, const CSomWnd *hinted, 
         return false;
     Compose(hinted, hint, hinted ? &area : nullptr);
     if (SomPaintCheckOn())
-        Check(area);
+        Check(area, !hinted);
     m_cache.CopyTo(target, area);
     return true;
 }
@@ -147,10 +147,13 @@ void CSomWndPainter::ComposeWnd(CSomWnd *wnd, HDC cache, const RECT &box, int pa
     ExcludeClipRect(cache, r.left, r.top, r.right, r.bottom);
 }
 
-void CSomWndPainter::Check(const RECT &served)
+void CSomWndPainter::Check(const RECT &served, bool whole)
 {
-    const RECT box = {0, 0, m_cache.Width(), m_cache.Height()};
-    const int cx = box.right, cy = box.bottom;
+    const RECT all = {0, 0, m_cache.Width(), m_cache.Height()};
+    RECT box = all;
+    if (!whole && !IntersectRect(&box, &served, &all))
+        return;
+    const int cx = box.right - box.left, cy = box.bottom - box.top;
     BITMAPINFO info = {};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB};
     void *bits = nullptr;
@@ -165,8 +168,10 @@ void CSomWndPainter::Check(const RECT &served)
     HGDIOBJ previous = SelectObject(scratch, bitmap);
     // The cache's pixels first: what a full paint leaves alone (where a host draws no
     // background) keeps them on the screen too.
-    BitBlt(scratch, 0, 0, cx, cy, m_cache.Dc(), 0, 0, SRCCOPY);
-    // The full paint of a host without the cache.
+    BitBlt(scratch, 0, 0, cx, cy, m_cache.Dc(), box.left, box.top, SRCCOPY);
+    // The full paint of a host without the cache, in client coordinates.
+    SetViewportOrgEx(scratch, -box.left, -box.top, nullptr);
+    IntersectClipRect(scratch, box.left, box.top, box.right, box.bottom);
     SomMarkPaintCheckComposing(true);
     m_host.DrawWnds(scratch, &box);
     m_host.DrawBackground(scratch, &box);
@@ -175,22 +180,24 @@ void CSomWndPainter::Check(const RECT &served)
     const DWORD *fresh = static_cast<const DWORD *>(bits);
     int count = 0;
     POINT first = {};
-    RECT differing = {cx, cy, 0, 0};
+    RECT differing = {box.right, box.bottom, box.left, box.top};
     DWORD firstCached = 0, firstFresh = 0;
     for (int y = 0; y < cy; ++y) {
         for (int x = 0; x < cx; ++x) {
             const DWORD made = fresh[static_cast<size_t>(y) * cx + x] & 0xFFFFFF;
-            const DWORD kept = m_cache.PixelAt(x, y);
+            const int atX = box.left + x, atY = box.top + y;
+            const DWORD kept = m_cache.PixelAt(atX, atY);
             if (made == kept)
                 continue;
             if (count++ == 0) {
-                first = POINT{x, y};
+                first = POINT{atX, atY};
                 firstCached = kept;
                 firstFresh = made;
             }
-            differing = RECT{std::min<LONG>(differing.left, x), std::min<LONG>(differing.top, y),
-                             std::max<LONG>(differing.right, x + 1),
-                             std::max<LONG>(differing.bottom, y + 1)};
+            differing =
+                RECT{std::min<LONG>(differing.left, atX), std::min<LONG>(differing.top, atY),
+                     std::max<LONG>(differing.right, atX + 1),
+                     std::max<LONG>(differing.bottom, atY + 1)};
         }
     }
     SelectObject(scratch, previous);

@@ -56,9 +56,12 @@ private:
     // An element's look can be kept or put back when its whole rectangle is being composed
     // (the stale part is that rectangle) and no other visible element meets it.
     bool IsLookAlone(const CSomWnd *wnd, const RECT &box, SomLook *look) const;
-    // The paint check, as a paint of `served` is served: the whole cache against the client
-    // area composed afresh.
-    void Check(const RECT &served);
+    // The paint check, as a paint of `served` is served: the cache against the client area
+    // composed afresh, all of it for a window's paint (WM_PAINT, WM_PRINTCLIENT), where the
+    // window's handlers are done with their changes, the served part for an element's
+    // repaint, which may come between two changes of one handler (the focus leaving one
+    // element, then reaching another).
+    void Check(const RECT &served, bool whole);
 
     CSomWndManager &m_host;
     CSomPaintCache m_cache;

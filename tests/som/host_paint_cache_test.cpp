@@ -449,19 +449,25 @@ TEST_F(HostPaintCache, AnElementRepaintKeepsTheOrderOfTheFullPaint)
 TEST_F(HostPaintCache, AForgottenInvalidationIsReportedWithItsWindowRectangleAndPixel)
 {
     // An element's look changed by a setter that does not call InvalidateWnd: at the next
-    // paint served from the cache, of any part of the window, the paint check names the
-    // window, the rectangle served, the rectangle that differs and its first pixel.
+    // paint of the window, of any part of it, the paint check names the window, the
+    // rectangle served, the rectangle that differs and its first pixel.
     ExpectFreshPixels("before");
     CCaughtPaintReports caught;
     m_a.m_color = BLUE;
     // B's area is composed again, A's pixels where it meets B with it, the rest of A is not.
+    // An element's repaint is checked where it repaints.
     m_host.RedrawWnd(&m_b, nullptr, FALSE, 0);
+    EXPECT_TRUE(caught.Reports().empty());
+    HDC dc = GetDC(m_host.Hwnd());
+    IntersectClipRect(dc, 20, 30, 50, 50);
+    SendMessageW(m_host.Hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    ReleaseDC(m_host.Hwnd(), dc);
     ASSERT_EQ(caught.Reports().size(), 1u);
     const std::string &report = caught.Reports()[0];
     char window[32];
     std::snprintf(window, sizeof window, "window %p", static_cast<void *>(m_host.Hwnd()));
     EXPECT_NE(report.find(window), std::string::npos) << report;
-    EXPECT_NE(report.find("served (60,60)-(160,140)"), std::string::npos) << report;
+    EXPECT_NE(report.find("served (20,30)-(50,50)"), std::string::npos) << report;
     EXPECT_NE(report.find("afresh in (20,30)-(100,90), 3600 pixels; the first at (20,30): cached "
                           "c80000, afresh 005ac8"),
               std::string::npos)
