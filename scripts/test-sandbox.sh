@@ -21,7 +21,8 @@
 #
 # Inside: DISPLAY, WINEPREFIX, ORVANE_APPDATA (the host path of the user's AppData\Roaming,
 # where the "Brumelo" folder exists, as an installation leaves it), ORVANE_BIN_DIR and
-# ORVANE_TEST_BIN_DIR (the Windows paths of the product and the test builds). The template is
+# ORVANE_TEST_BIN_DIR (the Windows paths of the product and the test builds), and the paint
+# check on (ORVANE_PAINT_CHECK, som/paint_check.h; a report fails the test). The template is
 # made on first use; scripts/run-tests.sh makes a fresh one for each run.
 # ORVANE_SANDBOX_KEEP=1 keeps the sandbox's folder (prefix and all) for a look afterwards.
 set -uo pipefail
@@ -134,6 +135,12 @@ export ORVANE_APPDATA=$prefix/drive_c/users/$user/AppData/Roaming
 winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 export ORVANE_BIN_DIR=$(winpath "$build/bin")
 export ORVANE_TEST_BIN_DIR=$(winpath "$build/tests-bin")
+# The paint cache's self-check, on for every program of the sandbox (the programs a test
+# starts inherit it): each paint served from a host's cache is compared with one made afresh,
+# and a difference is written to the log, which fails the test when the program has ended.
+export ORVANE_PAINT_CHECK=1
+paint_log=$box/paint-check.log
+export ORVANE_PAINT_CHECK_LOG=$(winpath "$paint_log")
 
 echo "test-sandbox: $name on display $DISPLAY ($monitors: $monitor_count x 1280x800, $scale dpi, desktop $desktop), prefix $prefix"
 # In a process group of its own, so that whatever it starts outside Wine (xdotool, say) ends
@@ -145,5 +152,10 @@ esac
 child=$!
 wait "$child"
 status=$?
+if [ -s "$paint_log" ]; then
+  echo "test-sandbox: a host served stale pixels from its paint cache:" >&2
+  cat "$paint_log" >&2
+  [ "$status" -ne 0 ] || status=1
+fi
 # The program has ended; its group may not have.
 exit "$status"

@@ -12,15 +12,31 @@ namespace {
 // Source values below this are resource ids; anything else points at a file path.
 const UINT_PTR SOM_MAX_RESOURCE_ID = 0xFFFF;
 
-// Pictures decoded from resources and files so far, by every bitmap of the process.
+// Pictures decoded from resources and files so far, by every bitmap of the process, and
+// pictures whose bytes were there but did not decode.
 unsigned DecodedImages = 0;
+unsigned FailedDecodes = 0;
+
+// The decoded picture, or null; a failure to decode bytes that are there is counted and
+// told through `undecodable`.
+HBITMAP DecodeCounted(const BYTE *data, size_t size, bool *undecodable)
+{
+    HBITMAP image = SomDecodePng(data, size);
+    if (image) {
+        ++DecodedImages;
+    } else {
+        ++FailedDecodes;
+        *undecodable = true;
+    }
+    return image;
+}
 
 HINSTANCE ResourceModule()
 {
     return SomResourceInstance ? SomResourceInstance : GetModuleHandleW(nullptr);
 }
 
-HBITMAP DecodePngFile(const wchar_t *path, BYTE kind)
+HBITMAP DecodePngFile(const wchar_t *path, BYTE kind, bool *undecodable)
 {
     FILE *file = _wfopen(path, L"rb");
     if (!file)
@@ -33,8 +49,8 @@ HBITMAP DecodePngFile(const wchar_t *path, BYTE kind)
         BYTE *buffer = static_cast<BYTE *>(std::malloc(size ? size : 1));
         if (buffer) {
             size_t read = std::fread(buffer, 1, size, file);
-            if (kind == SOMBMP_PNG && (image = SomDecodePng(buffer, read)) != nullptr)
-                ++DecodedImages;
+            if (kind == SOMBMP_PNG)
+                image = DecodeCounted(buffer, read, undecodable);
             std::free(buffer);
         }
     }
@@ -60,14 +76,11 @@ const BYTE *ResourceBytes(UINT id, const wchar_t *type, DWORD *size)
     return static_cast<const BYTE *>(LockResource(loaded));
 }
 
-HBITMAP DecodePngResource(UINT id, const wchar_t *type = L"PNG")
+HBITMAP DecodePngResource(UINT id, bool *undecodable, const wchar_t *type = L"PNG")
 {
     DWORD size = 0;
     const BYTE *data = ResourceBytes(id, type, &size);
-    HBITMAP image = data ? SomDecodePng(data, size) : nullptr;
-    if (image)
-        ++DecodedImages;
-    return image;
+    return data ? DecodeCounted(data, size, undecodable) : nullptr;
 }
 
 bool ReadPngResourceMetrics(UINT id, const wchar_t *type, SomPngMetrics *metrics)
@@ -89,6 +102,11 @@ const BLENDFUNCTION SOM_PREMULTIPLIED_OVER = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}
 unsigned SomDecodedImageCount()
 {
     return DecodedImages;
+}
+
+unsigned SomFailedDecodeCount()
+{
+    return FailedDecodes;
 }
 
 CSomBitmap::CSomBitmap(UINT_PTR source, WORD frameCount, BYTE kind)
@@ -187,7 +205,7 @@ HBITMAP CSomBitmap::LoadVariant()
     if (source.drawnPercent) {
         wchar_t type[16];
         ScaleResourceType(source.drawnPercent, type);
-        drawn = DecodePngResource(static_cast<UINT>(source.base->m_source), type);
+        drawn = DecodePngResource(static_cast<UINT>(source.base->m_source), &m_bUndecodable, type);
     }
     if (!drawn) {
         source.base->EnsureLoaded();
@@ -225,7 +243,8 @@ void CSomBitmap::EnsureMetrics()
 
 void CSomBitmap::EnsureLoaded()
 {
-    if (m_hImage)
+    // Bytes that did not decode once never will: not tried again at every paint and layout.
+    if (m_hImage || m_bUndecodable)
         return;
     // A failed load zeroes the frame count; every attempt starts again from the declared
     // count so that a load which finally succeeds divides by it, not by zero.
@@ -241,9 +260,10 @@ void CSomBitmap::EnsureLoaded()
             m_hImage = LoadImageW(ResourceModule(), MAKEINTRESOURCEW(m_source), IMAGE_BITMAP, 0, 0,
                                   LR_CREATEDIBSECTION);
     } else if (isPath) {
-        m_hImage = DecodePngFile(reinterpret_cast<const wchar_t *>(m_source), m_kind);
+        m_hImage =
+            DecodePngFile(reinterpret_cast<const wchar_t *>(m_source), m_kind, &m_bUndecodable);
     } else if (m_kind == SOMBMP_PNG) {
-        m_hImage = DecodePngResource(static_cast<UINT>(m_source));
+        m_hImage = DecodePngResource(static_cast<UINT>(m_source), &m_bUndecodable);
     }
     m_bLoadFailed = !m_hImage;
     m_bMetricsKnown = false;

@@ -34,7 +34,9 @@ public:
     // Frame `frame` at natural size with its top-left at (x, y).
     void DrawFrame(HDC hdc, int x, int y, int frame);
 
-    // Loads (decodes) the image if it is not loaded yet. Every drawing call does it first.
+    // Loads (decodes) the image if it is not loaded yet. Every drawing call does it first. A
+    // source that is missing is looked for again next time; bytes that did not decode are
+    // not decoded again.
     void EnsureLoaded();
     // The metrics of the image as it decodes. A "PNG" resource's are read from its chunks
     // without decoding it, so sizing an element or a window from a picture does not decode
@@ -43,6 +45,9 @@ public:
     int Height();
     bool HasAlpha();
     HANDLE Handle() const { return m_hImage; }
+    // The last load found no picture: the bitmap draws nothing, and an element showing it
+    // takes no clicks.
+    bool LoadFailed() const { return m_bLoadFailed; }
     WORD FrameCount() const { return m_wFrameCount; }
 
     // This picture for a window shown at `dpi`: itself at 96 DPI. For another DPI a variant
@@ -92,6 +97,7 @@ protected:
     bool m_bStaysSelected = true;  // false for an adopted handle
     bool m_bMetricsKnown = false;  // the metrics hold although nothing is loaded yet
     bool m_bLoadFailed = false;    // the last load failed: the metrics are those of no image
+    bool m_bUndecodable = false;   // its bytes were found and did not decode
     struct Variant {
         UINT dpi;
         CSomBitmap *image;
@@ -122,8 +128,10 @@ private:
 // premultiplied alpha). Null on any failure; never reads past `size` bytes.
 HBITMAP SomDecodePng(const BYTE *data, size_t size);
 
-// How many pictures the process has decoded from "PNG" resources and files so far.
+// How many pictures the process has decoded from "PNG" resources and files so far, and how
+// many times bytes found there did not decode.
 unsigned SomDecodedImageCount();
+unsigned SomFailedDecodeCount();
 
 // What a PNG decodes to, read from its chunks without decoding it: its size, and whether the
 // decoder makes a 32-bit image with alpha of it (an alpha channel or a transparency chunk).

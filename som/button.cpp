@@ -6,16 +6,6 @@
 
 #include <oleacc.h>
 
-namespace {
-
-void RepaintWhole(CSomWnd &wnd)
-{
-    if (ISomWndManager *manager = wnd.Manager())
-        manager->RedrawWnd(&wnd, nullptr, FALSE, 0);
-}
-
-}  // namespace
-
 void CSomButtonState::Reset()
 {
     m_bHover = 0;
@@ -36,7 +26,7 @@ void CSomButtonState::MouseEnter(CSomWnd &button)
     if (m_bHover)
         return;
     m_bHover = 1;
-    RepaintWhole(button);
+    button.InvalidateWnd();
     CSomWndManager::NotifyWndEvent(&button, EVENT_OBJECT_STATECHANGE);
 }
 
@@ -45,7 +35,7 @@ void CSomButtonState::MouseLeave(CSomWnd &button)
     if (!m_bHover)
         return;
     m_bHover = 0;
-    RepaintWhole(button);
+    button.InvalidateWnd();
     CSomWndManager::NotifyWndEvent(&button, EVENT_OBJECT_STATECHANGE);
 }
 
@@ -54,7 +44,7 @@ BOOL CSomButtonState::LButtonDown(CSomWnd &button)
     if (m_bPressed)
         return TRUE;
     m_bPressed = 1;
-    RepaintWhole(button);
+    button.InvalidateWnd();
     CSomWndManager::NotifyWndEvent(&button, EVENT_OBJECT_STATECHANGE);
     button.Manager()->SetWndCapture(&button);
     return TRUE;
@@ -73,7 +63,7 @@ void CSomButtonState::CaptureChanged(CSomWnd &button)
     if (!m_bPressed)
         return;
     m_bPressed = 0;
-    RepaintWhole(button);
+    button.InvalidateWnd();
     CSomWndManager::NotifyWndEvent(&button, EVENT_OBJECT_STATECHANGE);
     // Hover is clear when the pointer was moved off before the release: no click then.
     if (m_bHover)
@@ -103,6 +93,12 @@ CSomBitmap *CSomButton3::Shown() const
     return m_pImage ? &m_pImage->ForDpi(CSomWndManager::DpiOf(this)) : nullptr;
 }
 
+bool CSomButton3::ShowsNothing() const
+{
+    CSomBitmap *shown = Shown();
+    return shown && shown->LoadFailed();
+}
+
 void CSomButton3::SetImage(CSomBitmap *image)
 {
     m_pImage = image;
@@ -111,7 +107,7 @@ void CSomButton3::SetImage(CSomBitmap *image)
         CSomBitmap *shown = Shown();
         m_pManager->SetWndSize(this, shown->FrameWidth(), shown->Height());
     }
-    RepaintWhole(*this);
+    InvalidateWnd();
 }
 
 bool CSomButton3::CurrentLook(SomLook *look) const
@@ -148,18 +144,20 @@ void CSomButton3::OnCaptureChanged()
 {
     m_state.CaptureChanged(*this);
 }
+// A button whose picture did not load shows nothing, so it takes no clicks either: the
+// press goes on to the window.
 BOOL CSomButton3::OnLButtonDown(const POINT *)
 {
-    return m_state.LButtonDown(*this);
+    return ShowsNothing() ? FALSE : m_state.LButtonDown(*this);
 }
 BOOL CSomButton3::OnLButtonUp(const POINT *)
 {
     return m_state.LButtonUp(*this);
 }
 // A double click is a second press, so it gives a second click.
-BOOL CSomButton3::OnLButtonDblClk(const POINT *)
+BOOL CSomButton3::OnLButtonDblClk(const POINT *pt)
 {
-    return m_state.LButtonDown(*this);
+    return OnLButtonDown(pt);
 }
 void CSomButton3::OnMouseEnter(const POINT *)
 {
@@ -200,6 +198,12 @@ CSomBitmap *CSomButton4::Shown() const
     return m_pImage ? &m_pImage->ForDpi(CSomWndManager::DpiOf(this)) : nullptr;
 }
 
+bool CSomButton4::ShowsNothing() const
+{
+    CSomBitmap *shown = Shown();
+    return shown && shown->LoadFailed();
+}
+
 void CSomButton4::UpdateLayout()
 {
     m_nTextX = 0;
@@ -220,7 +224,7 @@ void CSomButton4::UpdateLayout()
     } else {
         m_nTextX = (Width() - w) / 2;
     }
-    RepaintWhole(*this);
+    InvalidateWnd();
 }
 
 void CSomButton4::OnCreate()
@@ -260,15 +264,15 @@ void CSomButton4::OnCaptureChanged()
 }
 BOOL CSomButton4::OnLButtonDown(const POINT *)
 {
-    return m_state.LButtonDown(*this);
+    return ShowsNothing() ? FALSE : m_state.LButtonDown(*this);
 }
 BOOL CSomButton4::OnLButtonUp(const POINT *)
 {
     return m_state.LButtonUp(*this);
 }
-BOOL CSomButton4::OnLButtonDblClk(const POINT *)
+BOOL CSomButton4::OnLButtonDblClk(const POINT *pt)
 {
-    return m_state.LButtonDown(*this);
+    return OnLButtonDown(pt);
 }
 void CSomButton4::OnMouseEnter(const POINT *)
 {

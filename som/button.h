@@ -69,6 +69,8 @@ public:
 private:
     // The picture for the host's DPI.
     CSomBitmap *Shown() const;
+    // Its picture did not load.
+    bool ShowsNothing() const;
 
     CSomButtonState m_state;
     CSomBitmap *m_pImage = nullptr;  // a static image of the program; not owned
@@ -107,6 +109,7 @@ public:
 
 private:
     CSomBitmap *Shown() const;
+    bool ShowsNothing() const;
 
     CSomButtonState m_state;
     std::wstring m_strText;

@@ -5,6 +5,8 @@ add_library(som_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tool_tip_adapter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wnd_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint_cache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wnd_painter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paint_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/keyboard_focus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/accessible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/button.cpp

@@ -25,8 +25,7 @@ void CSomImageWnd::SetImage(CSomBitmap *image)
     m_pImage = image;
     if (image)
         AdoptImageMetrics();
-    if (m_pManager)
-        m_pManager->RedrawWnd(this, nullptr, FALSE, 0);
+    InvalidateWnd();
 }
 
 void CSomImageWnd::OnCreate()

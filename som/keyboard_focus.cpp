@@ -287,8 +287,7 @@ void CSomKeyboardFocus::Teardown()
 
 void CSomKeyboardFocus::Repaint(CSomWnd *wnd)
 {
-    if (ISomWndManager *manager = wnd->Manager())
-        manager->RedrawWnd(wnd, nullptr, FALSE, 0);
+    wnd->InvalidateWnd();
 }
 
 void CSomKeyboardFocus::RaiseFocusEvent()

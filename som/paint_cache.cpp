@@ -66,6 +66,8 @@ HDC CSomPaintCache::BeginBackgroundLayer()
         m_hLayerBitmap = m_hLayerDc ? CreateCompatibleBitmap(m_hDc, m_cx, m_cy) : nullptr;
         if (!m_hLayerBitmap) {
             FreeSurface(m_hLayerDc, m_hLayerBitmap, m_hLayerPrevious);
+            m_looks.clear();
+            m_eLayer = LAYER_NONE;
             return nullptr;
         }
         m_hLayerPrevious = SelectObject(m_hLayerDc, m_hLayerBitmap);
@@ -78,9 +80,13 @@ void CSomPaintCache::SetBackgroundLayer(bool drawn)
 {
     // Every look kept was composed over the old background.
     m_looks.clear();
+    m_eLayer = drawn ? LAYER_READY : LAYER_NONE;
+    if (!drawn) {
+        FreeSurface(m_hLayerDc, m_hLayerBitmap, m_hLayerPrevious);
+        return;
+    }
     SetViewportOrgEx(m_hLayerDc, 0, 0, nullptr);
     SelectClipRgn(m_hLayerDc, nullptr);
-    m_eLayer = drawn ? LAYER_READY : LAYER_NONE;
 }
 
 void CSomPaintCache::CopyBackground(const RECT &area) const

@@ -42,6 +42,13 @@ public:
     // One copy of `area` (client coordinates, cut to the surface) to the same place of
     // `target`.
     void CopyTo(HDC target, const RECT &area) const;
+    // One composed pixel (0x00RRGGBB) within the surface; call GdiFlush first.
+    DWORD PixelAt(int x, int y) const
+    {
+        return m_pBits[static_cast<size_t>(y) * m_cx + x] & 0xFFFFFF;
+    }
+    int Width() const { return m_cx; }
+    int Height() const { return m_cy; }
 
     // The host's background alone, drawn once over black, so that the background under an
     // element is one copy instead of drawing the host's picture again. Null until the host
@@ -51,7 +58,8 @@ public:
     void MarkBackgroundLayerStale() { m_eLayer = LAYER_STALE; }
     // A black surface for the host to draw its background into, then SetBackgroundLayer
     // with whether it drew one; null when there is no memory for it (the host then draws
-    // its background wherever it is needed).
+    // its background wherever it is needed, and the layer is not tried again until it is
+    // marked stale). A host that draws no background keeps no layer.
     HDC BeginBackgroundLayer();
     void SetBackgroundLayer(bool drawn);
     // Copies `area` of the background layer into the cache, within the cache's clip region.
@@ -74,8 +82,9 @@ private:
     HRGN m_hScratch = nullptr;  // one rectangle at a time, kept to spare an allocation per mark
     int m_cx = 0, m_cy = 0;
     bool m_bAnyStale = false;  // false: m_hStale holds nothing of meaning
+    // LAYER_NONE: the host draws no background, or there was no memory for the layer.
     enum Layer { LAYER_STALE, LAYER_READY, LAYER_NONE };
-    Layer m_eLayer = LAYER_STALE;  // LAYER_NONE: the host draws no background
+    Layer m_eLayer = LAYER_STALE;
     HDC m_hLayerDc = nullptr;
     HBITMAP m_hLayerBitmap = nullptr;
     HGDIOBJ m_hLayerPrevious = nullptr;

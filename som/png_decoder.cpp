@@ -2,6 +2,7 @@
 #include "som/bitmap.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -60,6 +61,28 @@ void Premultiply(BYTE *bits, png_uint_32 width, png_uint_32 height, size_t strid
             }
         }
     }
+}
+
+// The bit depths the format allows for a colour type; libpng refuses any other pair.
+bool IsValidDepth(int colourType, int bitDepth)
+{
+    switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+    case PNG_COLOR_TYPE_PALETTE:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    case PNG_COLOR_TYPE_RGB:
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return bitDepth == 8 || bitDepth == 16;
+    default:
+        return false;
+    }
+}
+
+bool IsType(const BYTE *type, const char *name)
+{
+    return std::memcmp(type, name, 4) == 0;
 }
 
 }  // namespace
@@ -130,8 +153,11 @@ bool SomReadPngMetrics(const BYTE *data, size_t size, SomPngMetrics *metrics)
                static_cast<png_uint_32>(data[at + 1]) << 16 |
                static_cast<png_uint_32>(data[at + 2]) << 8 | data[at + 3];
     };
-    // Chunk by chunk to the end marker: a length, a type, the data and a checksum each.
-    bool header = false, transparency = false, imageData = false;
+    // Chunk by chunk to the end marker: a length, a type, the data and a checksum each. The
+    // decoder's rules, so that a picture sized from its header is one that decodes as far as
+    // its chunks tell: a critical chunk (the header, palette, image data, end, or one it does
+    // not know) with a wrong checksum fails it, an ancillary one is left out.
+    bool header = false, palette = false, transparency = false, imageData = false;
     int colourType = 0;
     for (size_t at = SOM_PNG_SIGNATURE_SIZE; size - at >= 12;) {
         const png_uint_32 length = bigEndian(at);
@@ -139,28 +165,43 @@ bool SomReadPngMetrics(const BYTE *data, size_t size, SomPngMetrics *metrics)
             return false;
         const BYTE *type = data + at + 4;
         const BYTE *body = data + at + 8;
+        const bool critical = (type[0] & 0x20) == 0;
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), type, 4 + length);
+        const bool intact = crc == bigEndian(at + 8 + length);
+        if (critical && !intact)
+            return false;
         if (!header) {
             // The header comes first, and says everything the metrics need.
-            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13)
+            if (!IsType(type, "IHDR") || length != 13)
                 return false;
             const png_uint_32 width = bigEndian(at + 8), height = bigEndian(at + 12);
+            const int bitDepth = body[8];
             colourType = body[9];
-            if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX ||
-                (colourType != PNG_COLOR_TYPE_GRAY && colourType != PNG_COLOR_TYPE_RGB &&
-                 colourType != PNG_COLOR_TYPE_PALETTE && colourType != PNG_COLOR_TYPE_GRAY_ALPHA &&
-                 colourType != PNG_COLOR_TYPE_RGB_ALPHA))
+            if (width == 0 || height == 0 || width > PNG_USER_WIDTH_MAX ||
+                height > PNG_USER_HEIGHT_MAX || !IsValidDepth(colourType, bitDepth) ||
+                body[10] != PNG_COMPRESSION_TYPE_BASE || body[11] != PNG_FILTER_TYPE_BASE ||
+                body[12] >= PNG_INTERLACE_LAST)
                 return false;
             metrics->width = static_cast<int>(width);
             metrics->height = static_cast<int>(height);
             header = true;
-        } else if (std::memcmp(type, "tRNS", 4) == 0 && !imageData) {
-            transparency = true;
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+        } else if (IsType(type, "PLTE")) {
+            palette = true;
+        } else if (IsType(type, "tRNS")) {
+            // Taken only before the image data, intact, and (for a palette image) after the
+            // palette.
+            if (intact && !imageData && (colourType != PNG_COLOR_TYPE_PALETTE || palette))
+                transparency = true;
+        } else if (IsType(type, "IDAT")) {
+            if (colourType == PNG_COLOR_TYPE_PALETTE && !palette)
+                return false;
             imageData = true;
-        } else if (std::memcmp(type, "IEND", 4) == 0) {
+        } else if (IsType(type, "IEND")) {
             // The decoder gives four channels to an image with alpha or a transparency chunk.
             metrics->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) || transparency;
             return imageData;
+        } else if (critical) {
+            return false;
         }
         at += 12 + static_cast<size_t>(length);
     }

@@ -73,6 +73,12 @@ void CSomWnd::ShowWnd(BOOL show)
     CSomWndManager::NotifyWndEvent(this, EVENT_OBJECT_STATECHANGE);
 }
 
+void CSomWnd::InvalidateWnd(const RECT *part, int partHint)
+{
+    if (m_pManager)
+        m_pManager->RedrawWnd(this, part, FALSE, partHint);
+}
+
 void CSomWnd::SetAccName(const wchar_t *name)
 {
     const wchar_t *wanted = name ? name : L"";

@@ -50,6 +50,14 @@ public:
     // Sets or clears the visible bit; a change repaints through the host (hiding repaints
     // the background only).
     void ShowWnd(BOOL show);
+    // What the element shows has changed: the one call for it. Every setter that changes
+    // what the element draws (its text, font, width limit, picture, frame or state, colour,
+    // focus cue) ends here, also when its size stays the same; a new place or size alone
+    // goes through the host's SetWndRect, visibility through ShowWnd. The host's cache keeps
+    // the old pixels on the screen for good otherwise. `part` (element coordinates, null
+    // for all of it) and `partHint` name the part that changed, for an element that paints
+    // parts (0: the whole element). Nothing happens while the element is detached.
+    void InvalidateWnd(const RECT *part = nullptr, int partHint = 0);
 
     // What a screen reader is told of the element, beside its table of operations. The name
     // says what a sighted user reads on it (empty for a picture without meaning); the text

@@ -64,7 +64,14 @@ void CSomTextWnd::SetText(const wchar_t *markup)
         m_runs.push_back({run.text, RECT{}, font, run.color, run.link});
     }
     Layout();
-    RedrawAll();
+    // The host keeps the element as hover while the pointer stays still over it: the link
+    // now under the pointer is hovered, so a click without a move still reaches it.
+    if (m_bPointerIn) {
+        const int hit = RunAt(&m_ptPointer);
+        if (hit != -1 && !m_runs[hit].link.empty())
+            m_nHoverRun = hit;
+    }
+    InvalidateWnd();
     m_dwAccRole = HasLink(m_runs) ? ROLE_SYSTEM_LINK : ROLE_SYSTEM_STATICTEXT;
     // Announced only when the words change, not when only the markup around them does.
     SetAccName(PlainText(m_runs).c_str());
@@ -82,19 +89,27 @@ void CSomTextWnd::SetColor(COLORREF color)
     if (color == m_crText)
         return;
     m_crText = color;
-    RedrawAll();
+    InvalidateWnd();
 }
 
 void CSomTextWnd::SetFont(HFONT font)
 {
+    if (font == m_hDefaultFont)
+        return;
     m_hDefaultFont = font;
     Layout();
+    // Also when the size stays the same (a fixed size, or text as wide in the new font).
+    InvalidateWnd();
 }
 
 void CSomTextWnd::SetMaxWidth(int maxWidth)
 {
+    if (maxWidth == m_nMaxWidth)
+        return;
     m_nMaxWidth = maxWidth;
     Layout();
+    // Painting clips at the limit, whatever the element's size.
+    InvalidateWnd();
 }
 
 void CSomTextWnd::Layout()
@@ -189,15 +204,9 @@ int CSomTextWnd::RunAt(const POINT *pt) const
 void CSomTextWnd::RedrawRun(int index)
 {
     // A command handler may have replaced the runs while a press was ending.
-    if (!m_pManager || index < 0 || index >= static_cast<int>(m_runs.size()))
+    if (index < 0 || index >= static_cast<int>(m_runs.size()))
         return;
-    m_pManager->RedrawWnd(this, &m_runs[index].rect, FALSE, index + 1);
-}
-
-void CSomTextWnd::RedrawAll()
-{
-    if (m_pManager)
-        m_pManager->RedrawWnd(this, nullptr, FALSE, 0);
+    InvalidateWnd(&m_runs[index].rect, index + 1);
 }
 
 BOOL CSomTextWnd::OnSetCursor(const POINT *pt)
@@ -213,6 +222,7 @@ BOOL CSomTextWnd::OnSetCursor(const POINT *pt)
 
 BOOL CSomTextWnd::OnMouseMove(const POINT *pt)
 {
+    m_ptPointer = *pt;
     int hit = RunAt(pt);
     if (hit == -1)
         return FALSE;
@@ -223,7 +233,8 @@ BOOL CSomTextWnd::OnMouseMove(const POINT *pt)
         m_nHoverRun = hit;
         RedrawRun(hit);
     }
-    if (old != -1)
+    // Only a run whose look changed: a move within the hovered link changes nothing.
+    if (old != -1 && old != m_nHoverRun)
         RedrawRun(old);
     NotifyStateChange(old != -1, IsPressed());
     return FALSE;
@@ -231,11 +242,13 @@ BOOL CSomTextWnd::OnMouseMove(const POINT *pt)
 
 void CSomTextWnd::OnMouseEnter(const POINT *pt)
 {
+    m_bPointerIn = true;
     OnMouseMove(pt);
 }
 
 void CSomTextWnd::OnMouseLeave()
 {
+    m_bPointerIn = false;
     if (m_nHoverRun == -1)
         return;
     int old = m_nHoverRun;
@@ -258,7 +271,7 @@ BOOL CSomTextWnd::OnLButtonDown(const POINT *pt)
         if (m_pManager)
             m_pManager->SetWndCapture(this);
     }
-    if (old != -1)
+    if (old != -1 && old != m_nPressedRun)
         RedrawRun(old);
     NotifyStateChange(IsHot(), old != -1);
     return m_nPressedRun != -1;

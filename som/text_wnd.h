@@ -49,6 +49,7 @@ public:
     // Parses, lays out and redraws; the current markup again changes nothing. Null is empty.
     // The accessible name follows the new text.
     void SetText(const wchar_t *markup);
+    // Setters that change what the element shows end in InvalidateWnd (som/som_wnd.h).
     // Colour of non-link runs without a colour of their own.
     void SetColor(COLORREF color);
     // Font of runs without a font of their own (one of SomFonts); lays the runs out again.
@@ -68,7 +69,6 @@ private:
     void DrawRun(HDC hdc, int index, int limit);
     int RunAt(const POINT *pt) const;
     void RedrawRun(int index);
-    void RedrawAll();
     // Sends the command of a "button:" link or opens any other link with the shell; the
     // window's handler may destroy the element.
     void ActivateLink(const std::wstring &link);
@@ -84,4 +84,7 @@ private:
     int m_nMaxWidth = -1;
     int m_nHoverRun = -1;
     int m_nPressedRun = -1;
+    // Where the pointer was last seen over the element, while the host has it as hover.
+    bool m_bPointerIn = false;
+    POINT m_ptPointer = {};
 };

@@ -55,18 +55,27 @@ void CSomWndManager::SetDpi(UINT dpi)
     if (!dpi || dpi == m_dpi.dpi)
         return;
     m_dpi.dpi = dpi;
+    // Elements sized anew only invalidate; the window is painted once it is laid out.
+    const BOOL wasImmediate = m_bImmediateUpdate;
+    m_bImmediateUpdate = FALSE;
+    // By index: an element may add or remove elements.
     for (size_t i = 0; i < m_wnds.size(); ++i) {
         if (auto *aware = dynamic_cast<ISomDpiAware *>(m_wnds[i]))
             aware->OnDpiChanged();
     }
+    m_bImmediateUpdate = wasImmediate;
     // The background and every picture and text are drawn for the new DPI.
+    InvalidateWindow();
+}
+
+void CSomWndManager::InvalidateWindow()
+{
     InvalidateBackground(nullptr);
 }
 
 void CSomWndManager::InvalidateBackground(const RECT *area)
 {
-    MarkStale(area);
-    m_cache.MarkBackgroundLayerStale();
+    m_painter.InvalidateBackground(area);
     // Without a window, InvalidateRect would invalidate every window on the desktop.
     if (m_hWndHost)
         InvalidateRect(m_hWndHost, area, FALSE);
@@ -74,9 +83,7 @@ void CSomWndManager::InvalidateBackground(const RECT *area)
 
 void CSomWndManager::SetPaintCache(BOOL use)
 {
-    m_bCacheWanted = use ? TRUE : FALSE;
-    if (!use)
-        m_cache.Release();
+    m_painter.SetUse(use != FALSE);
 }
 
 LONG CSomWndManager::ChildIdOf(const CSomWnd *wnd) const
@@ -95,6 +102,10 @@ void CSomWndManager::OnHostAction(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == HOST_ACTION_SETTLE_FOCUS) {
         m_focus.Settle();
+        return;
+    }
+    if (wParam == HOST_ACTION_UNLOCK_UPDATE) {
+        UnlockUpdate();
         return;
     }
     if (wParam != HOST_ACTION_CLICK)
@@ -204,17 +215,30 @@ BOOL CSomWndManager::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
         return FALSE;
     // What the cache holds is stale all over, whatever the window's own handler does next
     // (it places the elements, takes the new DPI): a background may follow the window's size
-    // anywhere, not only where the window grew, and backgrounds and elements may be drawn
-    // in system colours.
-    case WM_SIZE:
+    // anywhere, not only where the window grew; backgrounds and elements may be drawn in
+    // system colours; and the system's settings decide the focus rectangle (always shown,
+    // its width) and how text is smoothed.
     case WM_DPICHANGED:
+        // Everything the window's own handler changes (sizes, places, the window's size) only
+        // invalidates; the window is painted once, when the posted unlock runs after it. A
+        // window that has locked its updates itself unlocks them itself.
+        if (m_bImmediateUpdate &&
+            PostMessageW(hWnd, HostActionMessage(), HOST_ACTION_UNLOCK_UPDATE, 0))
+            LockUpdate();
+        SetDpi(LOWORD(wParam));
+        InvalidateWindow();
+        return FALSE;
+    case WM_SIZE:
     case WM_SYSCOLORCHANGE:
     case WM_THEMECHANGED:
-        InvalidateBackground(nullptr);
+    case WM_SETTINGCHANGE:
+        InvalidateWindow();
         return FALSE;
     case WM_DISPLAYCHANGE:
         // Another colour depth: the next paint makes the cache afresh, in the new format.
-        m_cache.Release();
+        m_painter.ChangeFormat();
+        if (m_hWndHost)
+            InvalidateRect(m_hWndHost, nullptr, FALSE);
         return FALSE;
     case WM_DESTROY:
         m_hWndGoing = hWnd;
@@ -386,9 +410,7 @@ void CSomWndManager::OnPaintMessage(HWND hWnd, HDC given)
         hdc = BeginPaint(hWnd, &ps);
         area = ps.rcPaint;
     }
-    if (ComposeCache(nullptr, 0, nullptr)) {
-        m_cache.CopyTo(hdc, area);
-    } else {
+    if (!m_painter.Serve(hdc, area)) {
         // Each painted element leaves the clip region, so the background drawn last fills
         // only what no visible element covers, and an element earlier in the list stays on
         // top.
@@ -397,102 +419,6 @@ void CSomWndManager::OnPaintMessage(HWND hWnd, HDC given)
     }
     if (!given)
         EndPaint(hWnd, &ps);
-}
-
-BOOL CSomWndManager::ComposeCache(const CSomWnd *hinted, int hint, const RECT *hintArea)
-{
-    if (!m_bCacheWanted || !m_hWndHost)
-        return FALSE;
-    RECT client = {};
-    GetClientRect(m_hWndHost, &client);
-    if (!m_cache.Fit(client.right, client.bottom))
-        return FALSE;
-    if (m_cache.IsBackgroundLayerStale()) {
-        if (HDC layer = m_cache.BeginBackgroundLayer())
-            m_cache.SetBackgroundLayer(DrawBackground(layer, &client) != FALSE);
-    }
-    RECT box = {};
-    if (!m_cache.BeginCompose(&box))
-        return TRUE;
-    // The part hint names part of one element; it holds only when nothing else of that
-    // element is stale.
-    RECT outside = {};
-    const bool hintHolds = hinted && hintArea && !SubtractRect(&outside, &box, hintArea);
-    HDC cache = m_cache.Dc();
-    // The order of a full paint: each element leaves the clip region once painted, so an
-    // element earlier in the list keeps the overlap, and the background drawn last fills
-    // what no element covers.
-    for (size_t i = 0; i < m_wnds.size(); ++i) {
-        CSomWnd *wnd = m_wnds[i];
-        RECT overlap = {};
-        if (!wnd->IsVisible() || !IntersectRect(&overlap, &wnd->Rect(), &box))
-            continue;
-        const int partHint = hintHolds && wnd == hinted ? hint : 0;
-        SomLook look = {};
-        const bool alone = !partHint && IsLookAlone(wnd, box, &look);
-        const bool cue = alone && m_focus.ShowsCueOn(wnd);
-        if (alone && m_cache.RestoreLook(wnd, look, cue, wnd->Rect())) {
-            ExcludeClipRect(cache, box.left, box.top, box.right, box.bottom);
-            continue;
-        }
-        ComposeWnd(wnd, cache, box, partHint);
-        if (alone)
-            m_cache.KeepLook(wnd, look, cue, wnd->Rect());
-    }
-    RECT left = {};
-    if (GetClipBox(cache, &left) != NULLREGION) {
-        if (m_cache.BackgroundLayer())
-            m_cache.CopyBackground(box);
-        else
-            DrawBackground(cache, &box);
-    }
-    m_cache.EndCompose();
-    return TRUE;
-}
-
-bool CSomWndManager::IsLookAlone(const CSomWnd *wnd, const RECT &box, SomLook *look) const
-{
-    const auto *key = dynamic_cast<const ISomLookKey *>(wnd);
-    if (!key || !EqualRect(&box, &wnd->Rect()) || !m_cache.BackgroundLayer() ||
-        !key->CurrentLook(look))
-        return false;
-    for (const CSomWnd *other : m_wnds) {
-        RECT meet = {};
-        if (other != wnd && other->IsVisible() && IntersectRect(&meet, &other->Rect(), &box))
-            return false;
-    }
-    return true;
-}
-
-void CSomWndManager::ComposeWnd(CSomWnd *wnd, HDC cache, const RECT &box, int partHint)
-{
-    // Off screen already: no paint buffer is needed against flicker. The element is limited
-    // to its rectangle, as the paint buffer limits it; when the stale part lies within the
-    // rectangle the clip region does that already.
-    const RECT r = wnd->Rect();
-    RECT overlap = {}, outside = {};
-    IntersectRect(&overlap, &r, &box);
-    const bool limit = SubtractRect(&outside, &box, &r) != FALSE;
-    const int saved = limit ? SaveDC(cache) : 0;
-    if (limit)
-        IntersectClipRect(cache, r.left, r.top, r.right, r.bottom);
-    if (wnd->Flags() & SOMWS_TRANSPARENT) {
-        // The host's picture drawn whole is kept to the element by the clip region.
-        if (m_cache.BackgroundLayer())
-            m_cache.CopyBackground(overlap);
-        else
-            DrawBackground(cache, &r);
-    }
-    SetViewportOrgEx(cache, r.left, r.top, nullptr);
-    wnd->OnPaint(cache, -1, partHint);
-    if (m_focus.ShowsCueOn(wnd)) {
-        const RECT cue = {0, 0, r.right - r.left, r.bottom - r.top};
-        DrawFocusRect(cache, &cue);
-    }
-    SetViewportOrgEx(cache, 0, 0, nullptr);
-    if (limit)
-        RestoreDC(cache, saved);
-    ExcludeClipRect(cache, r.left, r.top, r.right, r.bottom);
 }
 
 void CSomWndManager::Teardown()
@@ -522,7 +448,7 @@ void CSomWndManager::Teardown()
     }
     m_bRedrawEnabled = TRUE;
     m_bImmediateUpdate = TRUE;
-    m_cache.Release();
+    m_painter.Release();
     m_hWndHost = nullptr;
     m_dpi = SomDpi{};
     std::vector<CSomWnd *>().swap(m_wnds);
@@ -554,7 +480,7 @@ BOOL CSomWndManager::RemoveWnd(CSomWnd *wnd)
         wnd->OnMouseLeave();
     }
     m_focus.OnWndRemoved(wnd);
-    m_cache.ForgetLooks(wnd);
+    m_painter.ForgetWnd(wnd);
     auto found = std::find(m_wnds.begin(), m_wnds.end(), wnd);
     if (found == m_wnds.end())
         return FALSE;
@@ -665,18 +591,14 @@ void CSomWndManager::RedrawWnd(CSomWnd *wnd, const RECT *part, BOOL eraseIfHidde
         return;
     }
     // Composed again in the cache (the elements that overlap it as well, in their order)
-    // and copied to the window at once.
-    if (ComposeCache(wnd, partHint, &area)) {
-        HDC hdc = GetDC(m_hWndHost);
-        m_cache.CopyTo(hdc, area);
-        ReleaseDC(m_hWndHost, hdc);
-        return;
-    }
-    // Without the cache this one element is painted at once; where an element earlier in
-    // the list overlaps it, this one shows on top until the next full paint.
+    // and copied to the window at once. Without the cache this one element is painted at
+    // once; where an element earlier in the list overlaps it, this one shows on top until
+    // the next full paint.
     HDC hdc = GetDC(m_hWndHost);
-    IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
-    PaintWnd(wnd, hdc, visible, background, FALSE, partHint);
+    if (!m_painter.Serve(hdc, area, wnd, partHint)) {
+        IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
+        PaintWnd(wnd, hdc, visible, background, FALSE, partHint);
+    }
     ReleaseDC(m_hWndHost, hdc);
 }
 

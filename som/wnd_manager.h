@@ -9,12 +9,14 @@
 // Fonts, images and the paint buffer are separate process-wide objects; the manager only
 // uses the paint buffer.
 //
-// The window's composed client area is kept in a paint cache (som/paint_cache.h): a change
-// composes only its own area again (the background under it, then every element over it, in
-// the order of a full paint), and WM_PAINT and WM_PRINTCLIENT are one copy from the cache.
-// Every change that repaints marks its area stale: element repaints, show and hide, text and
-// picture changes, geometry, a new DPI, a new size, system colours. A host whose background
-// changes by itself says so with InvalidateBackground.
+// The window's composed client area is kept in a paint cache, which the host's painter
+// composes and serves paints from (som/wnd_painter.h): a change composes only its own area
+// again, and WM_PAINT and WM_PRINTCLIENT are one copy from the cache. So every change must
+// say so, or the old pixels stay on the screen for good. An element says so with
+// CSomWnd::InvalidateWnd (its setters), ShowWnd and the geometry calls; a change to the whole
+// window (size, DPI, system colours, theme, settings, display format, background) goes
+// through InvalidateWindow, which the host calls itself for the messages that announce them.
+// The paint check (som/paint_check.h) compares every paint served with one made afresh.
 //
 // For screen readers and keyboard users the manager also answers WM_GETOBJECT with an
 // accessible object whose children are the elements (som/accessible.h), raises the win
@@ -25,6 +27,7 @@
 #include "som/paint_cache.h"
 #include "som/som_wnd.h"
 #include "som/tool_tip_adapter.h"
+#include "som/wnd_painter.h"
 
 #include <vector>
 
@@ -88,15 +91,21 @@ public:
 
     HWND HostWindow() const { return m_hWndHost; }
 
-    // What the host draws under `area` (client coordinates; null for the whole client area)
-    // is no longer what the cache holds: it is composed again at the next paint, and the
+    // The one path for a change to the whole window: its size, DPI, system colours, theme,
+    // system settings (WM_SETTINGCHANGE: keyboard cues, the focus rectangle's width, font
+    // smoothing), its background. Everything is composed and drawn again at the next paint,
+    // and the window is invalidated. The host calls it itself for the messages that announce
+    // such changes; a window calls it when its background changes by itself.
+    void InvalidateWindow();
+    // What the host draws under `area` (client coordinates; null for the whole client area,
+    // as InvalidateWindow) changed by itself: composed again at the next paint, and the
     // window is invalidated there.
     void InvalidateBackground(const RECT *area);
     // Without the cache (off) the host paints straight onto its window, as a window must
     // whose background moves with it on the screen or whose size makes a copy too costly;
     // turning it off releases the cache at once. On by default.
     void SetPaintCache(BOOL use);
-    BOOL UsesPaintCache() const { return m_bCacheWanted; }
+    BOOL UsesPaintCache() const { return m_painter.Uses() ? TRUE : FALSE; }
 
     // The DPI the host's window is shown at, learned when the host binds to its window (96
     // before that), and the conversion of the window's 96-DPI layout units to its pixels.
@@ -105,8 +114,11 @@ public:
     int Scale(int units) const { return m_dpi.Scale(units); }
     // Places the element at (x, y) in 96-DPI units of the window's layout.
     void PlaceWnd(CSomWnd *wnd, int x, int y) { SetWndPos(wnd, Scale(x), Scale(y)); }
-    // A new DPI for the window (WM_DPICHANGED): the elements take their sizes at it again;
-    // placing them and sizing the window is the window's part.
+    // A new DPI for the window: the elements take their sizes at it again; placing them and
+    // sizing the window is the window's part. The host does it itself at WM_DPICHANGED,
+    // before the window's own handler, and locks updates (LockUpdate) until that handler is
+    // done (UnlockUpdate, posted): the window is laid out once and painted once, at its new
+    // size.
     void SetDpi(UINT dpi);
     // The DPI of the element's host: what the element draws its pictures and text for. 96
     // for an element that is not in a host of this class (a test's stand-in manager).
@@ -132,8 +144,9 @@ public:
     // in WPARAM.
     static UINT HostActionMessage();
     enum HostAction : WPARAM {
-        HOST_ACTION_CLICK = 1,         // LPARAM: the element
-        HOST_ACTION_SETTLE_FOCUS = 2,  // the focused element was hidden
+        HOST_ACTION_CLICK = 1,          // LPARAM: the element
+        HOST_ACTION_SETTLE_FOCUS = 2,   // the focused element was hidden
+        HOST_ACTION_UNLOCK_UPDATE = 3,  // the window has handled its new DPI
     };
 
 protected:
@@ -144,18 +157,7 @@ protected:
                   int partHint);
 
 private:
-    // Brings the cache up to date (the stale part composed again) and TRUE; FALSE when the
-    // host paints without it. `hinted` is painted with `hint` when the stale part lies
-    // within `hintArea`, every other element with part hint 0.
-    BOOL ComposeCache(const CSomWnd *hinted, int hint, const RECT *hintArea);
-    // One element into the cache, where it meets the stale part's box: its background first
-    // when it is transparent, limited to its rectangle; then its rectangle leaves the clip
-    // region.
-    void ComposeWnd(CSomWnd *wnd, HDC cache, const RECT &box, int partHint);
-    // An element's look can be kept or put back when its whole rectangle is being composed
-    // (the stale part is that rectangle) and no other visible element meets it.
-    bool IsLookAlone(const CSomWnd *wnd, const RECT &box, SomLook *look) const;
-    void MarkStale(const RECT *area) { m_cache.MarkStale(area); }
+    void MarkStale(const RECT *area) { m_painter.MarkStale(area); }
 
     // The first visible, enabled element containing the client point, and the point
     // relative to it; null when none.
@@ -185,6 +187,5 @@ private:
     CSomWnd *m_pHover = nullptr;
     CSomKeyboardFocus m_focus{*this};
     CSomAccessible *m_pAccessible = nullptr;  // made at the first WM_GETOBJECT; one reference
-    BOOL m_bCacheWanted = TRUE;
-    CSomPaintCache m_cache;
+    CSomWndPainter m_painter{*this};
 };

@@ -4,6 +4,7 @@
 #include "som/bitmap.h"
 #include "som/som_resources.h"
 #include "tests/fixtures/png_fixture.h"
+#include "tests/fixtures/png_resource_module.h"
 #include "tests/fixtures/som_drawing_resources.h"
 
 #include <gtest/gtest.h>
@@ -34,47 +35,6 @@ void WriteFileBytes(const std::wstring &path, const std::vector<BYTE> &bytes)
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 }
-
-// A copy of this test program with extra "PNG" resources, loaded as a data file and made
-// the module the toolkit loads its images from.
-class CPngResourceModule {
-public:
-    // `drawn150`: drawings of the same ids for 150 %, under type "PNG150".
-    explicit CPngResourceModule(const std::map<UINT, std::vector<BYTE>> &images,
-                                const std::map<UINT, std::vector<BYTE>> &drawn150 = {})
-    {
-        wchar_t self[MAX_PATH];
-        GetModuleFileNameW(nullptr, self, MAX_PATH);
-        m_path = TempPath(L"som_png_resources.dll");
-        CopyFileW(self, m_path.c_str(), FALSE);
-        HANDLE update = BeginUpdateResourceW(m_path.c_str(), FALSE);
-        for (const auto &image : images)
-            UpdateResourceW(update, L"PNG", MAKEINTRESOURCEW(image.first),
-                            MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
-                            const_cast<BYTE *>(image.second.data()),
-                            static_cast<DWORD>(image.second.size()));
-        for (const auto &image : drawn150)
-            UpdateResourceW(update, L"PNG150", MAKEINTRESOURCEW(image.first),
-                            MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
-                            const_cast<BYTE *>(image.second.data()),
-                            static_cast<DWORD>(image.second.size()));
-        EndUpdateResourceW(update, FALSE);
-        m_module = LoadLibraryExW(m_path.c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
-        SomResourceInstance = m_module;
-    }
-    ~CPngResourceModule()
-    {
-        SomResourceInstance = nullptr;
-        FreeLibrary(m_module);
-        DeleteFileW(m_path.c_str());
-    }
-    HMODULE Module() const { return m_module; }
-
-private:
-    std::wstring m_path;
-    HMODULE m_module = nullptr;
-};
 
 const UINT STRIP_ID = 201;   // the 240 x 29 three-frame strip
 const UINT BROKEN_ID = 202;  // a PNG cut short
@@ -173,6 +133,20 @@ TEST_F(SomBitmapLoading, SourceThatCannotLoadLeavesEveryMetricZeroEachTime)
         EXPECT_EQ(ToString(canvas.At(0, 0)), ToString(BACKGROUND_PIXEL)) << c.name;
     }
     DeleteFileW(textFile.c_str());
+}
+
+TEST_F(SomBitmapLoading, BytesThatDidNotDecodeAreNotDecodedAgain)
+{
+    CSomBitmap image(BROKEN_ID, 3, SOMBMP_PNG);
+    const unsigned before = SomFailedDecodeCount();
+    CPixelCanvas canvas(8, 8, BACKGROUND);
+    for (int round = 0; round < 3; ++round) {
+        image.EnsureLoaded();
+        image.DrawFrame(canvas.Dc(), 0, 0, 0);
+        EXPECT_EQ(image.FrameWidth(), 0);
+    }
+    EXPECT_EQ(SomFailedDecodeCount(), before + 1) << "decoded once, at the first load";
+    EXPECT_TRUE(image.LoadFailed());
 }
 
 TEST_F(SomBitmapLoading, LoadThatSucceedsAfterAFailedOneDividesByTheDeclaredFrameCount)

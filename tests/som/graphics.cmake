@@ -3,7 +3,7 @@ set(SOM_PNG_FIXTURE ${CMAKE_SOURCE_DIR}/tests/fixtures/png_fixture.cpp)
 
 orvane_add_test(som_bitmap_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/png_decoder_test.cpp ${CMAKE_CURRENT_LIST_DIR}/bitmap_test.cpp
-          ${SOM_PNG_FIXTURE}
+          ${SOM_PNG_FIXTURE} ${CMAKE_SOURCE_DIR}/tests/fixtures/png_resource_module.cpp
   LIBS som_graphics orvane_png)
 
 orvane_add_test(som_font_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/font_test.cpp LIBS som_graphics)

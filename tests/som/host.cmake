@@ -33,8 +33,11 @@ orvane_add_test(som_framework_host_test
     ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
   LIBS orvane_framework som_text som_host vigil_images vigil_resources)
 
-# The paint cache against a full paint made afresh, after every kind of change.
+# The paint cache against a full paint made afresh, after every kind of change, and the paint
+# check that compares every paint served with one made afresh.
 orvane_add_test(som_host_paint_cache_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_paint_cache_test.cpp ${SOM_HOST_FIXTURES}
     ${CMAKE_SOURCE_DIR}/tests/fixtures/strip_image.cpp
-  LIBS som_text som_host)
+    ${CMAKE_SOURCE_DIR}/tests/fixtures/png_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/fixtures/png_resource_module.cpp
+  LIBS som_text som_host orvane_png)

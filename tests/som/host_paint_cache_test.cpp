@@ -1,19 +1,26 @@
 // The host's paint cache: after every kind of change the pixels the window shows, the pixels
 // of a real WM_PAINT and those of WM_PRINTCLIENT are the pixels of a full paint made afresh
-// (every element in its order over the background, straight into a memory DC). A cache that
-// missed a change would show the old pixels, and the last test shows that the comparison
-// sees them.
+// (every element in its order over the background, straight into a memory DC). Each step is
+// also watched by the paint check, which compares every paint the cache serves with one made
+// afresh and fails the test on a difference. A cache that missed a change would show the old
+// pixels, and the last tests show that both comparisons see them.
+#include "som/bitmap.h"
 #include "som/button.h"
+#include "som/fonts.h"
 #include "som/image_wnd.h"
+#include "som/paint_check.h"
 #include "som/text_wnd.h"
 #include "som/wnd_manager.h"
 #include "tests/fixtures/call_sequence.h"
 #include "tests/fixtures/logging_wnd.h"
+#include "tests/fixtures/png_fixture.h"
+#include "tests/fixtures/png_resource_module.h"
 #include "tests/fixtures/recording_host.h"
 #include "tests/fixtures/strip_image.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +66,46 @@ public:
         *look = {this, static_cast<int>(m_color)};
         return true;
     }
+};
+
+// An element whose size follows the DPI: it counts how often the host has it take its size.
+class CDpiCountingWnd : public CLoggingWnd, public ISomDpiAware {
+public:
+    using CLoggingWnd::CLoggingWnd;
+    void OnDpiChanged() override { ++m_nLayouts; }
+    int m_nLayouts = 0;
+};
+
+// A picture whose header is good and whose compressed data is not: it is sized from its
+// header, and fails when it is decoded for its first drawing.
+const UINT UNDECODABLE_ID = 301;
+std::vector<BYTE> UndecodablePicture()
+{
+    const std::vector<BYTE> png = WritePng(RgbaImage(180, 30, [](int, int) {
+        return Bgra{40, 160, 90, 255};
+    }));
+    return WithChunkChanged(png, "IDAT", [](std::vector<BYTE> &data) {
+        for (size_t i = 2; i < data.size(); ++i)
+            data[i] = static_cast<BYTE>(0xA5 ^ i);
+    });
+}
+
+// Reports of the paint check, caught while the object lives instead of failing the test.
+class CCaughtPaintReports {
+public:
+    CCaughtPaintReports() : m_previous(SomSetPaintCheckReport(&Catch)) { Reports().clear(); }
+    ~CCaughtPaintReports() { SomSetPaintCheckReport(m_previous); }
+    CCaughtPaintReports(const CCaughtPaintReports &) = delete;
+    CCaughtPaintReports &operator=(const CCaughtPaintReports &) = delete;
+    static std::vector<std::string> &Reports()
+    {
+        static std::vector<std::string> reports;
+        return reports;
+    }
+
+private:
+    static void Catch(const char *report) { Reports().push_back(report); }
+    SomPaintCheckReport m_previous;
 };
 
 // The client area's pixels in a 32-bit DIB of its own.
@@ -117,6 +164,16 @@ private:
 
 class HostPaintCache : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        s_pictures = new CPngResourceModule({{UNDECODABLE_ID, UndecodablePicture()}});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pictures;
+        s_pictures = nullptr;
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(m_host.UsesPaintCache());
@@ -141,6 +198,20 @@ protected:
         m_text.Create(&m_host, SOMWS_VISIBLE | SOMWS_AUTOSIZE);
         m_text.SetText(L"{&#color=0x246ce3}12 : 00{&#/color}");
         m_host.SetWndPos(&m_text, 200, 150);
+        // A label of a fixed size: its font and width limit change what it shows, not its size.
+        m_label.Create(&m_host, SOMWS_VISIBLE);
+        m_label.SetText(L"a label of a fixed size");
+        m_host.SetWndRect(&m_label, 20, 150, 150, 20);
+        m_link.Create(&m_host, SOMWS_VISIBLE | SOMWS_AUTOSIZE);
+        m_link.SetText(L"{&#a=button:31}the first link");
+        m_host.SetWndPos(&m_link, 20, 180);
+        // Sized from its picture's header; the picture fails at its first drawing.
+        m_broken.Create(&m_host, SOMWS_VISIBLE | SOMWS_AUTOSIZE, 9);
+        m_broken.SetImage(&m_undecodable);
+        m_host.SetWndPos(&m_broken, 200, 90);
+        m_dpiAware.Create(&m_host, SOMWS_VISIBLE);
+        m_host.SetWndRect(&m_dpiAware, 180, 10, 10, 10);
+        m_host.m_onCommand = [this](WORD id) { m_commands.push_back(id); };
         UpdateWindow(m_host.Hwnd());
     }
     void TearDown() override { m_host.Destroy(); }
@@ -217,8 +288,14 @@ protected:
     CStripImage m_pictureStrip{50, 40, {RGB(220, 220, 0)}, 32};
     CSomButton3 m_button;
     CSomImageWnd m_picture;
-    CSomTextWnd m_text;
+    CSomTextWnd m_text, m_label, m_link;
+    CSomBitmap m_undecodable{UNDECODABLE_ID, 3, SOMBMP_PNG};
+    CSomButton3 m_broken;
+    CDpiCountingWnd m_dpiAware{m_log, "D", BLUE};
+    std::vector<WORD> m_commands;
+    static CPngResourceModule *s_pictures;
 };
+CPngResourceModule *HostPaintCache::s_pictures = nullptr;
 
 TEST_F(HostPaintCache, EveryKindOfChangeShowsAFreshFullPaint)
 {
@@ -226,6 +303,13 @@ TEST_F(HostPaintCache, EveryKindOfChangeShowsAFreshFullPaint)
     const int index = COLOR_WINDOW;
     const COLORREF userWindowColour = GetSysColor(COLOR_WINDOW);
     const COLORREF otherWindowColour = userWindowColour ^ 0x00A05A30;
+    BOOL userCues = FALSE;
+    SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &userCues, 0);
+    const auto setCues = [](BOOL always) {
+        SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<void *>(INT_PTR(always)),
+                              SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+    };
+    const unsigned failedDecodes = SomFailedDecodeCount();
     const struct Step {
         const char *name;
         std::function<void()> change;
@@ -256,6 +340,32 @@ TEST_F(HostPaintCache, EveryKindOfChangeShowsAFreshFullPaint)
         {"the element under another repainted", [&] { m_host.RedrawWnd(&m_b, nullptr, FALSE, 0); }},
         {"longer text", [&] { m_text.SetText(L"{&#color=0x2a9131}12 : 00 and longer{&#/color}"); }},
         {"shorter text", [&] { m_text.SetText(L"9"); }},
+        {"a new font for a label of a fixed size",
+         [&] { m_label.SetFont(SomFonts[SOMFONT_16_BOLD]); }},
+        {"a width limit for a label of a fixed size", [&] { m_label.SetMaxWidth(60); }},
+        {"a button given the keyboard focus",
+         [&] {
+             setCues(FALSE);
+             ASSERT_TRUE(m_host.KeyboardFocus().Focus(&m_button));
+         }},
+        {"keyboard cues always shown", [&] { setCues(TRUE); }},
+        {"keyboard cues shown only once the keyboard is used", [&] { setCues(FALSE); }},
+        {"a link replaced under a still pointer, then clicked",
+         [&] {
+             Send(WM_MOUSEMOVE, 25, 185);
+             m_link.SetText(L"{&#a=button:32}the second link");
+             Send(WM_LBUTTONDOWN, 25, 185);
+             Send(WM_LBUTTONUP, 25, 185);
+         }},
+        {"a button whose picture does not decode, drawn again and pressed",
+         [&] {
+             m_host.RedrawWnd(&m_broken, nullptr, FALSE, 0);
+             m_log.Clear();
+             Send(WM_LBUTTONDOWN, 210, 100);
+             Send(WM_LBUTTONUP, 210, 100);
+             EXPECT_EQ(m_log.Count("host.WM_LBUTTONDOWN(210,100)"), 1u)
+                 << "the press goes on to the window";
+         }},
         {"element moved", [&] { m_host.SetWndPos(&m_picture, 320, 120); }},
         {"element removed",
          [&] {
@@ -281,12 +391,27 @@ TEST_F(HostPaintCache, EveryKindOfChangeShowsAFreshFullPaint)
              SetWindowPos(m_host.Hwnd(), nullptr, 0, 0, HOST_CX - 50, HOST_CY - 20,
                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
          }},
-        {"new DPI",
+        {"a new DPI, one layout and one paint",
          [&] {
+             // As a window's own handler does: its elements placed again and its size set.
+             PumpPaints();
+             m_host.m_nPaintMessages = 0;
+             m_a.m_bLogPaint = true;
+             m_log.Clear();
              RECT suggested = {};
              GetWindowRect(m_host.Hwnd(), &suggested);
              SendMessageW(m_host.Hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144),
                           reinterpret_cast<LPARAM>(&suggested));
+             m_host.SetWndPos(&m_a, 24, 34);
+             m_host.SetWndPos(&m_button, 204, 44);
+             SetWindowPos(m_host.Hwnd(), nullptr, 0, 0, HOST_CX + 70, HOST_CY + 30,
+                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+             PumpPaints();
+             m_a.m_bLogPaint = false;
+             EXPECT_EQ(m_host.Dpi(), 144u);
+             EXPECT_EQ(m_dpiAware.m_nLayouts, 1) << "elements sized once for the new DPI";
+             EXPECT_EQ(m_host.m_nPaintMessages, 1) << "painted once, at the new size";
+             EXPECT_EQ(m_log.Count("A.OnPaint(target,-1,0)"), 1u);
          }},
         {"system colour changed", [&] { SetSysColors(1, &index, &otherWindowColour); }},
         {"looks composed over the new colour",
@@ -296,14 +421,15 @@ TEST_F(HostPaintCache, EveryKindOfChangeShowsAFreshFullPaint)
         {"system colour set back", [&] { SetSysColors(1, &index, &userWindowColour); }},
         {"a look shown over the colour set back", [&] { ShowLooks({GREEN}); }},
     };
-    // The host leaves WM_DPICHANGED to its window, which takes the DPI: here the test does.
     for (const Step &step : steps) {
         step.change();
-        if (std::string(step.name) == "new DPI")
-            m_host.SetDpi(144);
         ExpectFreshPixels(step.name);
     }
-    EXPECT_EQ(m_host.m_nCommands, 0) << "the press was let go off the button";
+    setCues(userCues);
+    // The button's press was let go off it, and the button whose picture failed takes none.
+    EXPECT_EQ(m_commands, std::vector<WORD>{32}) << "the link under the still pointer clicked";
+    EXPECT_TRUE(m_undecodable.LoadFailed());
+    EXPECT_EQ(SomFailedDecodeCount(), failedDecodes) << "decoded once, at its first drawing";
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), userWindowColour);
 }
 
@@ -320,16 +446,46 @@ TEST_F(HostPaintCache, AnElementRepaintKeepsTheOrderOfTheFullPaint)
     ExpectFreshPixels("B repainted");
 }
 
+TEST_F(HostPaintCache, AForgottenInvalidationIsReportedWithItsWindowRectangleAndPixel)
+{
+    // An element's look changed by a setter that does not call InvalidateWnd: at the next
+    // paint of the window, of any part of it, the paint check names the window, the
+    // rectangle served, the rectangle that differs and its first pixel.
+    ExpectFreshPixels("before");
+    CCaughtPaintReports caught;
+    m_a.m_color = BLUE;
+    // B's area is composed again, A's pixels where it meets B with it, the rest of A is not.
+    // An element's repaint is checked where it repaints.
+    m_host.RedrawWnd(&m_b, nullptr, FALSE, 0);
+    EXPECT_TRUE(caught.Reports().empty());
+    HDC dc = GetDC(m_host.Hwnd());
+    IntersectClipRect(dc, 20, 30, 50, 50);
+    SendMessageW(m_host.Hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    ReleaseDC(m_host.Hwnd(), dc);
+    ASSERT_EQ(caught.Reports().size(), 1u);
+    const std::string &report = caught.Reports()[0];
+    char window[32];
+    std::snprintf(window, sizeof window, "window %p", static_cast<void *>(m_host.Hwnd()));
+    EXPECT_NE(report.find(window), std::string::npos) << report;
+    EXPECT_NE(report.find("served (20,30)-(50,50)"), std::string::npos) << report;
+    EXPECT_NE(report.find("afresh in (20,30)-(100,90), 3600 pixels; the first at (20,30): cached "
+                          "c80000, afresh 005ac8"),
+              std::string::npos)
+        << report;
+    // Reported once: the window is composed afresh after it.
+    ExpectFreshPixels("after the report");
+    EXPECT_EQ(caught.Reports().size(), 1u);
+}
+
 TEST_F(HostPaintCache, AChangeTheHostIsNotToldOfShowsUntilTheBackgroundIsInvalidated)
 {
-    // The cache really answers the paints: a colour changed behind the host's back is not
-    // seen, and a test comparing with a fresh full paint tells the difference.
     ExpectFreshPixels("before");
+    SomSetPaintCheck(false);
     m_a.m_color = BLUE;
     CClientPixels printed(Client().cx, Client().cy);
     SendMessageW(m_host.Hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(printed.Dc()), PRF_CLIENT);
     EXPECT_EQ(printed.At(30, 40), Dib(RED)) << "the old colour, from the cache";
-
+    SomSetPaintCheck(true);
     m_host.InvalidateBackground(&m_a.Rect());
     ExpectFreshPixels("after InvalidateBackground");
 }

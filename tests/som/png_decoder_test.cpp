@@ -255,3 +255,87 @@ TEST(SomDecodePng, DataThatIsNotPngGivesNull)
 }
 
 }  // namespace
+
+namespace {
+
+// What the header reader says of a file is what the decoder makes of it: a picture sized
+// from its header either decodes, or fails only in its compressed data.
+TEST(SomReadPngMetrics, RefusesWhatTheDecoderRefusesAndTakesTheAlphaItGives)
+{
+    const std::vector<BYTE> rgba = WritePng(ThreePartStrip());
+    PngFixture grey;
+    grey.width = 2;
+    grey.height = 1;
+    grey.colourType = PNG_COLOR_TYPE_GRAY;
+    grey.pixels = {10, 200};
+    const std::vector<BYTE> greyPng = WritePng(grey);
+    const auto setHeaderByte = [](size_t at, BYTE value) {
+        return [=](std::vector<BYTE> &data) { data[at] = value; };
+    };
+    const auto setWidth = [](png_uint_32 width) {
+        return [=](std::vector<BYTE> &data) {
+            for (int i = 0; i < 4; ++i)
+                data[i] = static_cast<BYTE>(width >> (24 - 8 * i));
+        };
+    };
+    const auto flipFirstByte = [](std::vector<BYTE> &data) { data[0] ^= 0x55; };
+    const std::vector<BYTE> greyTransparent = {0, 10};  // grey level 10 is transparent
+    std::vector<BYTE> endChecksumWrong = rgba;
+    endChecksumWrong.back() ^= 0x55;
+    const struct {
+        const char *name;
+        std::vector<BYTE> png;
+        bool decodes;
+        bool alpha;
+    } cases[] = {
+        {"untouched", rgba, true, true},
+        {"header checksum wrong", WithChunkChanged(rgba, "IHDR", flipFirstByte, true), false},
+        {"image data checksum wrong", WithChunkChanged(rgba, "IDAT", flipFirstByte, true), false},
+        {"end checksum wrong", endChecksumWrong, false},
+        {"colour with 4-bit depth", WithChunkChanged(rgba, "IHDR", setHeaderByte(8, 4)), false},
+        {"palette with 16-bit depth",
+         WithChunkChanged(rgba, "IHDR",
+                          [](std::vector<BYTE> &data) {
+                              data[8] = 16;
+                              data[9] = PNG_COLOR_TYPE_PALETTE;
+                          }),
+         false},
+        {"grey with 3-bit depth", WithChunkChanged(greyPng, "IHDR", setHeaderByte(8, 3)), false},
+        {"colour type 5", WithChunkChanged(rgba, "IHDR", setHeaderByte(9, 5)), false},
+        {"compression method 1", WithChunkChanged(rgba, "IHDR", setHeaderByte(10, 1)), false},
+        {"filter method 1", WithChunkChanged(rgba, "IHDR", setHeaderByte(11, 1)), false},
+        {"interlace method 2", WithChunkChanged(rgba, "IHDR", setHeaderByte(12, 2)), false},
+        {"wider than the decoder takes",
+         WithChunkChanged(rgba, "IHDR", setWidth(PNG_USER_WIDTH_MAX + 1)), false},
+        {"an unknown critical chunk", WithChunkInserted(rgba, "IDAT", "ZZZZ", {1, 2, 3}), false},
+        {"an unknown ancillary chunk", WithChunkInserted(rgba, "IDAT", "zzZz", {1, 2, 3}), true,
+         true},
+        {"grey with a transparent level",
+         WithChunkInserted(greyPng, "IDAT", "tRNS", greyTransparent), true, true},
+        {"grey with a damaged transparency chunk",
+         WithChunkChanged(
+             WithChunkInserted(greyPng, "IDAT", "tRNS", greyTransparent), "tRNS",
+             [](std::vector<BYTE> &data) { data[1] = 11; }, true),
+         true, false},
+    };
+    CQuietStderr quiet;
+    for (const auto &c : cases) {
+        SomPngMetrics metrics;
+        const bool read = SomReadPngMetrics(c.png.data(), c.png.size(), &metrics);
+        HBITMAP bitmap = SomDecodePng(c.png.data(), c.png.size());
+        EXPECT_EQ(bitmap != nullptr, c.decodes) << c.name << ": the decoder";
+        EXPECT_EQ(read, c.decodes) << c.name << ": the header reader";
+        if (bitmap && read) {
+            BITMAP info = {};
+            GetObjectW(bitmap, sizeof info, &info);
+            EXPECT_EQ(metrics.width, info.bmWidth) << c.name;
+            EXPECT_EQ(metrics.height, info.bmHeight) << c.name;
+            EXPECT_EQ(metrics.hasAlpha, info.bmBitsPixel == 32) << c.name;
+            EXPECT_EQ(metrics.hasAlpha, c.alpha) << c.name;
+        }
+        if (bitmap)
+            DeleteObject(bitmap);
+    }
+}
+
+}  // namespace

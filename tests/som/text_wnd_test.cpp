@@ -126,8 +126,8 @@ TEST_F(TextWnd, HoverAndPressRepaintOnlyTheRunsTheyChange)
         CallSequence calls;
     } steps[] = {
         {{Mouse::Move, 0}, FALSE, 0, -1, {{RedrawRunLine(m_text, 0)}}},
-        // The hovered run is repainted on every move over it.
-        {{Mouse::Move, 0}, FALSE, 0, -1, {{RedrawRunLine(m_text, 0)}}},
+        // A move within the hovered run changes nothing, and repaints nothing.
+        {{Mouse::Move, 0}, FALSE, 0, -1, {}},
         {{Mouse::Down, 0}, TRUE, 0, 0, {{RedrawRunLine(m_text, 0)}, {"SetWndCapture"}}},
         {{Mouse::Move, 1}, FALSE, -1, 0, {{RedrawRunLine(m_text, 0)}}},
         {{Mouse::Move, 2}, FALSE, 2, 0, {{RedrawRunLine(m_text, 2)}}},
@@ -203,10 +203,15 @@ TEST_F(TextWnd, SettersLayOutAndRedrawOnlyOnChange)
          [](CSomTextWnd &t) { t.SetColor(RGB(1, 2, 3)); },
          {RedrawAllLine()}},
         {"the current text colour", false, [](CSomTextWnd &t) { t.SetColor(RGB(0, 0, 0)); }, {}},
+        // Also repainted where the size stays the same (a label of a fixed size).
         {"a default font",
          false,
          [](CSomTextWnd &t) { t.SetFont(SomFonts[SOMFONT_16]); },
-         {kSizeNow}},
+         {kSizeNow, RedrawAllLine()}},
+        {"the current default font",
+         false,
+         [](CSomTextWnd &t) { t.SetFont(SomFonts[SOMFONT_12]); },
+         {}},
     };
     for (const auto &c : cases) {
         m_text.SetText(L"");
@@ -285,7 +290,11 @@ TEST_F(TextWnd, AutosizeFollowsTheContentWithinTheWidthLimit)
     int height = m_text.Runs()[0].rect.bottom;
     m_host.log.Clear();
     m_text.SetMaxWidth(10);
-    EXPECT_SEQUENCE(m_host.log, (CallSequence{{SizeLine(10, height)}}), "limited");
+    EXPECT_SEQUENCE(m_host.log, (CallSequence{{SizeLine(10, height)}, {RedrawAllLine()}}),
+                    "limited");
+    m_host.log.Clear();
+    m_text.SetMaxWidth(10);
+    EXPECT_SEQUENCE(m_host.log, CallSequence{}, "the same limit again");
 
     // Without SOMWS_AUTOSIZE the element keeps the size its window gave it.
     CSomTextWnd fixed;
