@@ -12,9 +12,9 @@ const TableImageSize ViridelSizes[] = {
     {131, 140, 70},  {144, 237, 23},  {145, 237, 23},  {148, 55, 47},   {149, 327, 62},
 };
 
-TEST(ViridelImageTable, DrawingResourcesExistBeforeMain)
+TEST(ViridelImageTable, DrawingResourcesAreMadeOnFirstUseAndFreed)
 {
-    ExpectDrawingResourcesFromStaticInitialisation();
+    ExpectDrawingResourcesMadeOnFirstUse();
 }
 
 TEST(ViridelImageTable, EveryImageLoadsFromTheProgramWithItsSize)
