@@ -30,16 +30,20 @@ release_bin=$(winpath "$build-release/bin")
 echo "Benchmarks (median of several repetitions; the ratio is what we hold)"
 wine "$build/bench/bench_vigil.exe" "$bin" "$bench" | tr -d '\r'
 wine "$build/bench/bench_viridel.exe" "$bin" "$bench" "$release_bin" | tr -d '\r'
-# The same window at 200 %: the prefix's display scale set while its wineserver is down.
-wineserver -w
-orvane_user_registry "$build/bench-prefix" 'Control Panel\\Desktop' '"LogPixels"=dword:000000c0'
-wine "$build/bench/bench_viridel.exe" "$bin" "$bench" "$release_bin" | tr -d '\r'
+# The same window at 150 % and at 200 %: the prefix's display scale set while its wineserver
+# is down (the eye-care program's bench leaves its daemon running: end it first).
+for logpixels in 00000090 000000c0; do
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
+  orvane_user_registry "$build/bench-prefix" 'Control Panel\\Desktop' "\"LogPixels\"=dword:$logpixels"
+  wine "$build/bench/bench_viridel.exe" "$bin" "$bench" "$release_bin" | tr -d '\r'
+done
 
 # The daemon at rest beside the reference program that touched user32, gdi32 and COM once
-# and sleeps, and the one that only sleeps, all started together and measured over the same window as Linux counts them:
-# CPU as the on-CPU nanoseconds of every thread of each Wine process (/proc/PID/task/*/
-# schedstat; the wineserver's share is in neither), memory as the private dirty pages of each
-# (/proc/PID/smaps_rollup, Private_Dirty). The window is ORVANE_BENCH_IDLE_SECONDS (90 s by
+# and sleeps, and the one that only sleeps, all started together and measured over the same
+# window as Linux counts them: CPU as the on-CPU nanoseconds of every thread of each Wine
+# process (/proc/PID/task/*/schedstat; the wineserver's share is in none), memory as the
+# private dirty pages of each (/proc/PID/smaps_rollup, Private_Dirty). The window is ORVANE_BENCH_IDLE_SECONDS (90 s by
 # default; an hour's figure is that window's scaled up, and a few ticks of noise weigh much).
 idle_seconds=${ORVANE_BENCH_IDLE_SECONDS:-90}
 cpu_ns() {
