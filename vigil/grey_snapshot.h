@@ -34,6 +34,11 @@ private:
     struct Piece {
         RECT rc;
         HBITMAP picture;
+        const BYTE *bits;  // the picture's rows, bottom-up, `stride` bytes apart
+        size_t stride;
     };
+    // Copies the part `part` (screen coordinates) of `piece`, which lies at `at`, to `hdc`.
+    static void DrawPart(HDC hdc, const RECT &window, const Piece &piece, const RECT &at,
+                         const RECT &part);
     std::vector<Piece> m_pieces;
 };
