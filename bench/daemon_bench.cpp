@@ -1,16 +1,21 @@
 // The daemon's figures: the grey conversion of a screen against a plain copy of its pixels,
-// the cost of counting an hour of one-second steps against a program that only sleeps in
-// such steps, and the daemon's private memory while it counts against a minimal program that
-// sleeps, and its private memory during a rest against the same while it counts. Given
-// "rest" after the folders, only the capture and the rest's memory are measured
-// (bench/run.sh runs that again on a display of two monitors). The call check's look is
-// timed with a full record of 50 programs under each device.
+// the capture against a minimal program's own blit of the same screen area, the cost of
+// counting an hour of one-second steps against a program that only sleeps in such steps, the
+// daemon's private memory while it counts against minimal programs that sleep, and its
+// private memory during a rest against the same while it counts plus a byte a covered pixel,
+// with the rest window's paint beside it. Given "rest" after the folders, only the capture,
+// the paint and the rest's memory are measured (bench/run.sh runs that again on a display of
+// two monitors). The call check's look is timed with a full record of 50 programs under each
+// device.
 //   bench_vigil BIN_FOLDER BENCH_FOLDER [rest]
 #include "bench/bench_table.h"
 #include "settings/settings_store.h"
 #include "som/bitmap.h"
 #include "vigil/call_or_presentation_check.h"
 #include "vigil/desktop_snapshot.h"
+#include "vigil/full_screen_dialog.h"
+#include "vigil/grey_snapshot.h"
+#include "vigil/monitor_list.h"
 #include "vigil/rest_environment.h"
 #include "vigil/rest_scheduler.h"
 
@@ -29,38 +34,28 @@ const int kRepetitions = 9;
 
 // The grey conversion as the daemon first did it, three double products per pixel, kept
 // here to show what the table of weights saves.
-void GreyPixelsWithDoubles(BYTE *pixels, size_t count)
+void GreyPixelsWithDoubles(const BYTE *bgra, BYTE *grey, size_t count)
 {
-    for (size_t i = 0; i < count * 4; i += 4) {
-        const BYTE b = pixels[i], g = pixels[i + 1], r = pixels[i + 2];
-        const BYTE value =
-            static_cast<BYTE>(static_cast<int>(0.299 * r) + static_cast<int>(0.587 * g) +
-                              static_cast<int>(0.114 * b));
-        pixels[i] = pixels[i + 1] = pixels[i + 2] = value;
-        pixels[i + 3] = 255;
-    }
+    for (size_t i = 0; i < count; ++i, bgra += 4)
+        grey[i] = static_cast<BYTE>(static_cast<int>(0.299 * bgra[2]) +
+                                    static_cast<int>(0.587 * bgra[1]) +
+                                    static_cast<int>(0.114 * bgra[0]));
 }
 
 void GreyConversion()
 {
     const int w = 1920, h = 1080;
     const size_t bytes = size_t(w) * h * 4;
-    std::vector<BYTE> source(bytes), work(bytes), copy(bytes);
+    std::vector<BYTE> source(bytes), grey(bytes / 4), copy(bytes);
     std::mt19937 random(7);
     for (BYTE &b : source)
         b = static_cast<BYTE>(random());
 
     const double copySeconds =
         MedianSeconds(kRepetitions * 3, [&] { std::memcpy(copy.data(), source.data(), bytes); });
-    auto timed = [&](const std::function<void(BYTE *, size_t)> &convert) {
-        std::vector<double> times;
-        for (int i = 0; i < kRepetitions * 3; ++i) {
-            std::memcpy(work.data(), source.data(), bytes);
-            const double start = Now();
-            convert(work.data(), size_t(w) * h);
-            times.push_back(Now() - start);
-        }
-        return Median(times);
+    auto timed = [&](const std::function<void(const BYTE *, BYTE *, size_t)> &convert) {
+        return MedianSeconds(kRepetitions * 3,
+                             [&] { convert(source.data(), grey.data(), size_t(w) * h); });
     };
     // Each way this processor can run, and the one the daemon takes.
     const GreyPath widest = WidestGreyPath();
@@ -73,8 +68,9 @@ void GreyConversion()
                      "(the processor lacks it)");
             continue;
         }
-        const double seconds =
-            timed([path](BYTE *pixels, size_t count) { MakeGreyPixelsWith(path, pixels, count); });
+        const double seconds = timed([path](const BYTE *bgra, BYTE *out, size_t count) {
+            MakeGreyPixelsWith(path, bgra, out, count);
+        });
         PrintRow(figure, Milliseconds(seconds), "plain copy of the pixels",
                  Milliseconds(copySeconds), seconds / copySeconds,
                  path == widest ? Target("<= 2x", seconds / copySeconds, 2) : "(reported)");
@@ -94,28 +90,135 @@ public:
     void RunRest(CViridel &, int) override {}
 };
 
-double WholeCapture()
+// The minimal program's median time of one blit of the virtual screen into a 32-bit DIB
+// section, in seconds; 0 when it could not be run.
+double ReferenceBlitSeconds(const BenchFolders &folders)
 {
-    // Every monitor in one piece: their bounding rectangle.
-    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    const size_t bytes = size_t(w) * h * 4;
-    std::vector<BYTE> source(bytes, 0x5A), copy(bytes);
+    CBenchProcess process;
+    if (!process.Start(folders.bench + L"\\bench_reference.exe", L"blit"))
+        return 0;
+    DWORD microseconds = 0;
+    if (WaitForSingleObject(process.Handle(), 60000) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.Handle(), &microseconds))
+        return 0;
+    return microseconds / 1e6;
+}
+
+std::string ScreenName()
+{
+    char text[64];
+    const int monitors = GetSystemMetrics(SM_CMONITORS);
+    std::snprintf(text, sizeof text, "%d monitor%s %dx%d", monitors, monitors == 1 ? "" : "s",
+                  GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    return text;
+}
+
+double WholeCapture(const BenchFolders &folders)
+{
     CIdleEnvironment environment;
     CViridel worker(environment);
-    const double captureSeconds = MedianSeconds(kRepetitions, [&] {
-        CSomBitmap *snapshot = nullptr;
-        CaptureGreyDesktop(worker, &snapshot);
-        delete snapshot;
-    });
-    const double copySeconds =
-        MedianSeconds(kRepetitions * 3, [&] { std::memcpy(copy.data(), source.data(), bytes); });
-    char figure[64];
-    const int monitors = GetSystemMetrics(SM_CMONITORS);
-    std::snprintf(figure, sizeof figure, "CaptureGreyDesktop, %d monitor%s %d x %d", monitors,
-                  monitors == 1 ? "," : "s,", w, h);
-    PrintRow(figure, Milliseconds(captureSeconds), "plain copy of the pixels",
-             Milliseconds(copySeconds), captureSeconds / copySeconds, "(reported)");
+    // Interleaved with the reference's runs, so that both see the same load.
+    std::vector<double> captures, blits;
+    for (int round = 0; round < 3; ++round) {
+        blits.push_back(ReferenceBlitSeconds(folders));
+        captures.push_back(MedianSeconds(kRepetitions, [&] {
+            CGreySnapshot *snapshot = nullptr;
+            CaptureGreyDesktop(worker, &snapshot);
+            delete snapshot;
+        }));
+    }
+    const double captureSeconds = Median(captures), blitSeconds = Median(blits);
+    const double ratio = blitSeconds > 0 ? captureSeconds / blitSeconds : 0;
+    PrintRow("CaptureGreyDesktop, " + ScreenName(), Milliseconds(captureSeconds),
+             "minimal program's blit into 32 bits", Milliseconds(blitSeconds), ratio,
+             Target("<= 1.3x", ratio, 1.3));
     return captureSeconds;
+}
+
+// A copy of the snapshot whose pictures are 32-bit (the grey copy's earlier format), drawn
+// the same way: what one byte a pixel costs the paint.
+CGreySnapshot *ThirtyTwoBitCopy(const CGreySnapshot &grey)
+{
+    CGreySnapshot *copy = new CGreySnapshot;
+    HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
+    for (size_t i = 0; i < grey.Count(); ++i) {
+        const RECT &rc = grey.Area(i);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = rc.right - rc.left;
+        bi.bmiHeader.biHeight = rc.bottom - rc.top;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        void *bits = nullptr;
+        HBITMAP picture = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ a = SelectObject(from, grey.Picture(i)), b = SelectObject(to, picture);
+        BitBlt(to, 0, 0, rc.right - rc.left, rc.bottom - rc.top, from, 0, 0, SRCCOPY);
+        SelectObject(from, a);
+        SelectObject(to, b);
+        copy->Add(rc, picture);
+    }
+    DeleteDC(from);
+    DeleteDC(to);
+    return copy;
+}
+
+// The rest window as the worker runs it over `snapshot`: the median of nine whole repaints
+// of it and its covers (every monitor), and of nine repaints of the countdown alone, as each
+// second has it.
+struct RestPaint {
+    double whole = 0, countdown = 0;
+};
+
+CFullScreenDialog *g_pMeasured = nullptr;
+RestPaint g_paint;
+
+void CALLBACK MeasurePaint(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    CFullScreenDialog &rest = *g_pMeasured;
+    g_paint.whole = MedianSeconds(kRepetitions, [&] {
+        RedrawWindow(rest.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        for (HWND cover : rest.CoverWindows())
+            RedrawWindow(cover, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        GdiFlush();
+    });
+    const RECT countdown = rest.CountdownText().Rect();
+    g_paint.countdown = MedianSeconds(kRepetitions, [&] {
+        RedrawWindow(rest.m_hWnd, &countdown, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        GdiFlush();
+    });
+    PostMessageW(rest.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+}
+
+RestPaint PaintOfTheRest(CGreySnapshot *snapshot)
+{
+    CFullScreenDialog rest(snapshot, 5);
+    g_pMeasured = &rest;
+    g_paint = {};
+    SetTimer(nullptr, 0, 1000, MeasurePaint);
+    rest.DoModal(nullptr);
+    g_pMeasured = nullptr;
+    return g_paint;
+}
+
+void RestPaintCost()
+{
+    CIdleEnvironment environment;
+    CViridel worker(environment);
+    CGreySnapshot *snapshot = nullptr;
+    if (CaptureGreyDesktop(worker, &snapshot) != 0)
+        return;
+    CGreySnapshot *wide = ThirtyTwoBitCopy(*snapshot);
+    const RestPaint grey = PaintOfTheRest(snapshot), widePaint = PaintOfTheRest(wide);
+    delete wide;
+    delete snapshot;
+    PrintRow("rest window paint, every monitor, " + ScreenName(), Milliseconds(grey.whole),
+             "the same from 32-bit copies", Milliseconds(widePaint.whole),
+             widePaint.whole > 0 ? grey.whole / widePaint.whole : 0, "(reported)");
+    PrintRow("  its countdown's repaint each second", Milliseconds(grey.countdown),
+             "the same from 32-bit copies", Milliseconds(widePaint.countdown),
+             widePaint.countdown > 0 ? grey.countdown / widePaint.countdown : 0, "(reported)");
 }
 
 // The daemon's own environment with its one-second sleep cut to one millisecond and every
@@ -316,17 +419,20 @@ void DaemonMemory(const BenchFolders &folders)
     WriteSetting(L"run", L"true");
     WriteSetting(L"interval", L"2");
     WriteSetting(L"resttime", L"5");
-    std::vector<double> daemon, minimal;
+    std::vector<double> daemon, minimal, idle;
     for (int i = 0; i < 3; ++i) {
         daemon.push_back(
             PrivateBytesAfterStart(folders.bin + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
         minimal.push_back(
             PrivateBytesAfterStart(folders.bench + L"\\bench_reference.exe", L"sleep"));
+        idle.push_back(PrivateBytesAfterStart(folders.bench + L"\\bench_reference.exe", L"idle"));
     }
     WriteSetting(L"run", L"false");
-    const double d = Median(daemon), m = Median(minimal);
-    PrintRow("daemon private memory while counting", Megabytes(d), "minimal program that sleeps",
-             Megabytes(m), m > 0 ? d / m : 0, "(reported; held on Linux's count below)");
+    const double d = Median(daemon), m = Median(minimal), n = Median(idle);
+    PrintRow("daemon private memory while counting", Megabytes(d),
+             "sleeping program (user32,gdi32,COM)", Megabytes(m), m > 0 ? d / m : 0, "(reported)");
+    PrintRow("  the same", Megabytes(d), "program that only sleeps", Megabytes(n),
+             n > 0 ? d / n : 0, Target("<= 1.3x", n > 0 ? d / n : 0, 1.3));
 }
 
 struct RestSearch {
@@ -406,26 +512,30 @@ void RestMemory(const BenchFolders &folders, double captureSeconds)
                 starts.push_back(t);
         }
     }
-    const int monitors = GetSystemMetrics(SM_CMONITORS);
-    char figure[96];
-    std::snprintf(figure, sizeof figure, "daemon memory in a rest, %d monitor%s %dx%d", monitors,
-                  monitors == 1 ? "" : "s", GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                  GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    const std::string figure = "daemon memory in a rest, " + ScreenName();
     if (resting.empty()) {
         PrintRow(figure, "no rest seen", "the same while counting", "", 0, "(reported)");
         return;
     }
-    const double r = Median(resting), c = Median(counting);
-    PrintRow(figure, Megabytes(r), "the same while counting", Megabytes(c), c > 0 ? r / c : 0,
-             "(reported)");
+    // The floor: the daemon counting, and one byte for each pixel of every monitor.
+    double pixels = 0;
+    RECT monitors[MAX_CAPTURED_MONITORS];
+    const int count =
+        std::min(MonitorRects(monitors, MAX_CAPTURED_MONITORS), MAX_CAPTURED_MONITORS);
+    for (int i = 0; i < count; ++i)
+        pixels +=
+            double(monitors[i].right - monitors[i].left) * (monitors[i].bottom - monitors[i].top);
+    const double r = Median(resting), c = Median(counting), floor = c + pixels;
+    PrintRow(figure, Megabytes(r), "counting + 1 byte a covered pixel", Megabytes(floor),
+             floor > 0 ? r / floor : 0, Target("<= 1.2x", floor > 0 ? r / floor : 0, 1.2));
+    PrintRow("  the daemon while counting", Megabytes(c), "", "", 0, "(reported)");
     if (starts.empty())
         return;
     // The capture's share: the capture alone, measured in this process on the same screen.
     const double start = Median(starts);
-    std::snprintf(figure, sizeof figure, "rest start, prompt out to rest shown, %dx%d",
-                  GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    PrintRow(figure, Milliseconds(start), "of it the grey capture", Milliseconds(captureSeconds),
-             captureSeconds / start, "(reported: capture's share)");
+    PrintRow("rest start, prompt out to rest shown, " + ScreenName(), Milliseconds(start),
+             "of it the grey capture", Milliseconds(captureSeconds), captureSeconds / start,
+             "(reported: capture's share)");
 }
 
 }  // namespace
@@ -434,12 +544,15 @@ int main(int argc, char **argv)
 {
     const BenchFolders folders = FoldersFromCommandLine();
     if (argc > 3 && !std::strcmp(argv[3], "rest")) {
-        RestMemory(folders, WholeCapture());
+        const double captureSeconds = WholeCapture(folders);
+        RestPaintCost();
+        RestMemory(folders, captureSeconds);
         return 0;
     }
     PrintHeader();
     GreyConversion();
-    const double captureSeconds = WholeCapture();
+    const double captureSeconds = WholeCapture(folders);
+    RestPaintCost();
     DaemonCpu();
     CallCheckCost();
     DaemonMemory(folders);

@@ -30,16 +30,20 @@ release_bin=$(winpath "$build-release/bin")
 echo "Benchmarks (median of several repetitions; the ratio is what we hold)"
 wine "$build/bench/bench_vigil.exe" "$bin" "$bench" | tr -d '\r'
 wine "$build/bench/bench_viridel.exe" "$bin" "$bench" "$release_bin" | tr -d '\r'
-# The same window at 200 %: the prefix's display scale set while its wineserver is down.
-wineserver -w
-orvane_user_registry "$build/bench-prefix" 'Control Panel\\Desktop' '"LogPixels"=dword:000000c0'
-wine "$build/bench/bench_viridel.exe" "$bin" "$bench" "$release_bin" | tr -d '\r'
+# The same window at 150 % and at 200 %: the prefix's display scale set while its wineserver
+# is down (the eye-care program's bench leaves its daemon running: end it first).
+for logpixels in 00000090 000000c0; do
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
+  orvane_user_registry "$build/bench-prefix" 'Control Panel\\Desktop' "\"LogPixels\"=dword:$logpixels"
+  wine "$build/bench/bench_viridel.exe" "$bin" "$bench" "$release_bin" | tr -d '\r'
+done
 
 # The daemon at rest beside the reference program that touched user32, gdi32 and COM once
-# and sleeps, both started together and measured over the same window as Linux counts them:
-# CPU as the on-CPU nanoseconds of every thread of each Wine process (/proc/PID/task/*/
-# schedstat; the wineserver's share is in neither), memory as the private dirty pages of each
-# (/proc/PID/smaps_rollup, Private_Dirty). The window is ORVANE_BENCH_IDLE_SECONDS (90 s by
+# and sleeps, and the one that only sleeps, all started together and measured over the same
+# window as Linux counts them: CPU as the on-CPU nanoseconds of every thread of each Wine
+# process (/proc/PID/task/*/schedstat; the wineserver's share is in none), memory as the
+# private dirty pages of each (/proc/PID/smaps_rollup, Private_Dirty). The window is ORVANE_BENCH_IDLE_SECONDS (90 s by
 # default; an hour's figure is that window's scaled up, and a few ticks of noise weigh much).
 idle_seconds=${ORVANE_BENCH_IDLE_SECONDS:-90}
 cpu_ns() {
@@ -54,6 +58,8 @@ wine "$build/bin/OrvaneVigil.exe" -OrvaneViridel >/dev/null 2>&1 &
 daemon_pid=$!
 wine "$build/bench/bench_reference.exe" sleep >/dev/null 2>&1 &
 reference_pid=$!
+wine "$build/bench/bench_reference.exe" idle >/dev/null 2>&1 &
+idle_pid=$!
 # Both past their start before the window opens.
 sleep 10
 daemon_cpu0=$(cpu_ns "$daemon_pid") reference_cpu0=$(cpu_ns "$reference_pid")
@@ -61,8 +67,9 @@ sleep "$idle_seconds"
 daemon_cpu=$(($(cpu_ns "$daemon_pid") - daemon_cpu0))
 reference_cpu=$(($(cpu_ns "$reference_pid") - reference_cpu0))
 daemon_dirty=$(dirty_kb "$daemon_pid") reference_dirty=$(dirty_kb "$reference_pid")
-kill "$daemon_pid" "$reference_pid" 2>/dev/null || true
-wait "$daemon_pid" "$reference_pid" 2>/dev/null || true
+idle_dirty=$(dirty_kb "$idle_pid")
+kill "$daemon_pid" "$reference_pid" "$idle_pid" 2>/dev/null || true
+wait "$daemon_pid" "$reference_pid" "$idle_pid" 2>/dev/null || true
 idle_row() { # figure, measured, reference, reference figure, ratio, limit
   awk -v f="$1" -v m="$2" -v r="$3" -v rf="$4" -v q="$5" -v l="$6" 'BEGIN {
     printf "%-46s %12s   %-34s %12s %7.2fx   <= %.1fx: %s\n", f, m, r, rf, q, l,
@@ -78,6 +85,11 @@ if [ -n "$daemon_dirty" ] && [ -n "$reference_dirty" ] && [ "$reference_cpu" -gt
     "sleeping program (user32, gdi32, COM)" \
     "$(awk -v k="$reference_dirty" 'BEGIN { printf "%.2f MB", k / 1024 }')" \
     "$(awk -v a="$daemon_dirty" -v b="$reference_dirty" 'BEGIN { print a / b }')" 1.3
+  if [ -n "$idle_dirty" ]; then
+    idle_row "  the same" "$(awk -v k="$daemon_dirty" 'BEGIN { printf "%.2f MB", k / 1024 }')" \
+      "program that only sleeps" "$(awk -v k="$idle_dirty" 'BEGIN { printf "%.2f MB", k / 1024 }')" \
+      "$(awk -v a="$daemon_dirty" -v b="$idle_dirty" 'BEGIN { print a / b }')" 1.3
+  fi
 else
   echo "daemon at rest beside the reference: not measured (a process ended early)"
 fi

@@ -415,3 +415,52 @@ void SomBitBlt(CSomBitmap &image, HDC dst, int x, int y, int cx, int cy, HDC src
     else
         BitBlt(dst, x, y, cx, cy, src, xSrc, 0, SRCCOPY);
 }
+
+HBITMAP SomDecodePngResource(UINT id, const wchar_t *type)
+{
+    DWORD size = 0;
+    const BYTE *data = ResourceBytes(id, type, &size);
+    return data ? SomDecodePng(data, size) : nullptr;
+}
+
+bool CSomBitmap::PictureResource(UINT *id, wchar_t (&type)[16]) const
+{
+    if (m_kind != SOMBMP_PNG)
+        return false;
+    if (m_variantSource.base) {
+        if (!m_variantSource.drawnPercent)
+            return false;
+        *id = static_cast<UINT>(m_variantSource.base->m_source);
+        ScaleResourceType(m_variantSource.drawnPercent, type);
+        return true;
+    }
+    if (m_source == 0 || m_source >= SOM_MAX_RESOURCE_ID)
+        return false;
+    *id = static_cast<UINT>(m_source);
+    wsprintfW(type, L"PNG");
+    return true;
+}
+
+bool CSomBitmap::AdoptDecoded(HBITMAP decoded)
+{
+    if (m_hImage || m_bLoadFailed || !decoded)
+        return false;
+    EnsureMetrics();
+    BITMAP info = {};
+    if (m_hImage || !m_wConfiguredFrames || !GetObjectW(decoded, sizeof(info), &info))
+        return false;
+    // As a load makes it: a variant's drawing exactly its size (else it is resampled), the
+    // 96-DPI picture whatever its header said.
+    const bool fits =
+        m_variantSource.base
+            ? info.bmWidth == m_nFrameWidth * m_wConfiguredFrames && info.bmHeight == m_nHeight
+            : info.bmWidth / m_wConfiguredFrames == m_nFrameWidth && info.bmHeight == m_nHeight;
+    if (!fits)
+        return false;
+    m_hImage = decoded;
+    m_wFrameCount = m_wConfiguredFrames;
+    m_bMetricsKnown = false;
+    ReadMetrics();
+    ++DecodedImages;
+    return true;
+}

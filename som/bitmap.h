@@ -60,6 +60,15 @@ public:
     // drawing; the 96-DPI picture is decoded only when the variant is resampled from it.
     CSomBitmap &ForDpi(UINT dpi);
 
+    // Where this picture's pixels come from when a load decodes them from a "PNG" resource
+    // as they are: the resource's id and type ("PNG", or "PNG200" for the drawing of a scale).
+    // False for any other picture (a file, an icon, an adopted handle, a variant resampled).
+    bool PictureResource(UINT *id, wchar_t (&type)[16]) const;
+    // Takes `decoded`, decoded elsewhere (another thread) from PictureResource, as its image,
+    // as a load would have made it. False, not taking it, when the picture is loaded already,
+    // its last load failed, or `decoded` is not of its size.
+    bool AdoptDecoded(HBITMAP decoded);
+
 protected:
     // What a variant of a picture is made from and how large it is.
     struct VariantSource {
@@ -128,8 +137,13 @@ private:
 // premultiplied alpha). Null on any failure; never reads past `size` bytes.
 HBITMAP SomDecodePng(const BYTE *data, size_t size);
 
-// How many pictures the process has decoded from "PNG" resources and files so far, and how
-// many times bytes found there did not decode.
+// Decodes a resource of type `type` ("PNG", "PNG150"...) of the image module as SomDecodePng
+// does. Safe on any thread: it touches no DC and no bitmap object, and is not counted below.
+HBITMAP SomDecodePngResource(UINT id, const wchar_t *type);
+
+// How many pictures the process has decoded from "PNG" resources and files so far (a picture
+// decoded elsewhere and adopted counts when it is adopted), and how many times bytes found there
+// did not decode.
 unsigned SomDecodedImageCount();
 unsigned SomFailedDecodeCount();
 

@@ -5,13 +5,19 @@
 #include "som/dpi_scale.h"
 
 #include <cwchar>
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <vector>
 
-HFONT SomFonts[SOMFONT_COUNT];
+const CSomFontTable SomFonts;
 
 namespace {
+
+HFONT Fonts[SOMFONT_COUNT];
+// Set once the eight are made; read on every use.
+std::atomic<bool> FontsMade{false};
+std::mutex FontsLock;
 
 // The eight entries made again for one DPI other than 96.
 struct ScaledFonts {
@@ -32,7 +38,10 @@ std::vector<ScaledFonts> &FontsForOtherDpis()
 
 void CreateSomFonts()
 {
-    for (HFONT &font : SomFonts)
+    std::lock_guard<std::mutex> hold(FontsLock);
+    if (FontsMade.load())
+        return;
+    for (HFONT &font : Fonts)
         font = nullptr;
     LOGFONTW description = {};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description);
@@ -41,9 +50,9 @@ void CreateSomFonts()
 
     // The smallest normal entry keeps the default GUI font's own weight.
     description.lfHeight = -11;
-    SomFonts[SOMFONT_11] = CreateFontIndirectW(&description);
+    Fonts[SOMFONT_11] = CreateFontIndirectW(&description);
     description.lfWeight = FW_BOLD;
-    SomFonts[SOMFONT_11_BOLD] = CreateFontIndirectW(&description);
+    Fonts[SOMFONT_11_BOLD] = CreateFontIndirectW(&description);
 
     const struct {
         LONG height;
@@ -56,27 +65,44 @@ void CreateSomFonts()
     for (const auto &size : sizes) {
         description.lfHeight = size.height;
         description.lfWeight = FW_NORMAL;
-        SomFonts[size.normal] = CreateFontIndirectW(&description);
+        Fonts[size.normal] = CreateFontIndirectW(&description);
         description.lfWeight = FW_BOLD;
-        SomFonts[size.bold] = CreateFontIndirectW(&description);
+        Fonts[size.bold] = CreateFontIndirectW(&description);
     }
+    FontsMade.store(true);
+}
+
+HFONT CSomFontTable::operator[](int index) const
+{
+    if (!FontsMade.load(std::memory_order_acquire))
+        CreateSomFonts();
+    return index >= 0 && index < SOMFONT_COUNT ? Fonts[index] : nullptr;
+}
+
+bool SomFontsMade()
+{
+    return FontsMade.load();
 }
 
 void DestroySomFonts()
 {
-    std::lock_guard<std::mutex> hold(ScaledFontsLock);
-    for (ScaledFonts &set : FontsForOtherDpis()) {
-        for (int i = SOMFONT_COUNT - 1; i >= 0; --i) {
-            if (set.fonts[i])
-                DeleteObject(set.fonts[i]);
+    {
+        std::lock_guard<std::mutex> hold(ScaledFontsLock);
+        for (ScaledFonts &set : FontsForOtherDpis()) {
+            for (int i = SOMFONT_COUNT - 1; i >= 0; --i) {
+                if (set.fonts[i])
+                    DeleteObject(set.fonts[i]);
+            }
         }
+        FontsForOtherDpis().clear();
     }
-    FontsForOtherDpis().clear();
+    std::lock_guard<std::mutex> hold(FontsLock);
     for (int i = SOMFONT_COUNT - 1; i >= 0; --i) {
-        if (SomFonts[i])
-            DeleteObject(SomFonts[i]);
-        SomFonts[i] = nullptr;
+        if (Fonts[i])
+            DeleteObject(Fonts[i]);
+        Fonts[i] = nullptr;
     }
+    FontsMade.store(false);
 }
 
 int MeasureText(HFONT font, int length, const wchar_t *text, SIZE *size)

@@ -2,6 +2,7 @@
 // The eight shared fonts: the default GUI font's description with face "Tahoma", at em
 // heights 11, 12, 13 and 16 pixels, each normal and bold. The markup tag "font=N" selects
 // entry N - 1. The table owns the fonts; users select or store them, never delete them.
+// The eight are made together on the first read of any of them.
 #include <windows.h>
 
 enum {
@@ -16,12 +17,20 @@ enum {
     SOMFONT_COUNT
 };
 
-extern HFONT SomFonts[SOMFONT_COUNT];
+// Reads as an array of the eight: SomFonts[SOMFONT_12]. An entry that could not be made is null.
+class CSomFontTable {
+public:
+    HFONT operator[](int index) const;
+};
+extern const CSomFontTable SomFonts;
 
-// Fills SomFonts; run once by the start-up routine before any window exists.
+// Makes the eight fonts now, unless they are made already.
 void CreateSomFonts();
-// Deletes the eight fonts, entry 7 first, and every copy made for another DPI.
+// Deletes the eight fonts, entry 7 first, and every copy made for another DPI; a later read
+// makes them again.
 void DestroySomFonts();
+// Whether the eight are made.
+bool SomFontsMade();
 
 // Shared font `font` (one of SomFonts) for text shown at `dpi`: the entry itself at 96 DPI,
 // otherwise the same description at the em height scaled to the DPI, made on first use and

@@ -1,12 +1,13 @@
 #include "vigil/desktop_snapshot.h"
 
-#include "som/bitmap.h"
+#include "vigil/grey_snapshot.h"
 #include "vigil/monitor_list.h"
 #include "vigil/rest_scheduler.h"
 
 #include <cpuid.h>
 #include <immintrin.h>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -30,55 +31,71 @@ constexpr GreyWeights MakeGreyWeights()
 
 constexpr GreyWeights kGreyWeights = MakeGreyWeights();
 
-// Four pixels at a time. For every byte value v, (v * m) >> 16 with these multipliers is
-// exactly the truncated double product of its weight (0.114, 0.587, 0.299); the test over
-// all colours holds the two ways to the same results.
-__attribute__((target("sse2"))) size_t MakeGreyPixelsSse2(BYTE *pixels, size_t count)
+// For every byte value v, (v * m) >> 16 with these multipliers is exactly the truncated
+// double product of its weight (0.114, 0.587, 0.299); the test over all colours holds the
+// ways to the same results. The fourth byte is weighed 0.
+
+// The grey of four pixels as four 32-bit values: sixteen-bit products, then per pixel
+// blue + green and red + 0, then their sum.
+__attribute__((target("sse2"))) inline __m128i GreyOfFour(__m128i bgra)
 {
     const __m128i weights = _mm_setr_epi16(7471, 38469, 19595, 0, 7471, 38469, 19595, 0);
     const __m128i ones = _mm_set1_epi16(1);
     const __m128i zero = _mm_setzero_si128();
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    // Times 0x0101 in the low word and 1 in the high one: grey in the three colour bytes.
-    const __m128i spread = _mm_setr_epi16(0x0101, 1, 0x0101, 1, 0x0101, 1, 0x0101, 1);
+    const __m128i low =
+        _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(bgra, zero), weights), ones);
+    const __m128i high =
+        _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(bgra, zero), weights), ones);
+    return _mm_madd_epi16(_mm_packs_epi32(low, high), ones);
+}
+
+// Sixteen pixels at a time. A grey is at most 254, so the packing saturates nothing.
+__attribute__((target("sse2"))) size_t MakeGreyPixelsSse2(const BYTE *bgra, BYTE *grey,
+                                                          size_t count)
+{
     size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        __m128i *at = reinterpret_cast<__m128i *>(pixels + i * 4);
-        const __m128i bgra = _mm_loadu_si128(at);
-        // Sixteen-bit products, then per pixel blue + green and red + 0, then their sum.
-        const __m128i low =
-            _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(bgra, zero), weights), ones);
-        const __m128i high =
-            _mm_madd_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(bgra, zero), weights), ones);
-        __m128i grey = _mm_madd_epi16(_mm_packs_epi32(low, high), ones);
-        grey = _mm_mullo_epi16(_mm_or_si128(grey, _mm_slli_epi32(grey, 16)), spread);
-        _mm_storeu_si128(at, _mm_or_si128(grey, opaque));
+    for (; i + 16 <= count; i += 16) {
+        const __m128i *at = reinterpret_cast<const __m128i *>(bgra + i * 4);
+        const __m128i first =
+            _mm_packs_epi32(GreyOfFour(_mm_loadu_si128(at)), GreyOfFour(_mm_loadu_si128(at + 1)));
+        const __m128i second = _mm_packs_epi32(GreyOfFour(_mm_loadu_si128(at + 2)),
+                                               GreyOfFour(_mm_loadu_si128(at + 3)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(grey + i), _mm_packus_epi16(first, second));
     }
     return i;
 }
 
-// Eight pixels at a time, the same steps as above in both 128-bit halves: unpacking,
-// packing and the pairwise sums stay within each half, so the pixels keep their order.
-__attribute__((target("avx2"))) size_t MakeGreyPixelsAvx2(BYTE *pixels, size_t count)
+// The same in both 128-bit halves: eight pixels give their greys as [0..3 | 4..7].
+__attribute__((target("avx2"))) inline __m256i GreyOfEight(__m256i bgra)
 {
     const __m256i weights = _mm256_setr_epi16(7471, 38469, 19595, 0, 7471, 38469, 19595, 0, 7471,
                                               38469, 19595, 0, 7471, 38469, 19595, 0);
     const __m256i ones = _mm256_set1_epi16(1);
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i spread = _mm256_setr_epi16(0x0101, 1, 0x0101, 1, 0x0101, 1, 0x0101, 1, 0x0101, 1,
-                                             0x0101, 1, 0x0101, 1, 0x0101, 1);
+    const __m256i low =
+        _mm256_madd_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(bgra, zero), weights), ones);
+    const __m256i high =
+        _mm256_madd_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(bgra, zero), weights), ones);
+    return _mm256_madd_epi16(_mm256_packs_epi32(low, high), ones);
+}
+
+// Thirty-two pixels at a time. Packing works within each half, so the four groups of four
+// bytes of each half come out as greys 0-3, 8-11, 16-19, 24-27 | 4-7, 12-15, 20-23, 28-31;
+// one permutation puts them in order.
+__attribute__((target("avx2"))) size_t MakeGreyPixelsAvx2(const BYTE *bgra, BYTE *grey,
+                                                          size_t count)
+{
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i *at = reinterpret_cast<__m256i *>(pixels + i * 4);
-        const __m256i bgra = _mm256_loadu_si256(at);
-        const __m256i low =
-            _mm256_madd_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(bgra, zero), weights), ones);
-        const __m256i high =
-            _mm256_madd_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(bgra, zero), weights), ones);
-        __m256i grey = _mm256_madd_epi16(_mm256_packs_epi32(low, high), ones);
-        grey = _mm256_mullo_epi16(_mm256_or_si256(grey, _mm256_slli_epi32(grey, 16)), spread);
-        _mm256_storeu_si256(at, _mm256_or_si256(grey, opaque));
+    for (; i + 32 <= count; i += 32) {
+        const __m256i *at = reinterpret_cast<const __m256i *>(bgra + i * 4);
+        const __m256i first = _mm256_packs_epi32(GreyOfEight(_mm256_loadu_si256(at)),
+                                                 GreyOfEight(_mm256_loadu_si256(at + 1)));
+        const __m256i second = _mm256_packs_epi32(GreyOfEight(_mm256_loadu_si256(at + 2)),
+                                                  GreyOfEight(_mm256_loadu_si256(at + 3)));
+        const __m256i bytes = _mm256_packus_epi16(first, second);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(grey + i),
+                            _mm256_permutevar8x32_epi32(bytes, order));
     }
     // Leave the upper halves clean for SSE code that follows.
     _mm256_zeroupper();
@@ -105,19 +122,16 @@ bool ProcessorHasAvx2()
     return (b & bit_AVX2) != 0;
 }
 
-}  // namespace
-
-void MakeGreyPixelsWithTables(BYTE *pixels, size_t count)
+// One pixel at a time with the tables, on any processor. Truncating each product on its own
+// makes white 254, not 255.
+void MakeGreyPixelsWithTables(const BYTE *bgra, BYTE *grey, size_t count)
 {
-    DWORD *p = reinterpret_cast<DWORD *>(pixels);
-    for (size_t i = 0; i < count; ++i) {
-        const DWORD bgra = p[i];
-        // Truncating each product on its own makes white 254, not 255.
-        const DWORD grey = kGreyWeights.blue[bgra & 0xFF] + kGreyWeights.green[(bgra >> 8) & 0xFF] +
-                           kGreyWeights.red[(bgra >> 16) & 0xFF];
-        p[i] = 0xFF000000u | grey * 0x010101u;
-    }
+    for (size_t i = 0; i < count; ++i, bgra += 4)
+        grey[i] = static_cast<BYTE>(kGreyWeights.blue[bgra[0]] + kGreyWeights.green[bgra[1]] +
+                                    kGreyWeights.red[bgra[2]]);
 }
+
+}  // namespace
 
 bool GreyPathAvailable(GreyPath path)
 {
@@ -147,15 +161,15 @@ const char *GreyPathName(GreyPath path)
     return "?";
 }
 
-void MakeGreyPixelsWith(GreyPath path, BYTE *pixels, size_t count)
+void MakeGreyPixelsWith(GreyPath path, const BYTE *bgra, BYTE *grey, size_t count)
 {
     size_t done = 0;
     if (path == GreyPath::Avx2)
-        done = MakeGreyPixelsAvx2(pixels, count);
-    // What the wider unit leaves over (fewer than eight pixels) goes four at a time.
+        done = MakeGreyPixelsAvx2(bgra, grey, count);
+    // What the wider unit leaves over (fewer than thirty-two pixels) goes sixteen at a time.
     if (path == GreyPath::Avx2 || path == GreyPath::Sse2)
-        done += MakeGreyPixelsSse2(pixels + done * 4, count - done);
-    MakeGreyPixelsWithTables(pixels + done * 4, count - done);
+        done += MakeGreyPixelsSse2(bgra + done * 4, grey + done, count - done);
+    MakeGreyPixelsWithTables(bgra + done * 4, grey + done, count - done);
 }
 
 GreyPath WidestGreyPath()
@@ -166,80 +180,133 @@ GreyPath WidestGreyPath()
     return widest;
 }
 
-void MakeGreyPixels(BYTE *pixels, size_t count)
+void MakeGreyPixels(const BYTE *bgra, BYTE *grey, size_t count)
 {
-    MakeGreyPixelsWith(WidestGreyPath(), pixels, count);
+    MakeGreyPixelsWith(WidestGreyPath(), bgra, grey, count);
 }
 
-HBITMAP MakeGreyBitmap(HBITMAP colour)
+namespace {
+
+// The strip the screen is copied through, about this many bytes: small enough to stay in
+// the processor's cache between the copy and the conversion, large enough that the copies
+// are few. Measured under Wine, a quarter of a megabyte a strip copied a screen faster than
+// one copy of all of it.
+const int STRIP_BYTES = 256 * 1024;
+
+struct GreyBitmapInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD palette[256];
+};
+
+HBITMAP CreateDib(const BITMAPINFOHEADER &header, void **bits)
 {
-    BITMAP info = {};
-    if (!GetObjectW(colour, sizeof(info), &info))
+    // The palette is read only for an 8-bit header; a 32-bit one ends at its header.
+    GreyBitmapInfo info = {header, {}};
+    for (int i = 0; i < 256; ++i) {
+        const BYTE v = static_cast<BYTE>(i);
+        info.palette[i] = {v, v, v, 0};
+    }
+    *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO *>(&info),
+                                      DIB_RGB_COLORS, bits, nullptr, 0);
+    if (bitmap && !*bits) {
+        DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
+    return bitmap;
+}
+
+BITMAPINFOHEADER DibHeader(int width, int height, WORD bits)
+{
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = bits;
+    header.biCompression = BI_RGB;
+    header.biClrUsed = bits == 8 ? 256 : 0;
+    return header;
+}
+
+}  // namespace
+
+HBITMAP MakeGreyBitmap(HDC source, const RECT &area)
+{
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    if (w <= 0 || h <= 0)
         return nullptr;
-    const int w = info.bmWidth, h = info.bmHeight;
-
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;  // bottom-up
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    void *bits = nullptr;
-    HBITMAP grey = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!grey) {
+    void *greyBits = nullptr, *stripBits = nullptr;
+    // Bottom-up, rows padded to four bytes.
+    HBITMAP grey = CreateDib(DibHeader(w, h, 8), &greyBits);
+    if (!grey)
+        return nullptr;
+    const int rows = w > STRIP_BYTES / 4 ? 1 : std::min(h, STRIP_BYTES / 4 / w);
+    // Top-down: strip row r is line r.
+    HBITMAP strip = CreateDib(DibHeader(w, -rows, 32), &stripBits);
+    HDC mem = strip ? CreateCompatibleDC(source) : nullptr;
+    bool copied = mem != nullptr;
+    if (mem) {
+        HGDIOBJ previous = SelectObject(mem, strip);
+        const size_t greyStride = (static_cast<size_t>(w) + 3) & ~size_t(3);
+        BYTE *const greyRows = static_cast<BYTE *>(greyBits);
+        const BYTE *const stripRows = static_cast<const BYTE *>(stripBits);
+        for (int y = 0; y < h && copied; y += rows) {
+            const int n = std::min(rows, h - y);
+            copied = BitBlt(mem, 0, 0, w, n, source, area.left, area.top + y, SRCCOPY) != FALSE;
+            // The copy may still be queued; its pixels are read straight from memory.
+            GdiFlush();
+            for (int r = 0; r < n && copied; ++r)
+                MakeGreyPixels(stripRows + static_cast<size_t>(r) * w * 4,
+                               greyRows + static_cast<size_t>(h - 1 - (y + r)) * greyStride, w);
+        }
+        SelectObject(mem, previous);
         DeleteDC(mem);
+    }
+    if (strip)
+        DeleteObject(strip);
+    if (!copied) {
+        DeleteObject(grey);
         return nullptr;
     }
-    // The platform converts the colour pixels from the screen's own format straight into
-    // the grey bitmap's memory, where they are then turned grey: no buffer of the screen's
-    // size is needed besides the two bitmaps, so a large screen cannot fail for want of one.
-    GetDIBits(mem, colour, 0, h, bits, &bi, DIB_RGB_COLORS);
-    MakeGreyPixels(static_cast<BYTE *>(bits), static_cast<size_t>(w) * h);
-    DeleteDC(mem);
     return grey;
 }
 
-int CaptureGreyDesktop(CViridel &worker, CSomBitmap **snapshot, POINT *origin)
+int CaptureGreyDesktop(CViridel &worker, CGreySnapshot **snapshot)
 {
     *snapshot = nullptr;
-    // One copy of every monitor at once: their bounding rectangle of the virtual screen,
-    // whose top-left lies at negative coordinates when a monitor is left of or above the
-    // primary. With one monitor that is the primary screen.
-    const RECT bounds = MonitorBounds();
-    const int w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
-    if (origin)
-        *origin = {bounds.left, bounds.top};
-    HDC screen = GetDC(nullptr);
-
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP colour = CreateCompatibleBitmap(screen, w, h);
     HBITMAP &slot = worker.SnapshotSlot();
-    if (slot && slot != colour)
+    if (slot)
         DeleteObject(slot);
-    slot = colour;
-
-    int result = -1;
-    HGDIOBJ previous = SelectObject(mem, colour);
-    if (BitBlt(mem, 0, 0, w, h, screen, bounds.left, bounds.top, SRCCOPY)) {
-        SelectObject(mem, previous);
-        HBITMAP grey = MakeGreyBitmap(colour);
-        DeleteObject(colour);
-        // The grey bitmap waits in the slot until its wrapper owns it.
-        slot = grey;
-        if (CSomBitmap *wrapper = new (std::nothrow) CSomBitmap(grey)) {
-            slot = nullptr;
-            *snapshot = wrapper;
-            result = 0;
+    slot = nullptr;
+    // Read without allocating, so that a capture works when memory is short.
+    RECT monitors[MAX_CAPTURED_MONITORS];
+    const int count =
+        std::min(MonitorRects(monitors, MAX_CAPTURED_MONITORS), MAX_CAPTURED_MONITORS);
+    HDC screen = GetDC(nullptr);
+    CGreySnapshot *made = nullptr;
+    bool complete = screen != nullptr;
+    for (int i = 0; i < count && complete; ++i) {
+        slot = MakeGreyBitmap(screen, monitors[i]);
+        if (!slot) {
+            complete = false;
+            break;
         }
-    } else {
-        SelectObject(mem, previous);
+        // Made after the first bitmap: without memory for it, that bitmap waits in the slot.
+        if (!made)
+            made = new (std::nothrow) CGreySnapshot;
+        if (!made || !made->Add(monitors[i], slot)) {
+            complete = false;
+            break;
+        }
+        slot = nullptr;
     }
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    return result;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    if (!complete) {
+        delete made;
+        return -1;
+    }
+    *snapshot = made;
+    return 0;
 }

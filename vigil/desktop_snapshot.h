@@ -1,33 +1,38 @@
 #pragma once
-// The grey copy of the desktop that the rest window shows on every monitor.
+// The grey copy of the desktop that the rest window shows on every monitor: the capture, and
+// the grey conversion it makes on the way.
 #include <windows.h>
 
-class CSomBitmap;
+#include <cstddef>
+
+class CGreySnapshot;
 class CViridel;
 
-// Copies every monitor (their bounding rectangle, in one piece) into the worker's snapshot
-// slot and turns it grey. 0 with a new wrapper (owning the grey bitmap) in `snapshot`; -1
-// with `snapshot` null. `origin`, when given, receives the screen position of the copy's
-// top-left pixel: (0, 0) with one monitor. On failure the colour copy stays in the slot
-// until the next capture or the end of the worker.
-int CaptureGreyDesktop(CViridel &worker, CSomBitmap **snapshot, POINT *origin = nullptr);
+// Copies every monitor, each on its own, into a new grey snapshot (one byte a pixel): 0 with
+// it in `snapshot`, -1 with `snapshot` null. Each monitor's grey bitmap waits in the worker's
+// snapshot slot until the snapshot owns it; when there is no memory for that, it stays there
+// until the next capture or the end of the worker. All or nothing: when any monitor cannot be
+// copied, the capture fails and what it made of the others is released.
+int CaptureGreyDesktop(CViridel &worker, CGreySnapshot **snapshot);
 
-// A new 32-bit bottom-up DIB section of the bitmap's size in which blue, green and red
-// are each pixel's grey (BT.601 weights, each product truncated on its own) and the fourth
-// byte is 255; null when it cannot be made. It needs no memory beyond the new bitmap.
-HBITMAP MakeGreyBitmap(HBITMAP colour);
+// The most monitors a capture copies; any further monitor is left black.
+const int MAX_CAPTURED_MONITORS = 16;
 
-// The per-pixel work of MakeGreyBitmap, in place over `count` 32-bit pixels (blue, green,
-// red, fourth byte): grey = trunc(0.299 R) + trunc(0.587 G) + trunc(0.114 B), each product
-// in double precision, written to all three colour bytes, and 255 to the fourth.
-// It takes the widest way the processor offers (WidestGreyPath).
-void MakeGreyPixels(BYTE *pixels, size_t count);
-// The same one pixel at a time with tables, on any processor.
-void MakeGreyPixelsWithTables(BYTE *pixels, size_t count);
+// A new 8-bit bottom-up DIB section of `area`'s size with a grey palette (entry i is grey i)
+// holding the grey of each pixel of `area` of `source` (a screen or memory DC): BT.601
+// weights, each product truncated on its own. Null when it cannot be made or the area
+// cannot be copied. Besides the new bitmap it needs only a strip of a few rows in 32 bits.
+HBITMAP MakeGreyBitmap(HDC source, const RECT &area);
 
-// The ways of doing it: one pixel at a time with tables (any processor), four at a time
-// with SSE2 (every processor that runs the daemon today), eight at a time with AVX2. Each
-// gives exactly the same pixels.
+// The per-pixel work of MakeGreyBitmap: for `count` 32-bit pixels (blue, green, red, fourth
+// byte) at `bgra`, grey = trunc(0.299 R) + trunc(0.587 G) + trunc(0.114 B), each product in
+// double precision, one byte each at `grey`. It takes the widest way the processor offers
+// (WidestGreyPath).
+void MakeGreyPixels(const BYTE *bgra, BYTE *grey, size_t count);
+
+// The ways of doing it: one pixel at a time with tables (any processor), sixteen at a time
+// with SSE2 (every processor that runs the daemon today), thirty-two at a time with AVX2.
+// Each gives exactly the same bytes.
 enum class GreyPath { Tables, Sse2, Avx2 };
 // Whether this processor (and system) can run the way.
 bool GreyPathAvailable(GreyPath path);
@@ -35,4 +40,4 @@ const char *GreyPathName(GreyPath path);
 GreyPath WidestGreyPath();
 // MakeGreyPixels by the given way, which must be available; what is left over after the
 // last full group of pixels goes the narrower ways.
-void MakeGreyPixelsWith(GreyPath path, BYTE *pixels, size_t count);
+void MakeGreyPixelsWith(GreyPath path, const BYTE *bgra, BYTE *grey, size_t count);

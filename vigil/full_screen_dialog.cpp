@@ -6,6 +6,7 @@
 #include "som/fonts.h"
 #include "som/som_resources.h"
 #include "vigil/dialog_timing.h"
+#include "vigil/grey_snapshot.h"
 #include "vigil/image_table.h"
 #include "vigil/rest_cover_wnd.h"
 
@@ -15,25 +16,21 @@
 #include <cwchar>
 #include <new>
 
-CFullScreenDialog::CFullScreenDialog(CSomBitmap *snapshot, int restMinutes, POINT snapshotOrigin)
+CFullScreenDialog::CFullScreenDialog(CGreySnapshot *snapshot, int restMinutes)
+    // An empty snapshot would cover the primary with nothing to show, so it counts as none.
     // Saturated: a rest of 35,791,395 minutes or more has more seconds than an int holds.
-    : m_pSnapshot(snapshot), m_ptSnapshot(snapshotOrigin),
+    : m_pSnapshot(snapshot && !snapshot->IsEmpty() ? snapshot : nullptr),
       m_nSecondsLeft(restMinutes > INT_MAX / 60 ? INT_MAX : restMinutes * 60)
 {
     // Painted straight onto the window: its background is the grey copy under wherever the
-    // window stands, and a cache of a whole monitor would double what the copy costs in
-    // memory while a paint of it is already one copy of the snapshot.
+    // window stands, and a cache of a whole monitor (four bytes a pixel) would cost four
+    // times what the copy does in memory while a paint of it is already one copy of it.
     SetPaintCache(FALSE);
 }
 
 CFullScreenDialog::~CFullScreenDialog() = default;
 
 namespace {
-
-bool HasSize(CSomBitmap *snapshot)
-{
-    return snapshot && snapshot->FrameWidth() > 0 && snapshot->Height() > 0;
-}
 
 bool SameMonitors(const std::vector<CMonitorArea> &a, const std::vector<CMonitorArea> &b)
 {
@@ -71,14 +68,12 @@ void CFullScreenDialog::DoInitTemplate()
     m_Template.Create(nullptr, 0, 0, 187, 98, WS_POPUP, WS_EX_TOPMOST, L"MS Shell Dlg", 8);
 }
 
-SIZE CFullScreenDialog::PrimaryArea()
+SIZE CFullScreenDialog::PrimaryArea() const
 {
-    // The window covers the primary monitor; an empty snapshot leaves it with nothing.
-    if (HasSize(m_pSnapshot) && !m_monitors.empty()) {
-        const RECT &rc = m_monitors.front().rcMonitor;
-        return {rc.right - rc.left, rc.bottom - rc.top};
-    }
-    return {m_pSnapshot ? m_pSnapshot->FrameWidth() : 0, m_pSnapshot ? m_pSnapshot->Height() : 0};
+    if (!m_pSnapshot || m_monitors.empty())
+        return {0, 0};
+    const RECT &rc = m_monitors.front().rcMonitor;
+    return {rc.right - rc.left, rc.bottom - rc.top};
 }
 
 void CFullScreenDialog::ComputePanelOrigin()
@@ -91,13 +86,17 @@ void CFullScreenDialog::ComputePanelOrigin()
     m_ptPanel.y = area.cy / 2 - Scale(PANEL_CY) / 2;
 }
 
-BOOL CFullScreenDialog::DrawBackground(HDC hdc, const RECT *)
+BOOL CFullScreenDialog::DrawBackground(HDC hdc, const RECT *area)
 {
     if (!m_pSnapshot)
         return FALSE;
-    RECT window = {};
+    RECT window = {}, box = {};
     GetWindowRect(&window);
-    DrawSnapshotPart(hdc, *m_pSnapshot, m_ptSnapshot, window);
+    if (area)
+        box = *area;
+    else
+        GetClipBox(hdc, &box);
+    m_pSnapshot->Draw(hdc, window, m_ptShift, box);
     if (m_ptPanel.x == -1 && m_ptPanel.y == -1)
         ComputePanelOrigin();
     VigilImage(130).ForDpi(Dpi()).DrawFrame(hdc, m_ptPanel.x, m_ptPanel.y, 0);
@@ -108,7 +107,7 @@ LRESULT CFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
 {
     // First: the panel's place depends on the primary monitor, and a paint may come as soon
     // as the elements exist.
-    if (HasSize(m_pSnapshot))
+    if (m_pSnapshot)
         m_monitors = GetMonitorList();
     const DWORD shown = SOMWS_VISIBLE | SOMWS_AUTOSIZE, hidden = SOMWS_AUTOSIZE;
     wchar_t text[128];
@@ -148,7 +147,7 @@ LRESULT CFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
     WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_ALL_SESSIONS);
     // Not every system tells a running program that a monitor came or went (the display
     // change message may never arrive), so the list is also asked for on a timer.
-    if (HasSize(m_pSnapshot))
+    if (m_pSnapshot)
         SetTimer(ID_MONITOR_TIMER, MONITOR_POLL_MS);
     // Shown here rather than by the dialog loop, so that the first attempt to take the
     // foreground finds the window on screen.
@@ -168,13 +167,8 @@ void CFullScreenDialog::ForegroundTick()
 void CFullScreenDialog::CoverMonitors(const std::vector<CMonitorArea> &monitors)
 {
     m_monitors = monitors;
-    if (!m_pSnapshot)
+    if (!m_pSnapshot || monitors.empty())
         return;
-    if (!HasSize(m_pSnapshot) || monitors.empty()) {
-        MoveWindow(m_ptSnapshot.x, m_ptSnapshot.y, 0, 0, TRUE);
-        DestroyCovers();
-        return;
-    }
     const RECT &primary = monitors.front().rcMonitor;
     MoveWindow(primary.left, primary.top, primary.right - primary.left,
                primary.bottom - primary.top, TRUE);
@@ -190,12 +184,12 @@ void CFullScreenDialog::CoverMonitors(const std::vector<CMonitorArea> &monitors)
     for (size_t i = 0; i < others; ++i) {
         const RECT &rc = monitors[i + 1].rcMonitor;
         if (i < m_covers.size()) {
-            m_covers[i]->MoveTo(rc, m_ptSnapshot);
+            m_covers[i]->MoveTo(rc, m_ptShift);
             continue;
         }
         // Without memory or a window for it, that monitor stays uncovered; the rest goes on.
         std::unique_ptr<CRestCoverWnd> cover(new (std::nothrow)
-                                                 CRestCoverWnd(m_pSnapshot, m_ptSnapshot));
+                                                 CRestCoverWnd(m_pSnapshot, m_ptShift));
         if (!cover || !cover->Cover(rc))
             break;
         m_covers.push_back(std::move(cover));
@@ -208,8 +202,8 @@ void CFullScreenDialog::FollowMonitors()
     if (SameMonitors(monitors, m_monitors))
         return;
     const POINT moved = HowFarMonitorsMoved(m_monitors, monitors);
-    m_ptSnapshot.x += moved.x;
-    m_ptSnapshot.y += moved.y;
+    m_ptShift.x += moved.x;
+    m_ptShift.y += moved.y;
     CoverMonitors(monitors);
 }
 
@@ -350,7 +344,7 @@ LRESULT CFullScreenDialog::OnTakeBackForeground(UINT, WPARAM, LPARAM, BOOL &)
 
 LRESULT CFullScreenDialog::OnDisplayChange(UINT, WPARAM, LPARAM, BOOL &bHandled)
 {
-    if (HasSize(m_pSnapshot))
+    if (m_pSnapshot)
         FollowMonitors();
     bHandled = FALSE;
     return 0;

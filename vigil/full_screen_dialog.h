@@ -4,6 +4,8 @@
 // and seconds, can fade in four eye-exercise pictures, and links to the settings window;
 // every other monitor gets a cover window (CRestCoverWnd) showing its part of the copy. The
 // covers follow the monitor list while the rest lasts, and go with the window.
+// Without a snapshot (the capture failed) it keeps its template's size on the primary, shows
+// no grey and covers nothing else, and counts down all the same.
 // It closes when the rest time is over, when it loses activation to anything but its own
 // covers (unless the settings window is open), on any session change (the screen was
 // locked, for instance) and on Escape. It takes the foreground and the keyboard when it
@@ -23,6 +25,7 @@
 
 class CRestCoverWnd;
 class CSettingDlg;
+class CGreySnapshot;
 class CSomBitmap;
 
 // One exercise picture still to be faded in.
@@ -52,8 +55,8 @@ public:
         PICTURE_Y = 50,
     };
 
-    // `snapshotOrigin`: the screen position of the snapshot's top-left pixel.
-    CFullScreenDialog(CSomBitmap *snapshot, int restMinutes, POINT snapshotOrigin = {0, 0});
+    // An empty snapshot counts as none.
+    CFullScreenDialog(CGreySnapshot *snapshot, int restMinutes);
     ~CFullScreenDialog();
 
     BEGIN_MSG_MAP(CFullScreenDialog)
@@ -86,8 +89,8 @@ public:
     const std::vector<CExercisePicture> &PictureStack() const { return m_pictures; }
     bool IsSettingsOpen() const { return m_bSettingsOpen; }
     const CSettingDlg *SettingDlg() const { return m_pSettingDlg.get(); }
-    // Where the snapshot's top-left pixel lies on the screen now.
-    POINT SnapshotOrigin() const { return m_ptSnapshot; }
+    // How far the snapshot's pictures lie from where they were taken.
+    POINT SnapshotShift() const { return m_ptShift; }
     // The cover windows of the other monitors, in monitor-list order.
     std::vector<HWND> CoverWindows() const;
 
@@ -107,13 +110,12 @@ private:
     LRESULT OnStopExercise(WORD, WORD, HWND, BOOL &);
     LRESULT OnSettings(WORD, WORD, HWND, BOOL &);
 
-    // The size of what the window covers: the primary monitor, or the snapshot's own size
-    // when there is nothing to cover.
-    SIZE PrimaryArea();
+    // The size of what the window covers: the primary monitor; nothing without a snapshot.
+    SIZE PrimaryArea() const;
     void ComputePanelOrigin();
     // Places the window over the primary monitor and one cover over every other monitor of
-    // the list, reusing the covers it has; without a snapshot (or with an empty one) there
-    // is nothing to cover and the window keeps its own size.
+    // the list, reusing the covers it has; without a snapshot there is nothing to cover and
+    // the window keeps its own size.
     void CoverMonitors(const std::vector<CMonitorArea> &monitors);
     // Asks for the monitor list and covers it again when it has changed.
     void FollowMonitors();
@@ -135,8 +137,8 @@ private:
     // Every way out goes through here, so that an open settings window goes first.
     void End(INT_PTR result);
 
-    CSomBitmap *m_pSnapshot;
-    POINT m_ptSnapshot;                    // the screen position of its top-left pixel
+    CGreySnapshot *m_pSnapshot;            // null, never empty
+    POINT m_ptShift = {0, 0};              // how far the monitors moved since the copy
     std::vector<CMonitorArea> m_monitors;  // as last covered
     std::vector<std::unique_ptr<CRestCoverWnd>> m_covers;
     POINT m_ptPanel = {-1, -1};

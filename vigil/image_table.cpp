@@ -41,7 +41,7 @@ struct SomResourcesLifetime {
 
 void InitSomResources()
 {
-    CreateSomDrawingResources();
+    // The drawing resources are made on their first use.
     VigilImages.Create();
 }
 

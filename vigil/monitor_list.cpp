@@ -23,10 +23,31 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, RECT *, LPARAM list)
     return TRUE;
 }
 
-BOOL CALLBACK AddToBounds(HMONITOR, HDC, RECT *monitor, LPARAM bounds)
+// Fills a fixed array, the primary at its front.
+struct MonitorRectsFill {
+    RECT *rects;
+    int capacity;
+    int count;
+};
+
+// cppcheck-suppress constParameter ; the system's callback type names a RECT *
+BOOL CALLBACK AddMonitorRect(HMONITOR monitor, HDC, RECT *rc, LPARAM param)
 {
-    RECT *b = reinterpret_cast<RECT *>(bounds);
-    UnionRect(b, b, monitor);
+    auto *fill = reinterpret_cast<MonitorRectsFill *>(param);
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    const bool primary = GetMonitorInfoW(monitor, &info) && (info.dwFlags & MONITORINFOF_PRIMARY);
+    const int at = fill->count++;
+    if (fill->capacity <= 0)
+        return TRUE;
+    if (primary) {
+        // The others move one place back (the last one off the end when the array is full).
+        for (int i = std::min(at, fill->capacity - 1); i > 0; --i)
+            fill->rects[i] = fill->rects[i - 1];
+        fill->rects[0] = *rc;
+    } else if (at < fill->capacity) {
+        fill->rects[at] = *rc;
+    }
     return TRUE;
 }
 
@@ -56,18 +77,22 @@ std::vector<CMonitorArea> GetMonitorList()
     return monitors;
 }
 
-RECT MonitorBounds()
+int MonitorRects(RECT *rects, int capacity)
 {
-    RECT bounds = {};
     if (g_source) {
-        for (const CMonitorArea &m : g_source())
-            UnionRect(&bounds, &bounds, &m.rcMonitor);
-    } else {
-        EnumDisplayMonitors(nullptr, nullptr, AddToBounds, reinterpret_cast<LPARAM>(&bounds));
+        const std::vector<CMonitorArea> monitors = GetMonitorList();
+        for (size_t i = 0; i < monitors.size() && static_cast<int>(i) < capacity; ++i)
+            rects[i] = monitors[i].rcMonitor;
+        return static_cast<int>(monitors.size());
     }
-    if (IsRectEmpty(&bounds))
-        bounds = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    return bounds;
+    MonitorRectsFill fill = {rects, capacity, 0};
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitorRect, reinterpret_cast<LPARAM>(&fill));
+    if (fill.count == 0) {
+        fill.count = 1;
+        if (capacity > 0)
+            rects[0] = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    return fill.count;
 }
 
 void SetMonitorListSource(MonitorListSource source)

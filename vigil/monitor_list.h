@@ -1,6 +1,6 @@
 #pragma once
 // The monitors of the desktop, the one place that asks the system for them. The rest window
-// covers every monitor from this list, the capture copies their bounding rectangle, the
+// covers every monitor from this list, the capture copies each of them, the
 // prompt stands in the primary's work area and the full-screen test looks at each monitor.
 #include <windows.h>
 
@@ -17,9 +17,11 @@ struct CMonitorArea {
 // the primary screen as the screen metrics give it.
 std::vector<CMonitorArea> GetMonitorList();
 
-// The smallest rectangle holding every monitor. It allocates nothing (unless a test's list
-// stands in), so the capture works when memory is short.
-RECT MonitorBounds();
+// The monitors' rectangles, the primary first, into `rects` (at most `capacity` of them);
+// the result is how many monitors there are, which may be more. It allocates nothing (unless
+// a test's list stands in), so the capture works when memory is short. At least one: without
+// an answer from the system, the primary screen as the screen metrics give it.
+int MonitorRects(RECT *rects, int capacity);
 
 // Tests put a list of their own in place of the system's (a monitor added or taken away
 // during a rest); null gives the system's back.

@@ -1,18 +1,6 @@
 #include "vigil/rest_cover_wnd.h"
 
-#include "som/bitmap.h"
-
-void DrawSnapshotPart(HDC hdc, CSomBitmap &snapshot, POINT snapshotOrigin, const RECT &window)
-{
-    const int x = snapshotOrigin.x - window.left, y = snapshotOrigin.y - window.top;
-    const RECT client = {0, 0, window.right - window.left, window.bottom - window.top};
-    const RECT copy = {x, y, x + snapshot.FrameWidth(), y + snapshot.Height()};
-    RECT covered = {};
-    IntersectRect(&covered, &client, &copy);
-    if (!EqualRect(&covered, &client))
-        FillRect(hdc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    snapshot.DrawFrame(hdc, x, y, 0);
-}
+#include "vigil/grey_snapshot.h"
 
 CRestCoverWnd::~CRestCoverWnd()
 {
@@ -28,9 +16,9 @@ bool CRestCoverWnd::Cover(const RECT &monitor)
     return true;
 }
 
-void CRestCoverWnd::MoveTo(const RECT &monitor, POINT origin)
+void CRestCoverWnd::MoveTo(const RECT &monitor, POINT shift)
 {
-    m_ptOrigin = origin;
+    m_ptShift = shift;
     SetWindowPos(nullptr, monitor.left, monitor.top, monitor.right - monitor.left,
                  monitor.bottom - monitor.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Invalidate(FALSE);
@@ -43,7 +31,7 @@ LRESULT CRestCoverWnd::OnPaint(UINT, WPARAM, LPARAM, BOOL &)
     RECT window = {};
     GetWindowRect(&window);
     if (m_pSnapshot)
-        DrawSnapshotPart(hdc, *m_pSnapshot, m_ptOrigin, window);
+        m_pSnapshot->Draw(hdc, window, m_ptShift, ps.rcPaint);
     ::EndPaint(m_hWnd, &ps);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 
-class CSomBitmap;
+class CGreySnapshot;
 
 using CRestCoverTraits = CWinTraits<WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE>;
 
@@ -14,8 +14,8 @@ class CRestCoverWnd : public CWindowImpl<CRestCoverWnd, CWindow, CRestCoverTrait
 public:
     DECLARE_WND_CLASS_EX(L"OrvaneVigilRestCover", 0, COLOR_WINDOWTEXT)
 
-    // The snapshot is not owned; `origin` is the screen position of its top-left pixel.
-    CRestCoverWnd(CSomBitmap *snapshot, POINT origin) : m_pSnapshot(snapshot), m_ptOrigin(origin) {}
+    // The snapshot is not owned; `shift`: how far its pictures lie from where they were taken.
+    CRestCoverWnd(CGreySnapshot *snapshot, POINT shift) : m_pSnapshot(snapshot), m_ptShift(shift) {}
     ~CRestCoverWnd();
     CRestCoverWnd(const CRestCoverWnd &) = delete;
     CRestCoverWnd &operator=(const CRestCoverWnd &) = delete;
@@ -23,9 +23,9 @@ public:
     // Creates the window over `monitor` and shows it without activating it; false when the
     // window cannot be made.
     bool Cover(const RECT &monitor);
-    // Moves it over another monitor's rectangle; `origin` is where the snapshot's top-left
-    // pixel now lies (the screen's coordinates move when the primary changes).
-    void MoveTo(const RECT &monitor, POINT origin);
+    // Moves it over another monitor's rectangle; `shift` as above (the screen's coordinates
+    // move when the primary changes).
+    void MoveTo(const RECT &monitor, POINT shift);
 
     BEGIN_MSG_MAP(CRestCoverWnd)
         MESSAGE_HANDLER(WM_MOUSEACTIVATE, OnMouseActivate)
@@ -38,10 +38,6 @@ private:
     LRESULT OnEraseBackground(UINT, WPARAM, LPARAM, BOOL &) { return 1; }
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL &);
 
-    CSomBitmap *m_pSnapshot;
-    POINT m_ptOrigin;
+    CGreySnapshot *m_pSnapshot;
+    POINT m_ptShift;
 };
-
-// The grey copy drawn into the client area of a window that stands at `window` on the
-// screen, with black wherever the copy does not reach (a monitor added after it was taken).
-void DrawSnapshotPart(HDC hdc, CSomBitmap &snapshot, POINT snapshotOrigin, const RECT &window);

@@ -1,9 +1,9 @@
 #include "vigil/rest_environment.h"
 
-#include "som/bitmap.h"
 #include "vigil/desktop_snapshot.h"
 #include "vigil/full_screen_check.h"
 #include "vigil/full_screen_dialog.h"
+#include "vigil/grey_snapshot.h"
 #include "vigil/pre_full_screen_dialog.h"
 #include "vigil/rest_scheduler.h"
 
@@ -40,10 +40,9 @@ void CDesktopRestEnvironment::RunRest(CViridel &worker, int restMinutes)
 {
     // Without a snapshot (the capture failed) the rest window is shown all the same, at its
     // template size.
-    CSomBitmap *snapshot = nullptr;
-    POINT origin = {};
-    CaptureGreyDesktop(worker, &snapshot, &origin);
-    CFullScreenDialog rest(snapshot, restMinutes, origin);
+    CGreySnapshot *snapshot = nullptr;
+    CaptureGreyDesktop(worker, &snapshot);
+    CFullScreenDialog rest(snapshot, restMinutes);
     rest.DoModal(GetActiveWindow());
     delete snapshot;
 }

@@ -2,7 +2,6 @@
 
 #include "som/som_image_table.h"
 #include "som/som_resources.h"
-#include "viridel/startup_steps.h"
 
 namespace {
 
@@ -43,9 +42,8 @@ struct SomResourcesLifetime {
 
 void InitSomResources()
 {
-    CreateSomDrawingResources();
+    // The drawing resources are made on their first use.
     ViridelImages.Create();
-    MarkStartupStep("drawing resources: DC, paint buffer, fonts");
 }
 
 void FreeSomResources()

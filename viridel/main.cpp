@@ -33,23 +33,17 @@ void BringRunningCopyForward()
     }
 }
 
-void RunMainWindow(int show)
+void RunMainWindow(CMainWnd &window, int show)
 {
     CMessageLoop loop;
     Module.AddMessageLoop(&loop);
-    if (CMainWnd *window = new (std::nothrow) CMainWnd) {
-        MarkStartupStep("window object");
-        if (window->Create(nullptr)) {
-            MarkStartupStep("window created");
-            window->ShowWindow(show);
-            MarkStartupStep("window shown");
-            loop.Run();
-        }
-        Module.RemoveMessageLoop();
-        delete window;
-    } else {
-        Module.RemoveMessageLoop();
+    if (window.Create(nullptr)) {
+        MarkStartupStep("window created");
+        window.ShowWindow(show);
+        MarkStartupStep("window shown");
+        loop.Run();
     }
+    Module.RemoveMessageLoop();
 }
 
 }  // namespace
@@ -72,12 +66,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int show)
 
     // Drawn for the display's scale, never enlarged as a bitmap by the system.
     SomDeclareDpiAwareness();
+    // The pictures of the first paint are decoded on a helper thread from here on, while
+    // this thread starts COM and makes and shows the window.
+    CMainWnd *window = new (std::nothrow) CMainWnd;
+    if (window)
+        window->StartDecodingFirstPaint();
+    MarkStartupStep("entry: mutex, DPI awareness, pictures of the first paint started");
     CoInitialize(nullptr);
     // The common controls are registered by the main window once it has been painted.
     Module.Init(instance);
-    MarkStartupStep("entry: mutex, DPI awareness, COM");
+    MarkStartupStep("entry: COM");
 
-    RunMainWindow(show);
+    if (window)
+        RunMainWindow(*window, show);
+    delete window;
 
     Module.Term();
     CoUninitialize();

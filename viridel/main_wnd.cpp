@@ -4,6 +4,7 @@
 #include "settings/setting_dlg.h"
 #include "settings/settings_store.h"
 #include "som/bitmap.h"
+#include "som/dpi_scale.h"
 #include "som/window_shape.h"
 #include "viridel/build_settings.h"
 #include "viridel/daemon_messages.h"
@@ -13,9 +14,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +78,62 @@ CMainWnd::CMainWnd()
 CMainWnd::~CMainWnd()
 {
     CloseSettingsWindow();
+    m_prefetch.Discard();
+}
+
+void CMainWnd::StartDecodingFirstPaint()
+{
+    if (m_hWnd || m_prefetch.IsStarted())
+        return;
+    // Without memory for the lists each picture decodes when it is first drawn.
+    try {
+        // The pictures that are always shown, then what RefreshView shows for each state of
+        // the two switches. The first-paint test holds this list to what the paint draws.
+        static const UINT always[] = {kBackgroundImage, kMinimizeImage, 132, 149, 142};
+        static const UINT reminderOn[] = {136, 138, 145, 148}, reminderOff[] = {137, 139, 144};
+        static const UINT colourOn[] = {134, 140, 145}, colourOff[] = {135, 141, 144};
+        std::vector<UINT> ids(std::begin(always), std::end(always));
+        const auto add = [&ids](const UINT *first, const UINT *last) {
+            for (; first != last; ++first) {
+                if (std::find(ids.begin(), ids.end(), *first) == ids.end())
+                    ids.push_back(*first);
+            }
+        };
+        if (IsRecordedOn(L"run"))
+            add(std::begin(reminderOn), std::end(reminderOn));
+        else
+            add(std::begin(reminderOff), std::end(reminderOff));
+        if (IsRecordedOn(L"viridelmode"))
+            add(std::begin(colourOn), std::end(colourOn));
+        else
+            add(std::begin(colourOff), std::end(colourOff));
+        const UINT dpi = SomSystemDpi();
+        std::vector<CSomBitmap *> pictures;
+        for (UINT id : ids)
+            pictures.push_back(&ViridelImage(id).ForDpi(dpi));
+        if (m_prefetch.Start(pictures))
+            m_uPrefetchDpi = dpi;
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+void CMainWnd::TakeDecodedPictures()
+{
+    if (!m_uPrefetchDpi)
+        return;
+    // On another monitor's scale the window draws other variants: these are not needed.
+    if (Dpi() == m_uPrefetchDpi)
+        m_prefetch.HandOver();
+    else
+        m_prefetch.Discard();
+    m_uPrefetchDpi = 0;
+}
+
+LRESULT CMainWnd::OnBeforePaint(UINT, WPARAM, LPARAM, BOOL &bHandled)
+{
+    TakeDecodedPictures();
+    bHandled = FALSE;
+    return 0;
 }
 
 void CMainWnd::ReadReminderValues()
@@ -133,6 +193,7 @@ void CMainWnd::FinishStartup()
         return;
     m_bStartupFinished = true;
     KillTimer(kFinishStartupTimer);
+    TakeDecodedPictures();
     MarkStartupStep("after the paint: timer due");
     // The window draws its own title bar, so its icons show only in the task bar and the
     // window switcher; converting them for the display is a good part of a start, so they
@@ -261,6 +322,7 @@ LRESULT CMainWnd::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
 {
     // Moved to a monitor of another scale: the pictures, text and places of the new DPI, at
     // the place the system suggests, in the background's size at that DPI.
+    TakeDecodedPictures();
     SetDpi(LOWORD(wParam));
     const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
     CSomBitmap &background = ViridelImage(kBackgroundImage).ForDpi(Dpi());

@@ -10,6 +10,7 @@
 #include "settings/settings_changed.h"
 #include "som/button.h"
 #include "som/image_wnd.h"
+#include "som/picture_prefetch.h"
 #include "som/text_wnd.h"
 #include "som/wnd_manager.h"
 #include "viridel/color_mode.h"
@@ -46,6 +47,9 @@ public:
     ~CMainWnd() override;
 
     BEGIN_MSG_MAP(CMainWnd)
+        // The pictures decoded ahead are handed over before anything is drawn.
+        MESSAGE_HANDLER(WM_PAINT, OnBeforePaint)
+        MESSAGE_HANDLER(WM_PRINTCLIENT, OnBeforePaint)
         CHAIN_MSG_MAP(CSomWndManager)
         // Whatever the user or another program asks of the window finds the start-up done.
         MESSAGE_HANDLER(WM_COMMAND, OnBeforeRequest)
@@ -73,6 +77,12 @@ public:
     // Shows each on/off pair as the settings file has it now.
     void RefreshView() override;
 
+    // Before the window is made: starts decoding, on a helper thread, the pictures that its
+    // first paint will show at the system's DPI, as the settings file has the two switches
+    // now; the first paint (or whatever comes first of the start-up's end, a change of DPI or
+    // the window's end) takes them over. Without it each picture decodes when first drawn.
+    void StartDecodingFirstPaint();
+
     // The start-up that the first paint does not need, once: the interval and rest time
     // read, the common controls registered, the colour mode re-applied, the statistics
     // function looked up (with its library's signature check) and "load" reported, in that
@@ -91,6 +101,9 @@ public:
 
 private:
     LRESULT OnBeforeRequest(UINT, WPARAM, LPARAM, BOOL &bHandled);
+    LRESULT OnBeforePaint(UINT, WPARAM, LPARAM, BOOL &bHandled);
+    // Gives the pictures decoded ahead to their bitmaps, if they are for the window's DPI.
+    void TakeDecodedPictures();
     LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL &bHandled);
     LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL &);
@@ -131,4 +144,6 @@ private:
     int m_nRestTime = 5;
     CSettingDlg *m_pSettingDlg = nullptr;
     PFN_PROCESS_STATS m_pfnProcessStats = nullptr;  // loaded once, never released
+    CSomPicturePrefetch m_prefetch;
+    UINT m_uPrefetchDpi = 0;
 };

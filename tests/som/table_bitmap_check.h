@@ -27,20 +27,36 @@ inline HMODULE LoadResourceModule(const wchar_t *folderVariable, const wchar_t *
                           LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
 }
 
-// The start-up routine ran before main: shared DC, paint buffer and fonts exist.
-inline void ExpectDrawingResourcesFromStaticInitialisation()
+// The start-up routine ran before main and made none of the shared DC, paint buffer and
+// fonts: a program that only waits holds none of them. The first use makes each; the release
+// at exit frees them, and a use after it makes them again.
+inline void ExpectDrawingResourcesMadeOnFirstUse()
 {
-    ASSERT_NE(SomMemDC, nullptr);
-    ASSERT_NE(SomPaintBuffer, nullptr);
-    BITMAP buffer = {};
-    ASSERT_TRUE(GetObjectW(GetCurrentObject(SomPaintBuffer, OBJ_BITMAP), sizeof(buffer), &buffer));
-    EXPECT_EQ(buffer.bmWidth, SOM_PAINT_BUFFER_CX);
-    EXPECT_EQ(buffer.bmHeight, SOM_PAINT_BUFFER_CY);
+    ASSERT_FALSE(SomDrawingResourcesMade()) << "made before their first use";
+    const HDC memDC = SomMemDC;
+    ASSERT_NE(memDC, nullptr);
+    EXPECT_EQ(GetObjectType(memDC), DWORD(OBJ_MEMDC));
+    EXPECT_FALSE(SomFontsMade()) << "the fonts were made with the memory DC";
+    const HDC buffer = SomPaintBuffer;
+    ASSERT_NE(buffer, nullptr);
+    BITMAP bitmap = {};
+    ASSERT_TRUE(GetObjectW(GetCurrentObject(buffer, OBJ_BITMAP), sizeof(bitmap), &bitmap));
+    EXPECT_EQ(bitmap.bmWidth, SOM_PAINT_BUFFER_CX);
+    EXPECT_EQ(bitmap.bmHeight, SOM_PAINT_BUFFER_CY);
     HDC screen = GetDC(nullptr);
-    EXPECT_EQ(buffer.bmBitsPixel, GetDeviceCaps(screen, BITSPIXEL)) << "screen-compatible";
+    EXPECT_EQ(bitmap.bmBitsPixel, GetDeviceCaps(screen, BITSPIXEL)) << "screen-compatible";
     ReleaseDC(nullptr, screen);
+    const HFONT first = SomFonts[SOMFONT_12];
     for (int i = 0; i < SOMFONT_COUNT; ++i)
         EXPECT_NE(SomFonts[i], nullptr) << "font " << i;
+    EXPECT_EQ(SomMemDC, memDC) << "made again";
+
+    FreeSomDrawingResources();
+    EXPECT_FALSE(SomDrawingResourcesMade());
+    EXPECT_EQ(GetObjectType(memDC), 0u) << "the memory DC outlived its release";
+    EXPECT_EQ(GetObjectType(buffer), 0u) << "the paint buffer outlived its release";
+    EXPECT_EQ(GetObjectType(first), 0u) << "a font outlived its release";
+    EXPECT_NE(static_cast<HDC>(SomMemDC), nullptr) << "not made again after the release";
 }
 
 template <size_t N>

@@ -11,9 +11,9 @@ const TableImageSize VigilSizes[] = {
     {147, 150, 15},  {148, 101, 19},  {146, 162, 20},  {149, 188, 19},
 };
 
-TEST(VigilImageTable, DrawingResourcesExistBeforeMain)
+TEST(VigilImageTable, DrawingResourcesAreMadeOnFirstUseAndFreed)
 {
-    ExpectDrawingResourcesFromStaticInitialisation();
+    ExpectDrawingResourcesMadeOnFirstUse();
 }
 
 TEST(VigilImageTable, EveryImageLoadsFromTheProgramWithItsSize)

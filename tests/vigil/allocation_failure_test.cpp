@@ -1,12 +1,14 @@
 // The daemon's worker when memory runs out: the grey desktop capture and the settings link
 // of the rest window give their failure results instead of throwing out of the worker
-// thread, which would end the daemon without a word. This program replaces the global
-// allocation functions, so that a test can make allocations fail.
-#include "som/bitmap.h"
+// thread, which would end the daemon without a word, and a failed capture still gives a rest
+// window the user sees. This program replaces the global allocation functions, so that a
+// test can make allocations fail. It runs on one monitor and on two.
 #include "tests/vigil/dialog_test_script.h"
 #include "tests/vigil/snapshot_test_screen.h"
 #include "vigil/desktop_snapshot.h"
 #include "vigil/full_screen_dialog.h"
+#include "vigil/grey_snapshot.h"
+#include "vigil/monitor_list.h"
 #include "vigil/rest_environment.h"
 #include "vigil/rest_scheduler.h"
 
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -94,7 +97,7 @@ TEST(CaptureWithoutMemory, NoLargeAllocationIsNeededForTheGreySnapshot)
     CIdleEnvironment environment;
     CViridel worker(environment);
     CKnownColourScreen screen;
-    CSomBitmap *snapshot = nullptr;
+    CGreySnapshot *snapshot = nullptr;
     int result = -9;
     {
         // Far below the screen's size: a buffer of the screen's pixels cannot be had.
@@ -103,22 +106,22 @@ TEST(CaptureWithoutMemory, NoLargeAllocationIsNeededForTheGreySnapshot)
     }
     ASSERT_EQ(result, 0);
     ASSERT_NE(snapshot, nullptr);
-    EXPECT_EQ(snapshot->FrameWidth(), GetSystemMetrics(SM_CXSCREEN));
-    EXPECT_EQ(snapshot->Height(), GetSystemMetrics(SM_CYSCREEN));
-    const BgraPixel p =
-        ReadPixel(static_cast<HBITMAP>(snapshot->Handle()), CKnownColourScreen::StripeCentre(0), 1);
+    const std::vector<CMonitorArea> monitors = GetMonitorList();
+    ASSERT_EQ(snapshot->Count(), monitors.size()) << "one picture per monitor";
+    for (size_t i = 0; i < monitors.size(); ++i)
+        EXPECT_TRUE(EqualRect(&snapshot->Area(i), &monitors[i].rcMonitor)) << "monitor " << i;
+    const BgraPixel p = ReadPixel(snapshot->Picture(0), CKnownColourScreen::StripeCentre(0), 1);
     EXPECT_EQ(p.r, KnownColours[0].grey) << KnownColours[0].name;
-    EXPECT_EQ(p.a, 255);
     delete snapshot;
 }
 
-TEST(CaptureWithoutMemory, NoMemoryForTheWrapperFailsAndLeavesTheGreyBitmapToTheWorker)
+TEST(CaptureWithoutMemory, NoMemoryForTheSnapshotFailsAndLeavesTheGreyBitmapToTheWorker)
 {
     HBITMAP grey = nullptr;
     {
         CIdleEnvironment environment;
         CViridel worker(environment);
-        CSomBitmap *snapshot = reinterpret_cast<CSomBitmap *>(1);
+        CGreySnapshot *snapshot = reinterpret_cast<CGreySnapshot *>(1);
         int result = -9;
         {
             CFailingAllocations fail(1);
@@ -130,6 +133,75 @@ TEST(CaptureWithoutMemory, NoMemoryForTheWrapperFailsAndLeavesTheGreyBitmapToThe
         EXPECT_EQ(GetObjectType(grey), DWORD(OBJ_BITMAP)) << "the grey bitmap is not in the slot";
     }
     EXPECT_EQ(GetObjectType(grey), 0u) << "the worker did not release what its slot held";
+}
+
+RECT WindowRect(HWND hWnd)
+{
+    RECT rc = {};
+    GetWindowRect(hWnd, &rc);
+    return rc;
+}
+
+// The rest as the worker runs it, with the capture short of memory: every monitor covered
+// when the capture holds, and otherwise the rest window at its template's size on the
+// primary, shown; never a window of no size, and never a cover without a grey copy.
+TEST(RestWindowWithoutMemory, FailedCaptureGivesTheTemplateSizeOnThePrimary)
+{
+    const std::vector<CMonitorArea> monitors = GetMonitorList();
+    // What the capture allocates on the heap: the snapshot, then its list of pictures, which
+    // grows to two entries (40 bytes) for a second monitor.
+    const struct {
+        const char *name;
+        size_t failFrom;
+        bool fails;
+    } cases[] = {
+        {"no memory at all", 1, true},
+        {"no memory for a second monitor's picture", 40, monitors.size() > 1},
+        {"memory enough", SIZE_MAX, false},
+    };
+    for (const auto &c : cases) {
+        CIdleEnvironment environment;
+        CViridel worker(environment);
+        CGreySnapshot *snapshot = nullptr;
+        int result = -9;
+        {
+            CFailingAllocations fail(c.failFrom);
+            result = CaptureGreyDesktop(worker, &snapshot);
+        }
+        EXPECT_EQ(result, c.fails ? -1 : 0) << c.name;
+        EXPECT_EQ(snapshot == nullptr, c.fails) << c.name;
+
+        CFullScreenDialog rest(snapshot, 5);
+        RECT window = {}, mapped = {0, 0, 187, 98};
+        bool visible = false;
+        size_t covers = 0;
+        CDialogScript script;
+        script.Then(300, [&] {
+            window = WindowRect(rest.m_hWnd);
+            MapDialogRect(rest.m_hWnd, &mapped);
+            visible = IsWindowVisible(rest.m_hWnd) != 0;
+            covers = rest.CoverWindows().size();
+            PostMessageW(rest.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        });
+        script.Start();
+        EXPECT_EQ(rest.DoModal(nullptr), IDCANCEL) << c.name;
+        script.Stop();
+        delete snapshot;
+
+        EXPECT_TRUE(visible) << c.name;
+        const RECT &primary = monitors.front().rcMonitor;
+        if (c.fails) {
+            const RECT expected = {primary.left, primary.top, primary.left + mapped.right,
+                                   primary.top + mapped.bottom};
+            EXPECT_TRUE(EqualRect(&window, &expected))
+                << c.name << ": (" << window.left << ", " << window.top << ")-(" << window.right
+                << ", " << window.bottom << ")";
+            EXPECT_EQ(covers, 0u) << c.name;
+        } else {
+            EXPECT_TRUE(EqualRect(&window, &primary)) << c.name;
+            EXPECT_EQ(covers, monitors.size() - 1) << c.name;
+        }
+    }
 }
 
 TEST(RestWindowWithoutMemory, SettingsLinkOpensNothingAndTheRestGoesOn)

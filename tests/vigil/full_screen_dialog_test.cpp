@@ -8,6 +8,7 @@
 #include "tests/vigil/dialog_test_script.h"
 #include "tests/vigil/snapshot_test_screen.h"
 #include "vigil/desktop_snapshot.h"
+#include "vigil/grey_snapshot.h"
 #include "vigil/image_table.h"
 #include "vigil/rest_environment.h"
 #include "vigil/rest_scheduler.h"
@@ -65,10 +66,11 @@ protected:
         CIdleEnvironment environment;
         CViridel worker(environment);
         CKnownColourScreen screen;
-        CSomBitmap *snapshot = nullptr;
+        CGreySnapshot *snapshot = nullptr;
         ASSERT_EQ(CaptureGreyDesktop(worker, &snapshot), 0);
         s_snapshot.reset(snapshot);
-        s_pixels.reset(new CBitmapPixels(static_cast<HBITMAP>(snapshot->Handle())));
+        // One monitor: its picture is the whole screen.
+        s_pixels.reset(new CBitmapPixels(snapshot->Picture(0)));
     }
     static void TearDownTestSuite()
     {
@@ -79,11 +81,11 @@ protected:
     static int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
     static int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
-    static std::unique_ptr<CSomBitmap> s_snapshot;
+    static std::unique_ptr<CGreySnapshot> s_snapshot;
     static std::unique_ptr<CBitmapPixels> s_pixels;
 };
 
-std::unique_ptr<CSomBitmap> FullScreenDialog::s_snapshot;
+std::unique_ptr<CGreySnapshot> FullScreenDialog::s_snapshot;
 std::unique_ptr<CBitmapPixels> FullScreenDialog::s_pixels;
 
 TEST_F(FullScreenDialog, CoversTheScreenWithTheGreySnapshotAndCountsDown)
@@ -484,24 +486,30 @@ TEST(FullScreenDialogWithoutSnapshot, KeepsItsTemplateSizeAndStillCountsDown)
     EXPECT_EQ(clock, Clock(L"05 : 00"));
 }
 
-TEST(FullScreenDialogWithoutSnapshot, ZeroSizeSnapshotShrinksItToNothingUntilAnEndEvent)
+// A snapshot without a single picture is no snapshot: the window is seen at its template's
+// size, never shrunk to nothing and invisible until an end event.
+TEST(FullScreenDialogWithoutSnapshot, EmptySnapshotKeepsTheTemplateSize)
 {
-    // What the capture hands over when the grey conversion failed.
-    CSomBitmap empty(static_cast<HBITMAP>(nullptr));
+    CGreySnapshot empty;
     CFullScreenDialog rest(&empty, 5);
-    RECT window = {1, 1, 1, 1};
+    RECT window = {}, mapped = {0, 0, 187, 98};
+    bool visible = false;
     CDialogScript script;
     script.Then(300, [&] {
         GetWindowRect(rest.m_hWnd, &window);
+        MapDialogRect(rest.m_hWnd, &mapped);
+        visible = IsWindowVisible(rest.m_hWnd) != 0;
         PostMessageW(rest.m_hWnd, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
     });
     script.Start();
     EXPECT_EQ(rest.DoModal(nullptr), 0);
     script.Stop();
+    EXPECT_TRUE(visible);
     EXPECT_EQ(window.left, 0);
     EXPECT_EQ(window.top, 0);
-    EXPECT_EQ(window.right, 0);
-    EXPECT_EQ(window.bottom, 0);
+    EXPECT_EQ(window.right, mapped.right);
+    EXPECT_EQ(window.bottom, mapped.bottom);
+    EXPECT_EQ(rest.PanelOrigin().x, -1);
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 // program of its own (two_monitor_full_screen_check_test.cpp).
 #include "vigil/full_screen_dialog.h"
 
-#include "som/bitmap.h"
 #include "tests/fixtures/wait_until.h"
 #include "tests/vigil/dialog_test_script.h"
 #include "tests/vigil/two_monitor_screen.h"
 #include "vigil/desktop_snapshot.h"
+#include "vigil/grey_snapshot.h"
 #include "vigil/monitor_list.h"
 #include "vigil/pre_full_screen_dialog.h"
 #include "vigil/rest_environment.h"
@@ -69,32 +69,37 @@ protected:
         CIdleEnvironment environment;
         CViridel worker(environment);
         CFourColourDesktop desktop;
-        CSomBitmap *snapshot = nullptr;
-        ASSERT_EQ(CaptureGreyDesktop(worker, &snapshot, &s_origin), 0);
+        CGreySnapshot *snapshot = nullptr;
+        ASSERT_EQ(CaptureGreyDesktop(worker, &snapshot), 0);
         s_snapshot.reset(snapshot);
     }
     static void TearDownTestSuite() { s_snapshot.reset(); }
     void TearDown() override { SetMonitorListSource(nullptr); }
 
-    static std::unique_ptr<CSomBitmap> s_snapshot;
-    static POINT s_origin;
+    static std::unique_ptr<CGreySnapshot> s_snapshot;
 };
 
-std::unique_ptr<CSomBitmap> TwoMonitorRest::s_snapshot;
-POINT TwoMonitorRest::s_origin;
+std::unique_ptr<CGreySnapshot> TwoMonitorRest::s_snapshot;
 
-TEST_F(TwoMonitorRest, OneCaptureHoldsBothMonitors)
+TEST_F(TwoMonitorRest, OneGreyPicturePerMonitorThePrimaryFirst)
 {
     const RECT a = PrimaryMonitor().rc, b = OtherMonitor().rc;
-    EXPECT_EQ(s_origin.x, std::min(a.left, b.left));
-    EXPECT_EQ(s_origin.y, 0);
-    EXPECT_EQ(s_snapshot->FrameWidth(), (a.right - a.left) + (b.right - b.left));
-    EXPECT_EQ(s_snapshot->Height(), a.bottom - a.top);
+    ASSERT_EQ(s_snapshot->Count(), 2u);
+    EXPECT_TRUE(EqualRect(&s_snapshot->Area(0), &a)) << Describe(s_snapshot->Area(0));
+    EXPECT_TRUE(EqualRect(&s_snapshot->Area(1), &b)) << Describe(s_snapshot->Area(1));
+    for (size_t i = 0; i < 2; ++i) {
+        const RECT &rc = s_snapshot->Area(i);
+        BITMAP info = {};
+        ASSERT_TRUE(GetObjectW(s_snapshot->Picture(i), sizeof(info), &info));
+        EXPECT_EQ(info.bmWidth, rc.right - rc.left);
+        EXPECT_EQ(info.bmHeight, rc.bottom - rc.top);
+        EXPECT_EQ(info.bmBitsPixel, 8) << "one byte a pixel";
+    }
 }
 
 TEST_F(TwoMonitorRest, GreysEveryMonitorWithThePanelOnThePrimaryAndEscapeEndsAll)
 {
-    CFullScreenDialog rest(s_snapshot.get(), 5, s_origin);
+    CFullScreenDialog rest(s_snapshot.get(), 5);
     RECT window = {}, countdown = {};
     HWND restWnd = nullptr;
     std::vector<HWND> covers;
@@ -139,7 +144,7 @@ TEST_F(TwoMonitorRest, GreysEveryMonitorWithThePanelOnThePrimaryAndEscapeEndsAll
 
 TEST_F(TwoMonitorRest, ClickOnTheOtherMonitorKeepsTheRestAndTheKeyboard)
 {
-    CFullScreenDialog rest(s_snapshot.get(), 5, s_origin);
+    CFullScreenDialog rest(s_snapshot.get(), 5);
     bool openAfterClick = false;
     HWND foreground = nullptr, cover = nullptr, restWnd = nullptr;
     CDialogScript script;
@@ -176,7 +181,7 @@ TEST_F(TwoMonitorRest, EveryOtherWayOutEndsItOnEveryMonitor)
         {"a close request", CLOSE_COMMAND, IDCLOSE},
     };
     for (const auto &c : cases) {
-        CFullScreenDialog rest(s_snapshot.get(), 1, s_origin);
+        CFullScreenDialog rest(s_snapshot.get(), 1);
         HWND other = nullptr;
         std::vector<HWND> covers;
         CDialogScript script;
@@ -228,7 +233,7 @@ TEST_F(TwoMonitorRest, FollowsMonitorsAddedRemovedAndAPrimaryChange)
     g_fakeMonitors = {{p.rc, p.work, true, {}}, {o.rc, o.work, false, {}}};
     SetMonitorListSource(FakeMonitors);
 
-    CFullScreenDialog rest(s_snapshot.get(), 5, s_origin);
+    CFullScreenDialog rest(s_snapshot.get(), 5);
     auto coverRects = [&] {
         std::vector<RECT> rects;
         for (HWND c : rest.CoverWindows())
@@ -308,9 +313,9 @@ TEST_F(TwoMonitorRest, GreyCopyStaysWithItsMonitorWhenThePrimaryChanges)
     g_fakeMonitors = {Named(p, true, L"\\\\.\\DISPLAY1"), Named(o, false, L"\\\\.\\DISPLAY2")};
     SetMonitorListSource(FakeMonitors);
 
-    CFullScreenDialog rest(s_snapshot.get(), 5, s_origin);
+    CFullScreenDialog rest(s_snapshot.get(), 5);
     bool swapped = false;
-    POINT origin = {};
+    POINT shifted = {};
     CDialogScript script;
     script.Then(300, [&] {
         g_fakeMonitors = {Named(oAfter, true, L"\\\\.\\DISPLAY2"),
@@ -324,7 +329,7 @@ TEST_F(TwoMonitorRest, GreyCopyStaysWithItsMonitorWhenThePrimaryChanges)
     script.Then(300, [&] {
         const RECT window = WindowRect(rest.m_hWnd);
         swapped = EqualRect(&window, &oAfter) != 0;
-        origin = rest.SnapshotOrigin();
+        shifted = rest.SnapshotShift();
     });
     script.Key(0, VK_ESCAPE);
     script.Start();
@@ -334,8 +339,8 @@ TEST_F(TwoMonitorRest, GreyCopyStaysWithItsMonitorWhenThePrimaryChanges)
     EXPECT_TRUE(swapped) << "the panel did not follow the primary";
     // The monitors moved by `shift` (they may now lie beyond this display's screen, where
     // no pixel can be read back); the copy moved with them.
-    EXPECT_EQ(origin.x, s_origin.x + shift);
-    EXPECT_EQ(origin.y, s_origin.y);
+    EXPECT_EQ(shifted.x, shift);
+    EXPECT_EQ(shifted.y, 0);
 }
 
 TEST_F(TwoMonitorRest, PromptStandsAtThePrimaryWorkAreaCorner)

@@ -18,11 +18,16 @@ orvane_add_test(full_screen_dialog_test
   LIBS ${VIGIL_WINDOW_TEST_LIBS})
 
 # The capture and the rest window when memory runs out; the program replaces the global
-# allocation functions.
+# allocation functions. Also on two monitors, the other one at negative x.
 orvane_add_test(vigil_allocation_failure_test
   SOURCES allocation_failure_test.cpp dialog_test_script.cpp snapshot_test_screen.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
   LIBS ${VIGIL_WINDOW_TEST_LIBS})
+orvane_add_test(two_monitor_allocation_failure_test
+  SOURCES allocation_failure_test.cpp dialog_test_script.cpp snapshot_test_screen.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+  LIBS ${VIGIL_WINDOW_TEST_LIBS}
+  MONITORS dual-primary-right)
 
 # The rest over every monitor, on the two-monitor display in both layouts.
 foreach(layout dual-primary-left dual-primary-right)

@@ -21,7 +21,8 @@
 namespace {
 
 // Runs first in this program, while no picture of the table has been drawn: the first paint
-// with both switches off decodes the pictures it shows and no other, at the display's scale
+// with both switches off decodes the pictures it shows and no other (those decoded ahead
+// included), at the display's scale
 // (the program ships drawings for the other scales, so there the 96-DPI ones stay untouched
 // too), and a picture is decoded once it is first shown.
 using MainWindowPictures = SettingsFileTest;
@@ -29,6 +30,8 @@ using MainWindowPictures = SettingsFileTest;
 TEST_F(MainWindowPictures, TheFirstPaintDecodesWhatItShowsAndAPictureIsDecodedWhenFirstShown)
 {
     CMainWnd window;
+    // As the program starts: the first paint's pictures decoded ahead on a helper thread.
+    window.StartDecodingFirstPaint();
     ASSERT_NE(window.Create(nullptr), nullptr);
     window.ShowWindow(SW_SHOWNOACTIVATE);
     window.UpdateWindow();
