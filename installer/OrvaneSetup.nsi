@@ -39,6 +39,7 @@ SetDateSave off
 !include "FileFunc.nsh"
 !include "WordFunc.nsh"
 !include "WinMessages.nsh"
+!include "x64.nsh"
 
 !define PRODUCT "OrvaneViridel"
 !define PUBLISHER "Brumelo"
@@ -53,6 +54,17 @@ SetDateSave off
 ; creates the settings folder of every user who logs on after the installation.
 !define ACTIVE_SETUP_KEY "Software\Microsoft\Active Setup\Installed Components\${PUBLISHER}.${PRODUCT}"
 !searchreplace ACTIVE_SETUP_VERSION "${VERSION}" "." ","
+; The per-user set-up entry and each user's mark of it live in the system's own registry view,
+; both halves in one: a 32-bit program would write the machine's half into the 32-bit view
+; and the user's half into the shared one, and the system would not pair them.
+!macro ACTIVE_SETUP_VIEW
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
+!macroend
+!macro DEFAULT_VIEW
+  SetRegView 32
+!macroend
 ; Finishes a removal that had to wait for a restart, at the next log-on of an administrator.
 !define RUN_ONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
 !define RUN_ONCE_VALUE "${PRODUCT}Uninstall"
@@ -913,6 +925,7 @@ Section "Install"
 
   ; Every user's settings folder: this user's now, the others' at their next log-on. The
   ; command runs with the user's own rights; cmd expands %APPDATA% for that user.
+  !insertmacro ACTIVE_SETUP_VIEW
   WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "" "${PRODUCT}"
   WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "StubPath" \
     '"$SYSDIR\cmd.exe" /d /c if not exist "%APPDATA%\${PUBLISHER}\" mkdir "%APPDATA%\${PUBLISHER}"'
@@ -921,6 +934,7 @@ Section "Install"
   SetShellVarContext current
   CreateDirectory "${SETTINGS_FOLDER}"
   WriteRegStr HKCU "${ACTIVE_SETUP_KEY}" "Version" "${ACTIVE_SETUP_VERSION}"
+  !insertmacro DEFAULT_VIEW
 
   ; A log-on entry of the old folder follows the product.
   ReadRegStr $0 HKCU "${RUN_KEY}" "OrvaneVigil"
@@ -1000,8 +1014,10 @@ Section "Uninstall"
   Call un.EndPrograms
   ${If} $Orphan == 0
     DeleteRegValue HKCU "${RUN_KEY}" "OrvaneVigil"
+    !insertmacro ACTIVE_SETUP_VIEW
     DeleteRegKey HKCU "${ACTIVE_SETUP_KEY}"
     DeleteRegKey HKLM "${ACTIVE_SETUP_KEY}"
+    !insertmacro DEFAULT_VIEW
     SetShellVarContext all
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     ReadRegStr $R1 HKLM "${UNINSTALL_KEY}" "${CREATED_FOLDER_VALUE}"

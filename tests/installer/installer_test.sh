@@ -514,6 +514,8 @@ case_restart_after_reinstall() {  # uninstall | move
   run_setup_line "/S /D=$INSTDIR"
   expect "exit code of the reinstall" "$setup_exit" 0
   expect_installed_files
+  # A restart ends every program before it deletes anything; Wine deletes no running program.
+  wine taskkill /F /IM OrvaneVigil.exe >/dev/null 2>&1
   wineboot -r >/dev/null 2>&1
   nothing_pending() { [[ $(pending_renames) != *Orvane* ]]; }
   wait_until 60 nothing_pending || fail "the restart left renames: $(pending_renames)"
