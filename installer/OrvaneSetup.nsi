@@ -22,7 +22,9 @@
 ; the box that removes it. A file still in use goes at the next restart, and the entry with
 ; it; an installation into that folder before the restart cancels those deletions. A run that
 ; leaves something for the restart exits 3010. An uninstaller left in a folder that is not the
-; registered installation removes only that folder.
+; registered installation removes only that folder. Every other user is looked after at the
+; next log-on: after a move the reminder's log-on entry names the new folder, after an
+; uninstall it goes, and a window colour still the eye-protection green becomes white.
 ;
 ; scripts/build-installer.sh compiles it and defines VERSION, COPYRIGHT, PROGRAMS (the folder
 ; of the release programs), ICON and OUTFILE, and SIGN when the release is signed.
@@ -53,7 +55,11 @@ SetDateSave off
 ; Run once per user at log-on, before the desktop, by the system's per-user set-up: it
 ; creates the settings folder of every user who logs on after the installation.
 !define ACTIVE_SETUP_KEY "Software\Microsoft\Active Setup\Installed Components\${PUBLISHER}.${PRODUCT}"
-!searchreplace ACTIVE_SETUP_VERSION "${VERSION}" "." ","
+; Each install, move and uninstall gives it a new version, the time of the run (UTC: year,
+; month and day, hour and minute, second and millisecond), always above the product versions
+; that earlier setups wrote, so that every user's next log-on runs the command once more.
+!define RUN_KEY_TEXT "HKCU\${RUN_KEY}"
+!define COLOURS_KEY_TEXT "HKCU\Control Panel\Colors"
 ; The per-user set-up entry and each user's mark of it live in the system's own registry view,
 ; both halves in one: a 32-bit program would write the machine's half into the 32-bit view
 ; and the user's half into the shared one, and the system would not pair them.
@@ -64,6 +70,31 @@ SetDateSave off
 !macroend
 !macro DEFAULT_VIEW
   SetRegView 32
+!macroend
+
+; Writes the per-user set-up entry with the command $R0, under a new version, and marks the
+; installing user, whom the setup program or the uninstaller looks after itself, as done.
+!macro DEFINE_WRITE_ACTIVE_SETUP UN
+Function ${UN}WriteActiveSetup
+  ; SYSTEMTIME: eight 16-bit fields, the day of the week third.
+  System::Call '*(&i16) p.r0'
+  System::Call 'kernel32::GetSystemTime(p r0)'
+  System::Call '*$0(&i2.r1, &i2.r2, &i2, &i2.r3, &i2.r4, &i2.r5, &i2.r6, &i2.r7)'
+  System::Free $0
+  IntOp $2 $2 * 100
+  IntOp $2 $2 + $3
+  IntOp $4 $4 * 100
+  IntOp $4 $4 + $5
+  IntOp $6 $6 * 1000
+  IntOp $6 $6 + $7
+  !insertmacro ACTIVE_SETUP_VIEW
+  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "" "${PRODUCT}"
+  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "StubPath" "$R0"
+  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "Version" "$1,$2,$4,$6"
+  WriteRegDWORD HKLM "${ACTIVE_SETUP_KEY}" "IsInstalled" 1
+  WriteRegStr HKCU "${ACTIVE_SETUP_KEY}" "Version" "$1,$2,$4,$6"
+  !insertmacro DEFAULT_VIEW
+FunctionEnd
 !macroend
 ; Finishes a removal that had to wait for a restart, at the next log-on of an administrator.
 !define RUN_ONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
@@ -281,6 +312,9 @@ FunctionEnd
 !macroend
 !insertmacro DEFINE_COUNT_FILES ""
 !insertmacro DEFINE_COUNT_FILES "un."
+
+!insertmacro DEFINE_WRITE_ACTIVE_SETUP ""
+!insertmacro DEFINE_WRITE_ACTIVE_SETUP "un."
 
 Function .onInit
   ReadRegStr $PreviousDir HKLM "${UNINSTALL_KEY}" "InstallLocation"
@@ -923,18 +957,16 @@ Section "Install"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $R3
   DeleteRegValue HKLM "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}"
 
-  ; Every user's settings folder: this user's now, the others' at their next log-on. The
-  ; command runs with the user's own rights; cmd expands %APPDATA% for that user.
-  !insertmacro ACTIVE_SETUP_VIEW
-  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "" "${PRODUCT}"
-  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "StubPath" \
-    '"$SYSDIR\cmd.exe" /d /c if not exist "%APPDATA%\${PUBLISHER}\" mkdir "%APPDATA%\${PUBLISHER}"'
-  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "Version" "${ACTIVE_SETUP_VERSION}"
-  WriteRegDWORD HKLM "${ACTIVE_SETUP_KEY}" "IsInstalled" 1
+  ; Every user's settings folder: this user's now, the others' at their next log-on, where a
+  ; log-on entry of the reminder also comes to name this folder (after a move it names the
+  ; old one). The command runs with the user's own rights; cmd expands %APPDATA% for that
+  ; user, and reg reads the quotes of the entry's data as \". The test of the entry reads
+  ; reg's output, not its exit code: some command interpreters run "&&" whatever the code.
+  ; Nothing may follow the loop: the loop's command runs to the end of the line.
+  StrCpy $R0 `"$SYSDIR\cmd.exe" /d /c (if not exist "%APPDATA%\${PUBLISHER}\" mkdir "%APPDATA%\${PUBLISHER}") & for /f "tokens=2" %a in ('reg query "${RUN_KEY_TEXT}" /v OrvaneVigil 2^>nul') do @if /i "%a"=="REG_SZ" reg add "${RUN_KEY_TEXT}" /v OrvaneVigil /d "\"$INSTDIR\${DAEMON}\" -orvaneviridel" /f >nul`
+  Call WriteActiveSetup
   SetShellVarContext current
   CreateDirectory "${SETTINGS_FOLDER}"
-  WriteRegStr HKCU "${ACTIVE_SETUP_KEY}" "Version" "${ACTIVE_SETUP_VERSION}"
-  !insertmacro DEFAULT_VIEW
 
   ; A log-on entry of the old folder follows the product.
   ReadRegStr $0 HKCU "${RUN_KEY}" "OrvaneVigil"
@@ -1014,10 +1046,11 @@ Section "Uninstall"
   Call un.EndPrograms
   ${If} $Orphan == 0
     DeleteRegValue HKCU "${RUN_KEY}" "OrvaneVigil"
-    !insertmacro ACTIVE_SETUP_VIEW
-    DeleteRegKey HKCU "${ACTIVE_SETUP_KEY}"
-    DeleteRegKey HKLM "${ACTIVE_SETUP_KEY}"
-    !insertmacro DEFAULT_VIEW
+    ; Every other user, at the next log-on: the log-on entry goes, and the window colour
+    ; becomes white again while it is still the eye-protection green (from the next log-on
+    ; on: the colours are read before this command runs).
+    StrCpy $R0 `"$SYSDIR\cmd.exe" /d /c (for /f "tokens=3*" %a in ('reg query "${COLOURS_KEY_TEXT}" /v Window 2^>nul') do @if "%a %b"=="204 232 207" reg add "${COLOURS_KEY_TEXT}" /v Window /d "255 255 255" /f >nul) & reg delete "${RUN_KEY_TEXT}" /v OrvaneVigil /f >nul 2>&1 & exit 0`
+    Call un.WriteActiveSetup
     SetShellVarContext all
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     ReadRegStr $R1 HKLM "${UNINSTALL_KEY}" "${CREATED_FOLDER_VALUE}"

@@ -263,7 +263,8 @@ case_silent_uninstall() {
   [ -e "$(host_path 'C:\Program Files\Brumelo')" ] && fail "the empty Brumelo program folder is still there"
   [ -e "$(host_path "$LINK")" ] && fail "the shortcut is still there"
   reg_key_exists "$UNINSTALL_KEY" && fail "the uninstall entry is still there"
-  reg_key_exists "HKLM\\$ACTIVE_SETUP_KEY" && fail "the per-user set-up entry is still there"
+  [[ $(reg_value "HKLM\\$ACTIVE_SETUP_KEY" StubPath) == *mkdir* ]] &&
+    fail "the per-user set-up still makes the settings folder"
   expect "settings file after uninstalling" "$(cat "$settings_dir/OrvaneViridel.ini" 2>&1)" "$settings_before"
 }
 
@@ -431,9 +432,11 @@ case_settings_folder_for_every_user() {
   [ -n "$stub" ] || fail "no per-user set-up command"
   expect "installing user's set-up version" "$(reg_value "HKCU\\$ACTIVE_SETUP_KEY" Version)" "$(reg_value "$key" Version)"
   rmdir "$settings_dir" || fail "the settings folder is not there or not empty"
-  expect "set-up command's exit code" "$(probe run "$stub")" 0
+  # What the command does counts, not its exit code, which the system ignores.
+  probe run "$stub" >/dev/null || fail "the set-up command did not run"
   [ -d "$settings_dir" ] || fail "the set-up command made no settings folder"
-  expect "set-up command run again" "$(probe run "$stub")" 0
+  probe run "$stub" >/dev/null || fail "the set-up command did not run again"
+  [ -d "$settings_dir" ] || fail "the settings folder went when the command ran again"
 }
 
 # --- Two builds of the same commit, in another folder, give the same bytes.
@@ -630,6 +633,39 @@ case_half_upgraded_and_orphan() {
   expect_installed_files "$moved"
 }
 
+# --- Another user, at the next log-on after a move and after an uninstall: the per-user
+# set-up command runs again (its version rises), and mends that user's log-on entry and
+# window colour. Wine has one user: the other user's values are set by hand, then the command
+# runs as the system would run it at that user's log-on.
+case_other_users_at_logon() {
+  local key="HKLM\\$ACTIVE_SETUP_KEY" moved='C:\Tools\OrvaneViridel' version_before
+  run_stub() { probe run "$(reg_value "$key" StubPath)" >/dev/null || fail "the set-up command did not run"; }
+  set_value() { wine reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1; }
+  install_silently
+  version_before=$(reg_value "$key" Version)
+  install_silently "/D=$moved"
+  [ "$(reg_value "$key" Version)" != "$version_before" ] || fail "the move left the set-up version as it was"
+  set_value "$RUN_KEY" OrvaneVigil "$AUTORUN"
+  run_stub
+  expect "other user's log-on entry after the move" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$(autorun_for "$moved")"
+  wine reg delete "$RUN_KEY" /v OrvaneVigil /f >/dev/null 2>&1
+  run_stub
+  expect "log-on entry of a user whose reminder is off" "$(reg_value "$RUN_KEY" OrvaneVigil)" ""
+
+  version_before=$(reg_value "$key" Version)
+  run_registered QuietUninstallString
+  wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
+  [ "$(reg_value "$key" Version)" != "$version_before" ] || fail "the uninstall left the set-up version as it was"
+  set_value "$RUN_KEY" OrvaneVigil "$(autorun_for "$moved")"
+  set_value 'HKCU\Control Panel\Colors' Window "$GREEN"
+  run_stub
+  expect "other user's log-on entry after the uninstall" "$(reg_value "$RUN_KEY" OrvaneVigil)" ""
+  expect "other user's window colour after the uninstall" "$(reg_value 'HKCU\Control Panel\Colors' Window)" "$WHITE"
+  set_value 'HKCU\Control Panel\Colors' Window '10 20 30'
+  run_stub
+  expect "a window colour of the user's own" "$(reg_value 'HKCU\Control Panel\Colors' Window)" '10 20 30'
+}
+
 # --- An upgrade ends only the programs of the installation: a copy of the daemon run from
 # another folder goes on. The installed size counts the product's files, not what else the
 # folder holds.
@@ -681,6 +717,7 @@ existing folder of other files|others-folder|case_existing_folder_of_others
 a network drive, and the folders the setup created|created-folders|case_network_and_created_folders
 half-upgraded folder and an orphaned uninstaller|orphan|case_half_upgraded_and_orphan
 other copies and the installed size|other-copies|case_other_copies_and_size
+other users at their next log-on|other-users|case_other_users_at_logon
 END
 
 
