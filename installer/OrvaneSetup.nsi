@@ -51,7 +51,6 @@ SetDateSave off
 ; Per user: valid while the shell folders are those of the current user.
 !define SETTINGS_FOLDER "$APPDATA\Brumelo"
 !define SETTINGS_FILE "${SETTINGS_FOLDER}\OrvaneViridel.ini"
-!define SYNCHRONIZE 0x00100000
 ; Run once per user at log-on, before the desktop, by the system's per-user set-up: it
 ; creates the settings folder of every user who logs on after the installation.
 !define ACTIVE_SETUP_KEY "Software\Microsoft\Active Setup\Installed Components\${PUBLISHER}.${PRODUCT}"
