@@ -10,10 +10,21 @@
 ; again. Installing into another folder moves the product there: the old folder goes, and one
 ; installation remains. A setup older than the installed version asks first.
 ;
+; The program folder is compared by identity (volume and file index), never by its spelling:
+; a short name, a link, ".." or a trailing dot name the installed folder as well as its
+; registered path does. A folder outside Program Files must be one the setup creates, and
+; the topmost folder it creates is born with the rights Program Files has; an existing folder
+; that holds no installation of ours, and a network path, are refused.
+;
 ; The uninstaller first lets the eye-care program give the window colour back, then ends the
-; programs, removes the daemon's log-on entry, the files, the shortcut and the entry; the
-; user's settings file stays unless the user ticks the box that removes it. A file still in
-; use goes at the next restart, and the entry with it.
+; programs of its folder, removes the daemon's log-on entry, the files, the folders the setup
+; created, the shortcut and the entry; the user's settings file stays unless the user ticks
+; the box that removes it. A file still in use goes at the next restart, and the entry with
+; it; an installation into that folder before the restart cancels those deletions. A run that
+; leaves something for the restart exits 3010. An uninstaller left in a folder that is not the
+; registered installation removes only that folder. Every other user is looked after at the
+; next log-on: after a move the reminder's log-on entry names the new folder, after an
+; uninstall it goes, and a window colour still the eye-protection green becomes white.
 ;
 ; scripts/build-installer.sh compiles it and defines VERSION, COPYRIGHT, PROGRAMS (the folder
 ; of the release programs), ICON and OUTFILE, and SIGN when the release is signed.
@@ -30,6 +41,7 @@ SetDateSave off
 !include "FileFunc.nsh"
 !include "WordFunc.nsh"
 !include "WinMessages.nsh"
+!include "x64.nsh"
 
 !define PRODUCT "OrvaneViridel"
 !define PUBLISHER "Brumelo"
@@ -39,20 +51,67 @@ SetDateSave off
 ; Per user: valid while the shell folders are those of the current user.
 !define SETTINGS_FOLDER "$APPDATA\Brumelo"
 !define SETTINGS_FILE "${SETTINGS_FOLDER}\OrvaneViridel.ini"
-!define SYNCHRONIZE 0x00100000
 ; Run once per user at log-on, before the desktop, by the system's per-user set-up: it
 ; creates the settings folder of every user who logs on after the installation.
 !define ACTIVE_SETUP_KEY "Software\Microsoft\Active Setup\Installed Components\${PUBLISHER}.${PRODUCT}"
-!searchreplace ACTIVE_SETUP_VERSION "${VERSION}" "." ","
+; Each install, move and uninstall gives it a new version, the time of the run (UTC: year,
+; month and day, hour and minute, second and millisecond), always above the product versions
+; that earlier setups wrote, so that every user's next log-on runs the command once more.
+!define RUN_KEY_TEXT "HKCU\${RUN_KEY}"
+!define COLOURS_KEY_TEXT "HKCU\Control Panel\Colors"
+; The per-user set-up entry and each user's mark of it live in the system's own registry view,
+; both halves in one: a 32-bit program would write the machine's half into the 32-bit view
+; and the user's half into the shared one, and the system would not pair them.
+!macro ACTIVE_SETUP_VIEW
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
+!macroend
+!macro DEFAULT_VIEW
+  SetRegView 32
+!macroend
+
+; Writes the per-user set-up entry with the command $R0, under a new version, and marks the
+; installing user, whom the setup program or the uninstaller looks after itself, as done.
+!macro DEFINE_WRITE_ACTIVE_SETUP UN
+Function ${UN}WriteActiveSetup
+  ; SYSTEMTIME: eight 16-bit fields, the day of the week third.
+  System::Call '*(&i16) p.r0'
+  System::Call 'kernel32::GetSystemTime(p r0)'
+  System::Call '*$0(&i2.r1, &i2.r2, &i2, &i2.r3, &i2.r4, &i2.r5, &i2.r6, &i2.r7)'
+  System::Free $0
+  IntOp $2 $2 * 100
+  IntOp $2 $2 + $3
+  IntOp $4 $4 * 100
+  IntOp $4 $4 + $5
+  IntOp $6 $6 * 1000
+  IntOp $6 $6 + $7
+  !insertmacro ACTIVE_SETUP_VIEW
+  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "" "${PRODUCT}"
+  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "StubPath" "$R0"
+  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "Version" "$1,$2,$4,$6"
+  WriteRegDWORD HKLM "${ACTIVE_SETUP_KEY}" "IsInstalled" 1
+  WriteRegStr HKCU "${ACTIVE_SETUP_KEY}" "Version" "$1,$2,$4,$6"
+  !insertmacro DEFAULT_VIEW
+FunctionEnd
+!macroend
 ; Finishes a removal that had to wait for a restart, at the next log-on of an administrator.
 !define RUN_ONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
 !define RUN_ONCE_VALUE "${PRODUCT}Uninstall"
 ; Administrators and the system full control, users read and execute: what Program Files
-; gives, for a folder elsewhere (everything in it runs elevated). Protected from inheriting
+; gives, for a folder elsewhere (everything in it runs elevated). Owned by the administrators,
+; so that no user who made the folder can change its rights again; protected from inheriting
 ; the looser rights of the folder above; files and folders inside inherit it.
-!define FOLDER_SDDL "D:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)"
-; The files the setup program writes into the program folder.
-!define INSTALLED_FILES "OrvaneViridel.exe ${DAEMON} Uninstall.exe"
+!define FOLDER_SDDL "O:BAD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)"
+; The uninstaller's name is the product's own: a folder may hold other products' uninstallers.
+!define UNINSTALLER "Uninstall ${PRODUCT}.exe"
+; What earlier versions called it; removed once the entry names the new one.
+!define OLD_UNINSTALLER "Uninstall.exe"
+; The folder the setup created above the program folder (the topmost one it made), which the
+; uninstaller removes when it is empty.
+!define CREATED_FOLDER_VALUE "CreatedFolder"
+!define PENDING_KEY "SYSTEM\CurrentControlSet\Control\Session Manager"
+!define ERROR_SUCCESS_REBOOT_REQUIRED 3010
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -83,6 +142,7 @@ VIFileVersion "${VERSION}"
 ;     -geometry +0+60 -composite -type truecolor BMP3:installer/wizard.bmp
 !define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\wizard.bmp"
 
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -118,27 +178,158 @@ LangString FILE_IN_USE ${LANG_ENGLISH} "$R0 is in use and cannot be replaced.$\r
 LangString FILE_IN_USE ${LANG_SIMPCHINESE} "$R0 正在使用中，无法替换。$\r$\n$\r$\n请关闭正在使用它的程序，然后单击“重试”。单击“取消”将保留已安装的版本。"
 LangString NEWER_INSTALLED ${LANG_ENGLISH} "${PRODUCT} $R0 is installed, which is newer than this setup program (${VERSION}).$\r$\n$\r$\nReplace it with the older version?"
 LangString NEWER_INSTALLED ${LANG_SIMPCHINESE} "已安装的 ${PRODUCT} $R0 比本安装程序（${VERSION}）更新。$\r$\n$\r$\n要用旧版本替换它吗？"
-LangString FOLDER_NOT_SECURED ${LANG_ENGLISH} "The permissions of $INSTDIR cannot be set. Choose a folder under Program Files."
-LangString FOLDER_NOT_SECURED ${LANG_SIMPCHINESE} "无法设置 $INSTDIR 的权限。请选择 Program Files 下的文件夹。"
+LangString FOLDER_NOT_SECURED ${LANG_ENGLISH} "The permissions of $R0 cannot be set. Choose a folder under Program Files."
+LangString FOLDER_NOT_SECURED ${LANG_SIMPCHINESE} "无法设置 $R0 的权限。请选择 Program Files 下的文件夹。"
+LangString FOLDER_NOT_OURS ${LANG_ENGLISH} "$INSTDIR already exists and does not hold ${PRODUCT}.$\r$\n$\r$\nChoose a folder that does not exist yet (the setup program creates it and protects it), or a folder under Program Files."
+LangString FOLDER_NOT_OURS ${LANG_SIMPCHINESE} "$INSTDIR 已存在，且其中没有 ${PRODUCT}。$\r$\n$\r$\n请选择一个尚不存在的文件夹（安装程序将创建并保护它），或 Program Files 下的文件夹。"
+LangString FOLDER_ON_NETWORK ${LANG_ENGLISH} "$INSTDIR is on a network drive. ${PRODUCT} runs with administrator rights and must be installed on this computer: choose a local folder."
+LangString FOLDER_ON_NETWORK ${LANG_SIMPCHINESE} "$INSTDIR 位于网络驱动器上。${PRODUCT} 以管理员权限运行，必须安装在本机上：请选择本地文件夹。"
 LangString UN_REMOVE_AT_RESTART ${LANG_ENGLISH} "Some files of ${PRODUCT} are in use. They will be removed when the computer restarts, and ${PRODUCT} stays in the list of installed programs until then."
 LangString UN_REMOVE_AT_RESTART ${LANG_SIMPCHINESE} "${PRODUCT} 的部分文件正在使用中，将在计算机重新启动时删除；在此之前 ${PRODUCT} 仍保留在已安装程序列表中。"
 
 Var DaemonEnded
 Var RemoveSettings
 Var RemoveSettingsBox
-; The folder of the installation found at start, empty when there is none.
+; The folder of the installation found at start, empty when there is none, and whether its
+; uninstaller still has the old name.
 Var PreviousDir
+Var PreviousOldUninstaller
+; The topmost folder that the setup creates for $INSTDIR, empty when $INSTDIR exists; 1 when
+; $INSTDIR lies in Program Files (by identity), whose rights it keeps.
+Var CreatedTop
+Var InProgramFiles
 ; 1 for each file of the installation in the program folder once it is set aside, and for
 ; the new files once they are being written, until they are all in place.
 Var AsideProgram
 Var AsideDaemon
 Var AsideUninstaller
 Var FilesWritten
+; The uninstaller: 1 when its folder is not the registered installation's.
+Var Orphan
+
+; Keeps $0 to $9 of the caller across a helper that uses them.
+!macro SAVE_REGISTERS
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  Push $7
+  Push $8
+  Push $9
+!macroend
+!macro RESTORE_REGISTERS
+  Pop $9
+  Pop $8
+  Pop $7
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+!macroend
+
+; $R7 becomes 1 when the paths $R8 and $R9 name one existing file or folder, 0 otherwise:
+; the same volume serial and file index, whatever the spelling (a short name, a link, "..", a
+; trailing dot).
+!macro DEFINE_SAME_FILE UN
+Function ${UN}SameFile
+  !insertmacro SAVE_REGISTERS
+  StrCpy $R7 0
+  ; No access asked, every sharing allowed; FILE_FLAG_BACKUP_SEMANTICS opens a folder too.
+  System::Call 'kernel32::CreateFileW(w R8, i 0, i 7, p 0, i 3, i 0x02000000, p 0) p.r5'
+  System::Call 'kernel32::CreateFileW(w R9, i 0, i 7, p 0, i 3, i 0x02000000, p 0) p.r6'
+  ${If} $5 P<> -1
+  ${AndIf} $6 P<> -1
+    ; BY_HANDLE_FILE_INFORMATION: the volume serial at byte 28, the file index at 44.
+    System::Alloc 52
+    Pop $7
+    System::Alloc 52
+    Pop $8
+    System::Call 'kernel32::GetFileInformationByHandle(p r5, p r7) i.r0'
+    System::Call 'kernel32::GetFileInformationByHandle(p r6, p r8) i.r1'
+    ${If} $0 <> 0
+    ${AndIf} $1 <> 0
+      System::Call '*$7(i, i, i, i, i, i, i, i.r0, i, i, i, i.r1, i.r2)'
+      System::Call '*$8(i, i, i, i, i, i, i, i.r3, i, i, i, i.r4, i.r9)'
+      ${If} $0 = $3
+      ${AndIf} $1 = $4
+      ${AndIf} $2 = $9
+        StrCpy $R7 1
+      ${EndIf}
+    ${EndIf}
+    System::Free $7
+    System::Free $8
+  ${EndIf}
+  ${If} $5 P<> -1
+    System::Call 'kernel32::CloseHandle(p r5)'
+  ${EndIf}
+  ${If} $6 P<> -1
+    System::Call 'kernel32::CloseHandle(p r6)'
+  ${EndIf}
+  !insertmacro RESTORE_REGISTERS
+FunctionEnd
+!macroend
+!insertmacro DEFINE_SAME_FILE ""
+!insertmacro DEFINE_SAME_FILE "un."
+
+; Counts what the folder $R8 holds: $R7 becomes the number of the product's files (the
+; programs, the uninstaller, their copies set aside by an upgrade, and the uninstaller's old
+; name), $R6 the number of other files and folders.
+!macro DEFINE_COUNT_FILES UN
+Function ${UN}CountFiles
+  Push $0
+  Push $1
+  StrCpy $R7 0
+  StrCpy $R6 0
+  FindFirst $0 $1 "$R8\*.*"
+  ${DoWhile} $1 != ""
+    ${If} $1 == "."
+    ${OrIf} $1 == ".."
+      ; not counted
+    ${ElseIf} $1 == "OrvaneViridel.exe"
+    ${OrIf} $1 == "OrvaneViridel.exe.previous"
+    ${OrIf} $1 == "${DAEMON}"
+    ${OrIf} $1 == "${DAEMON}.previous"
+    ${OrIf} $1 == "${UNINSTALLER}"
+    ${OrIf} $1 == "${UNINSTALLER}.previous"
+    ${OrIf} $1 == "${OLD_UNINSTALLER}"
+      IntOp $R7 $R7 + 1
+    ${Else}
+      IntOp $R6 $R6 + 1
+    ${EndIf}
+    FindNext $0 $1
+  ${Loop}
+  FindClose $0
+  Pop $1
+  Pop $0
+FunctionEnd
+!macroend
+!insertmacro DEFINE_COUNT_FILES ""
+!insertmacro DEFINE_COUNT_FILES "un."
+
+!insertmacro DEFINE_WRITE_ACTIVE_SETUP ""
+!insertmacro DEFINE_WRITE_ACTIVE_SETUP "un."
 
 Function .onInit
   ReadRegStr $PreviousDir HKLM "${UNINSTALL_KEY}" "InstallLocation"
-  ${IfNot} ${FileExists} "$PreviousDir\OrvaneViridel.exe"
+  ; Installed while the folder holds a file of the product: one whose upgrade was cut off
+  ; after the program was set aside, or whose uninstall waits for the restart, is too.
+  StrCpy $R8 $PreviousDir
+  Call CountFiles
+  ${If} $PreviousDir == ""
+  ${OrIf} $R7 = 0
     StrCpy $PreviousDir ""
+  ${EndIf}
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "UninstallString"
+  StrCpy $PreviousOldUninstaller 0
+  ${If} $PreviousDir != ""
+  ${AndIf} $0 == '"$PreviousDir\${OLD_UNINSTALLER}"'
+    StrCpy $PreviousOldUninstaller 1
   ${EndIf}
   ReadRegStr $R0 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
   ${If} $R0 != ""
@@ -151,40 +342,284 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-; Waits, at most ten seconds, until the process that holds the named single-instance mutex
-; has ended: both programs take theirs at start and keep it to the end.
-!macro WAIT_FOR_MUTEX_RELEASE NAME
-  System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${NAME}") p.r1'
-  ${If} $1 P<> 0
-    System::Call 'kernel32::WaitForSingleObject(p r1, i 10000)'
-    System::Call 'kernel32::CloseHandle(p r1)'
-  ${EndIf}
-!macroend
+; $R7 becomes 1 when the existing folder $R8 lies in Program Files (compared by identity).
+Function InProgramFiles
+  !insertmacro SAVE_REGISTERS
+  StrCpy $0 $R8
+  StrCpy $R7 0
+  ${Do}
+    StrCpy $R8 $0
+    StrCpy $R9 $PROGRAMFILES
+    Call SameFile
+    ${If} $R7 == 0
+      StrCpy $R9 $PROGRAMFILES64
+      Call SameFile
+    ${EndIf}
+    ${If} $R7 == 1
+      ${Break}
+    ${EndIf}
+    ${GetParent} $0 $1
+    ${If} $1 == $0
+    ${OrIf} $1 == ""
+      ${Break}
+    ${EndIf}
+    StrCpy $0 $1
+  ${Loop}
+  !insertmacro RESTORE_REGISTERS
+FunctionEnd
 
-; Ends both programs so that their files can be replaced or removed. The eye-care program is
-; closed first: while it is open it would start the daemon again. $DaemonEnded becomes 1 when
-; a daemon was running.
-!macro DEFINE_END_PROGRAMS UN
-Function ${UN}EndPrograms
-  FindWindow $0 "OrvaneViridel"
-  ${If} $0 <> 0
-    SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=5000
-    !insertmacro WAIT_FOR_MUTEX_RELEASE "OrvaneViridel-Single"
+; Decides whether $INSTDIR may hold the product and writes it in its full long form ("..",
+; trailing dots and short names resolved; the registered spelling when it is the installed
+; folder). Sets $CreatedTop and $InProgramFiles. $R0 becomes the message when the folder is
+; refused, empty when it is not.
+Function CheckProgramFolder
+  !insertmacro SAVE_REGISTERS
+  StrCpy $R0 ""
+  System::Call 'kernel32::GetFullPathNameW(w "$INSTDIR", i ${NSIS_MAX_STRLEN}, w .r0, p 0) i.r1'
+  ${If} $1 <> 0
+  ${AndIf} $1 < ${NSIS_MAX_STRLEN}
+    StrCpy $INSTDIR $0
   ${EndIf}
-  nsExec::Exec '"$SYSDIR\taskkill.exe" /F /IM OrvaneViridel.exe'
-  Pop $0
-  nsExec::Exec '"$SYSDIR\taskkill.exe" /F /IM ${DAEMON}'
-  Pop $0
-  ${If} $0 == 0
-    StrCpy $DaemonEnded 1
-  ${Else}
-    StrCpy $DaemonEnded 0
+  ; A network folder is refused: the programs run elevated, from files another machine serves.
+  StrCpy $0 $INSTDIR 2
+  StrCpy $1 $INSTDIR 1 1
+  ${If} $0 == "\\"
+    StrCpy $R0 "$(FOLDER_ON_NETWORK)"
+  ${ElseIf} $1 == ":"
+    StrCpy $0 $INSTDIR 3
+    System::Call 'kernel32::GetDriveTypeW(w r0) i.r1'
+    ; DRIVE_REMOTE
+    ${If} $1 = 4
+      StrCpy $R0 "$(FOLDER_ON_NETWORK)"
+    ${EndIf}
   ${EndIf}
-  !insertmacro WAIT_FOR_MUTEX_RELEASE "OrvaneVigil-Single"
+  ${If} $R0 != ""
+    Goto done
+  ${EndIf}
+
+  ; The part of the path that exists, in long form, and the folders still to be made.
+  StrCpy $2 $INSTDIR
+  StrCpy $3 ""
+  ${Do}
+    ${If} ${FileExists} "$2\*.*"
+      ${Break}
+    ${EndIf}
+    ${GetFileName} $2 $4
+    StrCpy $3 "\$4$3"
+    ${GetParent} $2 $4
+    ${If} $4 == ""
+    ${OrIf} $4 == $2
+      ${Break}
+    ${EndIf}
+    StrCpy $2 $4
+  ${Loop}
+  System::Call 'kernel32::GetLongPathNameW(w r2, w .r4, i ${NSIS_MAX_STRLEN}) i.r1'
+  ${If} $1 <> 0
+  ${AndIf} $1 < ${NSIS_MAX_STRLEN}
+    StrCpy $2 $4
+  ${EndIf}
+  StrCpy $INSTDIR "$2$3"
+  StrCpy $CreatedTop ""
+  ${If} $3 != ""
+    ${WordFind} "$3" "\" "+1" $4
+    StrCpy $CreatedTop "$2\$4"
+  ${EndIf}
+  StrCpy $R8 $2
+  Call InProgramFiles
+  StrCpy $InProgramFiles $R7
+
+  ${If} $CreatedTop == ""
+    ; The installed folder, however it was spelt, keeps the registered spelling.
+    StrCpy $R8 $PreviousDir
+    StrCpy $R9 $INSTDIR
+    Call SameFile
+    ${If} $R7 == 1
+      StrCpy $INSTDIR $PreviousDir
+      Goto done
+    ${EndIf}
+    ; Another existing folder is taken as it is, its rights unchanged, when it holds nothing
+    ; but the product's files (what an earlier installation left), or when it is an empty
+    ; one in Program Files. Any other: the setup would write among someone else's files, and
+    ; their uninstaller or ours would remove what is not theirs.
+    StrCpy $R8 $INSTDIR
+    Call CountFiles
+    ${If} $R6 = 0
+      ${If} $R7 > 0
+      ${OrIf} $InProgramFiles == 1
+        Goto done
+      ${EndIf}
+    ${EndIf}
+    StrCpy $R0 "$(FOLDER_NOT_OURS)"
+  ${EndIf}
+  done:
+  !insertmacro RESTORE_REGISTERS
+FunctionEnd
+
+Function DirectoryPageLeave
+  Call CheckProgramFolder
+  ${If} $R0 != ""
+    MessageBox MB_OK|MB_ICONSTOP "$R0"
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; Creates $INSTDIR. Outside Program Files the topmost folder made is created with the rights
+; Program Files gives, in the one call that makes it, so that no one can change it between
+; the two; the folders below inherit them. A folder that appeared meanwhile is refused.
+Function CreateProgramFolder
+  ${If} $CreatedTop == ""
+    Return
+  ${EndIf}
+  ${If} $InProgramFiles != 1
+    StrCpy $4 0
+    System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "${FOLDER_SDDL}", i 1, *p .r3, p 0) i.r0'
+    ${If} $0 <> 0
+      ; SECURITY_ATTRIBUTES: its size, the descriptor, not inherited.
+      System::Call '*(i 12, p r3, i 0) p.r5'
+      System::Call 'kernel32::CreateDirectoryW(w "$CreatedTop", p r5) i.r4'
+      System::Free $5
+      ; Set once more, the list alone (DACL_SECURITY_INFORMATION |
+      ; PROTECTED_DACL_SECURITY_INFORMATION): a system that ignores the rights given at
+      ; creation gets them this way.
+      ${If} $4 <> 0
+        System::Call 'advapi32::SetFileSecurityW(w "$CreatedTop", i 0x80000004, p r3) i.r4'
+        ${If} $4 == 0
+          RMDir "$CreatedTop"
+        ${EndIf}
+      ${EndIf}
+      System::Call 'kernel32::LocalFree(p r3)'
+    ${EndIf}
+    ${If} $4 == 0
+      StrCpy $CreatedTop ""
+      StrCpy $R0 $INSTDIR
+      MessageBox MB_OK|MB_ICONSTOP "$(FOLDER_NOT_SECURED)" /SD IDOK
+      Abort
+    ${EndIf}
+  ${EndIf}
+  CreateDirectory "$INSTDIR"
+FunctionEnd
+
+; Removes the folder $R0 and the empty folders above it up to $R1, the topmost one the setup
+; created (none above when $R1 is empty or not above $R0).
+!macro DEFINE_REMOVE_FOLDERS UN
+Function ${UN}RemoveFolders
+  !insertmacro SAVE_REGISTERS
+  RMDir /REBOOTOK "$R0"
+  StrLen $0 "$R1\"
+  StrCpy $1 "$R0" $0
+  ${If} $R1 != ""
+  ${AndIf} $1 == "$R1\"
+    StrCpy $2 $R0
+    ${Do}
+      ${GetParent} $2 $2
+      RMDir "$2"
+    ${LoopUntil} $2 == $R1
+  ${EndIf}
+  !insertmacro RESTORE_REGISTERS
 FunctionEnd
 !macroend
-!insertmacro DEFINE_END_PROGRAMS ""
-!insertmacro DEFINE_END_PROGRAMS "un."
+!insertmacro DEFINE_REMOVE_FOLDERS ""
+!insertmacro DEFINE_REMOVE_FOLDERS "un."
+
+; Ends every process whose program file is $R9 in the folder $R8, in whichever session it
+; runs: a copy of the same name run from elsewhere is left alone. The eye-care program is
+; asked to close first, then ended if it has not. $R6 becomes 1 when one was running.
+!macro DEFINE_END_PROGRAM UN
+Function ${UN}EndProgram
+  !insertmacro SAVE_REGISTERS
+  Push $R7
+  Push $R9
+  StrCpy $R6 0
+  StrCpy $R9 "$R8\$R9"
+  ${GetFileName} $R9 $9
+  ; TH32CS_SNAPPROCESS; PROCESSENTRY32W is 556 bytes, its name at byte 36.
+  System::Call 'kernel32::CreateToolhelp32Snapshot(i 2, i 0) p.r0'
+  ${If} $0 P<> -1
+    System::Alloc 556
+    Pop $1
+    System::Call '*$1(i 556)'
+    System::Call 'kernel32::Process32FirstW(p r0, p r1) i.r2'
+    ${DoWhile} $2 <> 0
+      IntOp $3 $1 + 36
+      System::Call 'kernel32::lstrcpynW(w .r4, p r3, i 260)'
+      ${If} $4 == $9
+        System::Call '*$1(&i8, i.r3)'
+        ; PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE
+        System::Call 'kernel32::OpenProcess(i 0x101001, i 0, i r3) p.r5'
+        ${If} $5 P<> 0
+          System::Call 'kernel32::QueryFullProcessImageNameW(p r5, i 0, w .r6, *i ${NSIS_MAX_STRLEN}) i.r7'
+          StrCpy $R8 $6
+          Call ${UN}SameFile
+          ${If} $7 <> 0
+          ${AndIf} $R7 == 1
+            StrCpy $R6 1
+            ${If} $9 == "OrvaneViridel.exe"
+              ; Asked first: the eye-care program gives the colour back as it closes.
+              StrCpy $R5 $3
+              FindWindow $6 "OrvaneViridel"
+              ${DoWhile} $6 <> 0
+                System::Call 'user32::GetWindowThreadProcessId(p r6, *i .r7)'
+                ${If} $7 = $R5
+                  SendMessage $6 ${WM_CLOSE} 0 0 /TIMEOUT=5000
+                  System::Call 'kernel32::WaitForSingleObject(p r5, i 10000)'
+                  ${Break}
+                ${EndIf}
+                FindWindow $6 "OrvaneViridel" "" 0 $6
+              ${Loop}
+            ${EndIf}
+            System::Call 'kernel32::TerminateProcess(p r5, i 1)'
+            System::Call 'kernel32::WaitForSingleObject(p r5, i 10000)'
+          ${EndIf}
+          System::Call 'kernel32::CloseHandle(p r5)'
+        ${EndIf}
+      ${EndIf}
+      System::Call 'kernel32::Process32NextW(p r0, p r1) i.r2'
+    ${Loop}
+    System::Free $1
+    System::Call 'kernel32::CloseHandle(p r0)'
+  ${EndIf}
+  Pop $R9
+  Pop $R7
+  !insertmacro RESTORE_REGISTERS
+FunctionEnd
+
+; Ends both programs of the folder $R0 so that their files can be replaced or removed. The
+; eye-care program goes first: while it is open it would start the daemon again.
+; $DaemonEnded becomes 1 when a daemon was running.
+Function ${UN}EndPrograms
+  StrCpy $R8 $R0
+  StrCpy $R9 "OrvaneViridel.exe"
+  Call ${UN}EndProgram
+  StrCpy $R8 $R0
+  StrCpy $R9 "${DAEMON}"
+  Call ${UN}EndProgram
+  ${If} $R6 == 1
+    StrCpy $DaemonEnded 1
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro DEFINE_END_PROGRAM ""
+!insertmacro DEFINE_END_PROGRAM "un."
+
+; Lets this process end other users' programs, as an administrator may.
+!macro DEFINE_ENABLE_DEBUG_PRIVILEGE UN
+Function ${UN}EnableDebugPrivilege
+  ; TOKEN_ADJUST_PRIVILEGES; TOKEN_PRIVILEGES of one privilege, SE_PRIVILEGE_ENABLED.
+  System::Call 'advapi32::OpenProcessToken(p -1, i 0x20, *p .r0) i.r1'
+  ${If} $1 <> 0
+    System::Call '*(i 1, i 0, i 0, i 2) p.r2'
+    IntOp $3 $2 + 4
+    System::Call 'advapi32::LookupPrivilegeValueW(p 0, w "SeDebugPrivilege", p r3) i.r1'
+    ${If} $1 <> 0
+      System::Call 'advapi32::AdjustTokenPrivileges(p r0, i 0, p r2, i 0, p 0, p 0)'
+    ${EndIf}
+    System::Free $2
+    System::Call 'kernel32::CloseHandle(p r0)'
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro DEFINE_ENABLE_DEBUG_PRIVILEGE ""
+!insertmacro DEFINE_ENABLE_DEBUG_PRIVILEGE "un."
 
 ; $R1 becomes 1 when the file $R0 is missing or can be opened for writing and deleting with
 ; every kind of sharing allowed, that is when nothing holds it against being replaced; 0
@@ -213,11 +648,15 @@ Function WaitUntilReplaceable
   ${Loop}
 FunctionEnd
 
-; Before the first file is written: the file must be replaceable. If it is not, the user
-; chooses Retry or Cancel (silent: Cancel), and Cancel fails the installation with nothing
-; changed.
+; Before the first file is written: the file must be replaceable, and so must a copy that an
+; earlier run left set aside, which the upgrade deletes. If one is not, the user chooses
+; Retry or Cancel (silent: Cancel), and Cancel fails the installation with nothing changed.
 !macro ENSURE_REPLACEABLE NAME
-  StrCpy $R0 "$INSTDIR\${NAME}"
+  !insertmacro ENSURE_FILE_REPLACEABLE "$INSTDIR\${NAME}"
+  !insertmacro ENSURE_FILE_REPLACEABLE "$INSTDIR\${NAME}.previous"
+!macroend
+!macro ENSURE_FILE_REPLACEABLE PATH
+  StrCpy $R0 "${PATH}"
   ${Do}
     Call WaitUntilReplaceable
     ${If} $R1 == 1
@@ -226,6 +665,15 @@ FunctionEnd
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(FILE_IN_USE)" /SD IDCANCEL IDRETRY +2
     Abort
   ${Loop}
+!macroend
+
+; An upgrade cut off after it had set a file aside left NAME.previous without NAME: the file
+; comes back before anything else, so that the folder is a whole installation again.
+!macro RESTORE_SET_ASIDE NAME
+  ${IfNot} ${FileExists} "$R0\${NAME}"
+  ${AndIf} ${FileExists} "$R0\${NAME}.previous"
+    Rename "$R0\${NAME}.previous" "$R0\${NAME}"
+  ${EndIf}
 !macroend
 
 ; The file of the installation in $INSTDIR goes aside (NAME.previous) until the new one is in
@@ -254,20 +702,111 @@ FunctionEnd
   ${EndIf}
 !macroend
 
+; The new file reaches the disk before the copy it replaces is deleted.
+!macro FLUSH_FILE NAME
+  ; GENERIC_WRITE, every sharing allowed, OPEN_EXISTING
+  System::Call 'kernel32::CreateFileW(w "$INSTDIR\${NAME}", i 0x40000000, i 7, p 0, i 3, i 0, p 0) p.r0'
+  ${If} $0 P<> -1
+    System::Call 'kernel32::FlushFileBuffers(p r0)'
+    System::Call 'kernel32::CloseHandle(p r0)'
+  ${EndIf}
+!macroend
+
 !macro REMOVE_FILE NAME
   Delete /REBOOTOK "$R0\${NAME}"
   Delete /REBOOTOK "$R0\${NAME}.previous"
 !macroend
 
-; Removes the folder $R0 once it is empty, with the suite's folder above it when that is
-; empty too.
-!macro REMOVE_FOLDER
-  RMDir /REBOOTOK "$R0"
-  ${GetParent} "$R0" $1
-  ${If} $1 == "$PROGRAMFILES\${PUBLISHER}"
-    RMDir "$1"
-  ${EndIf}
+; The size of the product's file NAME in KiB, added to $R2.
+!macro ADD_SIZE NAME
+  ${GetSize} "$INSTDIR" "/M=${NAME} /S=0B /G=0" $0 $1 $2
+  IntOp $R3 $R3 + $0
 !macroend
+
+; Cancels the deletions at the next restart that an earlier uninstall or move scheduled for
+; the folder $INSTDIR or a file in it: they would delete the files just installed. Compared
+; by identity, as the deletion may name the folder another way.
+Function CancelPendingDeletions
+  !insertmacro SAVE_REGISTERS
+  ; HKEY_LOCAL_MACHINE; KEY_QUERY_VALUE | KEY_SET_VALUE
+  System::Call 'advapi32::RegOpenKeyExW(p 0x80000002, w "${PENDING_KEY}", i 0, i 3, *p .r0) i.r1'
+  ${If} $1 <> 0
+    Goto done
+  ${EndIf}
+  System::Call 'advapi32::RegQueryValueExW(p r0, w "PendingFileRenameOperations", p 0, *i .r2, p 0, *i .r3) i.r1'
+  ; REG_MULTI_SZ
+  ${If} $1 <> 0
+  ${OrIf} $2 <> 7
+    System::Call 'advapi32::RegCloseKey(p r0)'
+    Goto done
+  ${EndIf}
+  ; Pairs of strings, a source and a target (empty for a deletion), then an empty string.
+  IntOp $4 $3 + 4
+  System::Alloc $4
+  Pop $5
+  System::Alloc $4
+  Pop $4
+  System::Call 'advapi32::RegQueryValueExW(p r0, w "PendingFileRenameOperations", p 0, p 0, p r4, *i r3) i.r1'
+  StrCpy $6 $4
+  StrCpy $7 $5
+  StrCpy $R4 0
+  IntOp $R5 $4 + $3
+  ${DoWhile} $1 = 0
+    ${If} $6 U>= $R5
+      ${Break}
+    ${EndIf}
+    System::Call 'kernel32::lstrlenW(p r6) i.r8'
+    ${If} $8 = 0
+      ${Break}
+    ${EndIf}
+    IntOp $9 $8 + 1
+    IntOp $9 $9 * 2
+    IntOp $9 $9 + $6
+    System::Call 'kernel32::lstrlenW(p r9) i.r2'
+    IntOp $2 $2 + 1
+    IntOp $2 $2 * 2
+    IntOp $9 $9 + $2
+    ; $9 is now the next pair; the source without its "\??\".
+    IntOp $2 $6 + 8
+    System::Call 'kernel32::lstrcpynW(w .R8, p r2, i ${NSIS_MAX_STRLEN})'
+    IntOp $2 $8 + 1
+    IntOp $2 $2 * 2
+    IntOp $2 $2 + $6
+    System::Call 'kernel32::lstrlenW(p r2) i.r2'
+    StrCpy $R7 0
+    ${If} $2 = 0
+      StrCpy $R9 $INSTDIR
+      Call SameFile
+      ${If} $R7 == 0
+        ${GetParent} $R8 $R8
+        Call SameFile
+      ${EndIf}
+    ${EndIf}
+    IntOp $2 $9 - $6
+    ${If} $R7 == 1
+      StrCpy $R4 1
+    ${Else}
+      System::Call 'kernel32::RtlMoveMemory(p r7, p r6, i r2)'
+      IntOp $7 $7 + $2
+    ${EndIf}
+    StrCpy $6 $9
+  ${Loop}
+  ${If} $R4 == 1
+    System::Call '*$7(&i2 0)'
+    IntOp $2 $7 - $5
+    ${If} $2 = 0
+      System::Call 'advapi32::RegDeleteValueW(p r0, w "PendingFileRenameOperations")'
+    ${Else}
+      IntOp $2 $2 + 2
+      System::Call 'advapi32::RegSetValueExW(p r0, w "PendingFileRenameOperations", i 0, i 7, p r5, i r2)'
+    ${EndIf}
+  ${EndIf}
+  System::Free $4
+  System::Free $5
+  System::Call 'advapi32::RegCloseKey(p r0)'
+  done:
+  !insertmacro RESTORE_REGISTERS
+FunctionEnd
 
 ; Starts the daemon of folder $R0 again when one was ended and the reminder is on, with the
 ; log-on entry that the eye-care program writes when it starts one.
@@ -278,55 +817,77 @@ Function StartDaemonAgain
     ${If} $0 S== "true"
     ${AndIf} ${FileExists} "$R0\${DAEMON}"
       WriteRegStr HKCU "${RUN_KEY}" "OrvaneVigil" '"$R0\${DAEMON}" -orvaneviridel'
-      Exec '"$R0\${DAEMON}" -OrvaneViridel'
+      Call StartDaemonDetached
     ${EndIf}
   ${EndIf}
 FunctionEnd
 
-; A folder outside Program Files gets the rights Program Files has, before anything is
-; written into it, so that what the folder holds inherits them.
-Function SecureProgramFolder
-  StrLen $0 "$PROGRAMFILES\"
-  StrCpy $1 "$INSTDIR" $0
-  ${If} $1 == "$PROGRAMFILES\"
-    Return
+; Starts the daemon of folder $R0 outside the setup program's process tree, so that whoever
+; runs the setup program and waits for everything it started is not kept waiting by the daemon
+; all day: out of the setup program's job where the job allows it (else in it), with no handle
+; or console of the setup program.
+Function StartDaemonDetached
+  ; STARTUPINFOW (68 bytes, only its size set), PROCESS_INFORMATION (16 bytes).
+  System::Alloc 68
+  Pop $1
+  System::Call '*$1(i 68)'
+  System::Alloc 16
+  Pop $2
+  StrCpy $3 '"$R0\${DAEMON}" -OrvaneViridel'
+  ; DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP | CREATE_BREAKAWAY_FROM_JOB, then without
+  ; the last where the job forbids it.
+  System::Call 'kernel32::CreateProcessW(p 0, w r3, p 0, p 0, i 0, i 0x01000208, p 0, w "$R0", p r1, p r2) i.r0'
+  ${If} $0 = 0
+    System::Call 'kernel32::CreateProcessW(p 0, w r3, p 0, p 0, i 0, i 0x00000208, p 0, w "$R0", p r1, p r2) i.r0'
   ${EndIf}
-  StrLen $0 "$PROGRAMFILES64\"
-  StrCpy $1 "$INSTDIR" $0
-  ${If} $1 == "$PROGRAMFILES64\"
-    Return
-  ${EndIf}
-  StrCpy $4 0
-  System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "${FOLDER_SDDL}", i 1, *p .r3, p 0) i.r0'
   ${If} $0 <> 0
-    ; DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION
-    System::Call 'advapi32::SetFileSecurityW(w "$INSTDIR", i 0x80000004, p r3) i.r4'
-    System::Call 'kernel32::LocalFree(p r3)'
+    System::Call '*$2(p.r3, p.r4)'
+    System::Call 'kernel32::CloseHandle(p r3)'
+    System::Call 'kernel32::CloseHandle(p r4)'
   ${EndIf}
-  ${If} $4 == 0
-    MessageBox MB_OK|MB_ICONSTOP "$(FOLDER_NOT_SECURED)" /SD IDOK
-    Abort
-  ${EndIf}
+  System::Free $1
+  System::Free $2
 FunctionEnd
 
 Section "Install"
-  Call EndPrograms
+  Call CheckProgramFolder
+  ${If} $R0 != ""
+    MessageBox MB_OK|MB_ICONSTOP "$R0" /SD IDOK
+    Abort
+  ${EndIf}
+  Call EnableDebugPrivilege
+  StrCpy $DaemonEnded 0
+  ${If} $PreviousDir != ""
+    StrCpy $R0 $PreviousDir
+    Call EndPrograms
+    !insertmacro RESTORE_SET_ASIDE "OrvaneViridel.exe"
+    !insertmacro RESTORE_SET_ASIDE "${DAEMON}"
+    !insertmacro RESTORE_SET_ASIDE "${UNINSTALLER}"
+  ${EndIf}
+  ${If} $PreviousDir != $INSTDIR
+    StrCpy $R0 $INSTDIR
+    Call EndPrograms
+  ${EndIf}
 
   !insertmacro ENSURE_REPLACEABLE "OrvaneViridel.exe"
   !insertmacro ENSURE_REPLACEABLE "${DAEMON}"
-  !insertmacro ENSURE_REPLACEABLE "Uninstall.exe"
+  !insertmacro ENSURE_REPLACEABLE "${UNINSTALLER}"
 
-  CreateDirectory "$INSTDIR"
-  Call SecureProgramFolder
+  Call CreateProgramFolder
   !insertmacro SET_ASIDE "OrvaneViridel.exe" $AsideProgram
   !insertmacro SET_ASIDE "${DAEMON}" $AsideDaemon
-  !insertmacro SET_ASIDE "Uninstall.exe" $AsideUninstaller
+  !insertmacro SET_ASIDE "${UNINSTALLER}" $AsideUninstaller
   StrCpy $FilesWritten 1
   SetOutPath "$INSTDIR"
   File "${PROGRAMS}\OrvaneViridel.exe"
   File "${PROGRAMS}\${DAEMON}"
   ClearErrors
-  WriteUninstaller "$INSTDIR\Uninstall.exe"
+!ifdef FAIL_WRITING_UNINSTALLER
+  ; The tests' build: the last write fails, once everything is set aside.
+  SetErrors
+!else
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+!endif
   ${If} ${Errors}
     Abort
   ${EndIf}
@@ -335,18 +896,37 @@ Section "Install"
   StrCpy $AsideDaemon 0
   StrCpy $AsideUninstaller 0
   StrCpy $FilesWritten 0
+  ; Deletions an uninstall or a move left for the restart would take the new files.
+  Call CancelPendingDeletions
+  !insertmacro FLUSH_FILE "OrvaneViridel.exe"
+  !insertmacro FLUSH_FILE "${DAEMON}"
+  !insertmacro FLUSH_FILE "${UNINSTALLER}"
   Delete /REBOOTOK "$INSTDIR\OrvaneViridel.exe.previous"
   Delete /REBOOTOK "$INSTDIR\${DAEMON}.previous"
-  Delete /REBOOTOK "$INSTDIR\Uninstall.exe.previous"
+  Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}.previous"
 
-  ; Installed into another folder: the product moves, and the old folder goes.
-  ${If} $PreviousDir != ""
-  ${AndIf} $PreviousDir != $INSTDIR
+  ReadRegStr $R1 HKLM "${UNINSTALL_KEY}" "${CREATED_FOLDER_VALUE}"
+  ${If} $PreviousDir != $INSTDIR
+  ${AndIf} $PreviousDir != ""
+    ; Installed into another folder: the product moves, and the old folder goes, with the
+    ; folders the setup had made for it.
     StrCpy $R0 $PreviousDir
     !insertmacro REMOVE_FILE "OrvaneViridel.exe"
     !insertmacro REMOVE_FILE "${DAEMON}"
-    !insertmacro REMOVE_FILE "Uninstall.exe"
-    !insertmacro REMOVE_FOLDER
+    !insertmacro REMOVE_FILE "${UNINSTALLER}"
+    ${If} $PreviousOldUninstaller == 1
+      !insertmacro REMOVE_FILE "${OLD_UNINSTALLER}"
+    ${EndIf}
+    ${If} $R1 == ""
+      StrCpy $R1 "$PROGRAMFILES\${PUBLISHER}"
+    ${EndIf}
+    Call RemoveFolders
+    StrCpy $R1 ""
+  ${ElseIf} $PreviousOldUninstaller == 1
+    Delete /REBOOTOK "$INSTDIR\${OLD_UNINSTALLER}"
+  ${EndIf}
+  ${If} $CreatedTop != ""
+    StrCpy $R1 $CreatedTop
   ${EndIf}
 
   SetShellVarContext all
@@ -358,24 +938,34 @@ Section "Install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\OrvaneViridel.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  ${If} $R1 != ""
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "${CREATED_FOLDER_VALUE}" "$R1"
+  ${Else}
+    DeleteRegValue HKLM "${UNINSTALL_KEY}" "${CREATED_FOLDER_VALUE}"
+  ${EndIf}
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+  ; The product's own files only: the folder may hold others.
+  StrCpy $R3 0
+  !insertmacro ADD_SIZE "OrvaneViridel.exe"
+  !insertmacro ADD_SIZE "${DAEMON}"
+  !insertmacro ADD_SIZE "${UNINSTALLER}"
+  IntOp $R3 $R3 / 1024
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $R3
   DeleteRegValue HKLM "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}"
 
-  ; Every user's settings folder: this user's now, the others' at their next log-on. The
-  ; command runs with the user's own rights; cmd expands %APPDATA% for that user.
-  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "" "${PRODUCT}"
-  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "StubPath" \
-    '"$SYSDIR\cmd.exe" /d /c if not exist "%APPDATA%\${PUBLISHER}\" mkdir "%APPDATA%\${PUBLISHER}"'
-  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "Version" "${ACTIVE_SETUP_VERSION}"
-  WriteRegDWORD HKLM "${ACTIVE_SETUP_KEY}" "IsInstalled" 1
+  ; Every user's settings folder: this user's now, the others' at their next log-on, where a
+  ; log-on entry of the reminder also comes to name this folder (after a move it names the
+  ; old one). The command runs with the user's own rights; cmd expands %APPDATA% for that
+  ; user, and reg reads the quotes of the entry's data as \". The test of the entry reads
+  ; reg's output, not its exit code: some command interpreters run "&&" whatever the code.
+  ; Nothing may follow the loop: the loop's command runs to the end of the line.
+  StrCpy $R0 `"$SYSDIR\cmd.exe" /d /c (if not exist "%APPDATA%\${PUBLISHER}\" mkdir "%APPDATA%\${PUBLISHER}") & for /f "tokens=2" %a in ('reg query "${RUN_KEY_TEXT}" /v OrvaneVigil 2^>nul') do @if /i "%a"=="REG_SZ" reg add "${RUN_KEY_TEXT}" /v OrvaneVigil /d "\"$INSTDIR\${DAEMON}\" -orvaneviridel" /f >nul`
+  Call WriteActiveSetup
   SetShellVarContext current
   CreateDirectory "${SETTINGS_FOLDER}"
-  WriteRegStr HKCU "${ACTIVE_SETUP_KEY}" "Version" "${ACTIVE_SETUP_VERSION}"
 
   ; A log-on entry of the old folder follows the product.
   ReadRegStr $0 HKCU "${RUN_KEY}" "OrvaneVigil"
@@ -385,6 +975,9 @@ Section "Install"
   ; A daemon ended above comes back from the new files while the reminder is on.
   StrCpy $R0 $INSTDIR
   Call StartDaemonAgain
+  ${If} ${RebootFlag}
+    SetErrorLevel ${ERROR_SUCCESS_REBOOT_REQUIRED}
+  ${EndIf}
 SectionEnd
 
 ; A cancelled or failed installation: the files of the installation that was there come
@@ -392,9 +985,13 @@ SectionEnd
 Function .onInstFailed
   !insertmacro PUT_BACK "OrvaneViridel.exe" $AsideProgram
   !insertmacro PUT_BACK "${DAEMON}" $AsideDaemon
-  !insertmacro PUT_BACK "Uninstall.exe" $AsideUninstaller
-  ; A folder made for the new installation goes again.
-  RMDir "$INSTDIR"
+  !insertmacro PUT_BACK "${UNINSTALLER}" $AsideUninstaller
+  ; The folders made for the new installation go again.
+  StrCpy $R0 $INSTDIR
+  StrCpy $R1 $CreatedTop
+  ${If} $CreatedTop != ""
+    Call RemoveFolders
+  ${EndIf}
   ${If} $PreviousDir != ""
     StrCpy $R0 $PreviousDir
     Call StartDaemonAgain
@@ -418,18 +1015,50 @@ Function un.OptionsPageLeave
   ${NSD_GetState} $RemoveSettingsBox $RemoveSettings
 FunctionEnd
 
+; An uninstaller left in a folder that is not the registered installation's (the old folder
+; of a move that could not remove it, say) removes only that folder: the entry, the shortcut
+; and the log-on entry belong to the installation that is registered.
+Function un.onInit
+  StrCpy $Orphan 0
+  ReadRegStr $R9 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCpy $R8 $R9
+  Call un.CountFiles
+  ${If} $R9 != ""
+  ${AndIf} $R7 > 0
+    StrCpy $R8 $INSTDIR
+    Call un.SameFile
+    ${If} $R7 == 0
+      StrCpy $Orphan 1
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 ; A silent uninstall shows no page, so it keeps the settings file.
 Section "Uninstall"
   SetShellVarContext current
-  ${If} ${FileExists} "$INSTDIR\OrvaneViridel.exe"
+  ${If} $Orphan == 0
+  ${AndIf} ${FileExists} "$INSTDIR\OrvaneViridel.exe"
     ExecWait '"$INSTDIR\OrvaneViridel.exe" uninstall'
   ${EndIf}
+  Call un.EnableDebugPrivilege
+  StrCpy $R0 $INSTDIR
   Call un.EndPrograms
-  DeleteRegValue HKCU "${RUN_KEY}" "OrvaneVigil"
-  DeleteRegKey HKCU "${ACTIVE_SETUP_KEY}"
-  DeleteRegKey HKLM "${ACTIVE_SETUP_KEY}"
-  SetShellVarContext all
-  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  ${If} $Orphan == 0
+    DeleteRegValue HKCU "${RUN_KEY}" "OrvaneVigil"
+    ; Every other user, at the next log-on: the log-on entry goes, and the window colour
+    ; becomes white again while it is still the eye-protection green (from the next log-on
+    ; on: the colours are read before this command runs).
+    StrCpy $R0 `"$SYSDIR\cmd.exe" /d /c (for /f "tokens=3*" %a in ('reg query "${COLOURS_KEY_TEXT}" /v Window 2^>nul') do @if "%a %b"=="204 232 207" reg add "${COLOURS_KEY_TEXT}" /v Window /d "255 255 255" /f >nul) & reg delete "${RUN_KEY_TEXT}" /v OrvaneVigil /f >nul 2>&1 & exit 0`
+    Call un.WriteActiveSetup
+    SetShellVarContext all
+    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    ReadRegStr $R1 HKLM "${UNINSTALL_KEY}" "${CREATED_FOLDER_VALUE}"
+    ${If} $R1 == ""
+      StrCpy $R1 "$PROGRAMFILES\${PUBLISHER}"
+    ${EndIf}
+  ${Else}
+    StrCpy $R1 ""
+  ${EndIf}
 
   ; A program file in use goes at the next restart. Then the uninstaller and the entry stay
   ; until that restart, and the next log-on of an administrator finishes the removal (this
@@ -439,18 +1068,26 @@ Section "Uninstall"
   !insertmacro REMOVE_FILE "OrvaneViridel.exe"
   !insertmacro REMOVE_FILE "${DAEMON}"
   ${If} ${RebootFlag}
-    WriteRegStr HKLM "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}" '"$INSTDIR\Uninstall.exe" /S'
+    ${If} $Orphan == 0
+      WriteRegStr HKLM "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}" '"$INSTDIR\${UNINSTALLER}" /S'
+    ${EndIf}
     MessageBox MB_OK|MB_ICONINFORMATION "$(UN_REMOVE_AT_RESTART)" /SD IDOK
   ${Else}
-    !insertmacro REMOVE_FILE "Uninstall.exe"
-    !insertmacro REMOVE_FOLDER
-    DeleteRegKey HKLM "${UNINSTALL_KEY}"
-    DeleteRegValue HKLM "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}"
+    !insertmacro REMOVE_FILE "${UNINSTALLER}"
+    StrCpy $R0 $INSTDIR
+    Call un.RemoveFolders
+    ${If} $Orphan == 0
+      DeleteRegKey HKLM "${UNINSTALL_KEY}"
+      DeleteRegValue HKLM "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}"
+    ${EndIf}
   ${EndIf}
 
   SetShellVarContext current
   ${If} $RemoveSettings == ${BST_CHECKED}
     Delete "${SETTINGS_FILE}"
     RMDir "${SETTINGS_FOLDER}"
+  ${EndIf}
+  ${If} ${RebootFlag}
+    SetErrorLevel ${ERROR_SUCCESS_REBOOT_REQUIRED}
   ${EndIf}
 SectionEnd

@@ -7,7 +7,8 @@
 # bytes: file times are those of the last commit (SOURCE_DATE_EPOCH) and the zip keeps no
 # extra attributes. With ORVANE_SIGN_CERT and ORVANE_SIGN_KEY (and ORVANE_SIGN_PASS_FILE) set,
 # as for scripts/build-release.sh, the setup program and the uninstaller inside it are signed
-# too.
+# too. ORVANE_SETUP_FAIL_LAST_WRITE=1 builds the tests' setup program whose last write (the
+# uninstaller's) fails once every file is set aside, to exercise the rollback.
 #   scripts/build-installer.sh [BUILD]     (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,9 +48,12 @@ if [ -n "${ORVANE_SIGN_CERT:-}${ORVANE_SIGN_KEY:-}" ]; then
   [ -z "${ORVANE_SIGN_PASS_FILE:-}" ] || sign+=" \"$(realpath "$ORVANE_SIGN_PASS_FILE")\""
   signing=(-DSIGN="$sign")
 fi
+faults=()
+[ -z "${ORVANE_SETUP_FAIL_LAST_WRITE:-}" ] || faults=(-DFAIL_WRITING_UNINSTALLER)
 makensis -V2 -INPUTCHARSET UTF8 \
   -DVERSION="$version" -DCOPYRIGHT="$(define ORVANE_COPYRIGHT)" -DPROGRAMS="$programs" \
-  -DICON="$root/resources/viridel/OrvaneViridel.ico" -DOUTFILE="$setup" "${signing[@]}" \
+  -DICON="$root/resources/viridel/OrvaneViridel.ico" -DOUTFILE="$setup" \
+  "${signing[@]}" "${faults[@]}" \
   "$root/installer/OrvaneSetup.nsi"
 
 # The read-me goes out with Windows line ends and a byte-order mark, so that every

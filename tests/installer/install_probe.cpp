@@ -20,7 +20,11 @@
 //                           scanner or a program that has not ended yet does), prints "held"
 //                           and keeps it so for SECONDS
 //   acl PATH                the file's or folder's access list in the system's text form
-//   run COMMANDLINE         runs a command line, waits for it and prints its exit code
+//   run COMMANDLINE         runs a command line as written (no argument quoted again), waits
+//                           for it and prints its exit code
+//   shortname PATH          the path in its 8.3 short form
+//   regvalue KEY NAME       a registry value's data (KEY begins with HKLM\ or HKCU\): text as
+//                           it is, a number as 0x..., as `reg query` shows them, but in UTF-8
 #include <windows.h>
 #include <aclapi.h>
 #include <sddl.h>
@@ -323,6 +327,47 @@ int Run(int, wchar_t **args)
     return 0;
 }
 
+int ShortName(int, wchar_t **args)
+{
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetShortPathNameW(args[0], path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return 1;
+    Print(path);
+    return 0;
+}
+
+int RegValue(int, wchar_t **args)
+{
+    std::wstring key = args[0];
+    HKEY root = nullptr;
+    if (key.compare(0, 5, L"HKLM\\") == 0)
+        root = HKEY_LOCAL_MACHINE;
+    else if (key.compare(0, 5, L"HKCU\\") == 0)
+        root = HKEY_CURRENT_USER;
+    else
+        return 2;
+    DWORD type = 0, size = 0;
+    std::wstring subkey = key.substr(5);
+    if (RegGetValueW(root, subkey.c_str(), args[1], RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr,
+                     &size) != ERROR_SUCCESS)
+        return 1;
+    std::vector<BYTE> data(size + sizeof(wchar_t));
+    if (RegGetValueW(root, subkey.c_str(), args[1], RRF_RT_ANY | RRF_NOEXPAND, &type, data.data(),
+                     &size) != ERROR_SUCCESS)
+        return 1;
+    if (type == REG_DWORD) {
+        wchar_t text[16];
+        swprintf(text, 16, L"0x%lx", *(const DWORD *)data.data());
+        Print(text);
+    } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
+        Print((const wchar_t *)data.data());
+    } else {
+        return 1;
+    }
+    return 0;
+}
+
 struct Command {
     const wchar_t *name;
     int arguments;
@@ -341,6 +386,8 @@ const Command COMMANDS[] = {
     {L"hold", 2, Hold},
     {L"acl", 1, Acl},
     {L"run", 1, Run},
+    {L"shortname", 1, ShortName},
+    {L"regvalue", 2, RegValue},
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 AUTORUN="\"$INSTDIR\\OrvaneVigil.exe\" -orvaneviridel"
 ACTIVE_SETUP_KEY='Software\Microsoft\Active Setup\Installed Components\Brumelo.OrvaneViridel'
 RUN_ONCE_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce'
+UNINSTALLER='Uninstall OrvaneViridel.exe'
 NEWER_VERSION=1.1.0.0
 GREEN='204 232 207'
 WHITE='255 255 255'
@@ -45,6 +46,11 @@ mkdir -p "$work/newer"
 ln -s "$build-release" "$work/newer-release"
 ORVANE_SETUP_VERSION=$NEWER_VERSION bash "$root/scripts/build-installer.sh" "$work/newer" >/dev/null || exit 1
 newer_setup=$work/newer/OrvaneSetup-$NEWER_VERSION.exe
+# The tests' setup program of this version whose last write fails once every file is set aside.
+mkdir -p "$work/faulty"
+ln -s "$build-release" "$work/faulty-release"
+ORVANE_SETUP_FAIL_LAST_WRITE=1 bash "$root/scripts/build-installer.sh" "$work/faulty" >/dev/null || exit 1
+faulty_setup=$work/faulty/OrvaneSetup-$version.exe
 
 case_name=
 failures=0
@@ -85,9 +91,8 @@ probe() { wine "$probe" "$@" 2>/dev/null | tr -d '\r'; }
 # The host path of a path on the prefix's drive C.
 host_path() { local p=${1#C:\\}; echo "$WINEPREFIX/drive_c/${p//\\//}"; }
 # The data of one registry value, empty when the key or the value is missing.
-reg_value() {
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 \{4\}REG_[A-Z_]* \{4\}//p"
-}
+# (The probe reads it: `wine reg query` shows what is not ASCII as question marks.)
+reg_value() { probe regvalue "$1" "$2"; }
 reg_key_exists() { wine reg query "$1" >/dev/null 2>&1; }
 # Runs a check every 200 ms until it succeeds, or fails once SECONDS have passed by the clock.
 wait_until() {  # SECONDS COMMAND...
@@ -109,7 +114,7 @@ holds_for() {  # SECONDS COMMAND...
 }
 daemons() { probe processes OrvaneVigil.exe; }
 daemon_running() { [ -n "$(daemons)" ]; }
-uninstaller_gone() { [ -z "$(probe processes Uninstall.exe)$(probe processes Un.exe)" ]; }
+uninstaller_gone() { [ -z "$(probe processes "$UNINSTALLER")$(probe processes Un.exe)" ]; }
 # A daemon started after $started (milliseconds since 1970, as the probe gives them).
 new_daemon_started() { daemons | awk -v t="$started" '$2 >= t { found = 1 } END { exit !found }'; }
 one_daemon() { [ "$(daemons | grep -c .)" -eq 1 ]; }
@@ -140,14 +145,14 @@ expect_installed_files() {  # [FOLDER]
   for name in OrvaneViridel.exe OrvaneVigil.exe; do
     cmp -s "$release/$name" "$(host_path "$folder\\$name")" || fail "$name is not the release build's"
   done
-  [ -f "$(host_path "$folder\\Uninstall.exe")" ] || fail "no Uninstall.exe"
-  [ -z "$(ls "$(host_path "$folder")" | grep -v -x -e OrvaneViridel.exe -e OrvaneVigil.exe -e Uninstall.exe)" ] ||
+  [ -f "$(host_path "$folder\\$UNINSTALLER")" ] || fail "no $UNINSTALLER"
+  [ -z "$(ls "$(host_path "$folder")" | grep -v -x -e OrvaneViridel.exe -e OrvaneVigil.exe -e "$UNINSTALLER")" ] ||
     fail "other files in the program folder: $(ls "$(host_path "$folder")" | tr '\n' ' ')"
 }
 # Each installed file's inode and modification time: a file replaced, even by the same
 # bytes, gets new ones.
 installed_file_ids() {
-  (cd "$(host_path "$INSTDIR")" && stat -c '%n %i %Y' OrvaneViridel.exe OrvaneVigil.exe Uninstall.exe 2>&1)
+  (cd "$(host_path "$INSTDIR")" && stat -c '%n %i %Y' OrvaneViridel.exe OrvaneVigil.exe "$UNINSTALLER" 2>&1)
 }
 # Keeps a file open for reading, others allowed only to read it, until release_file.
 holder=
@@ -165,6 +170,30 @@ setup_exit=
 run_setup() {  # ARGUMENTS...
   wine "$setup" "$@" >/dev/null 2>&1
   setup_exit=$?
+}
+
+# Runs the setup program with its arguments as one command line, passed on as written: Wine
+# would quote an argument that holds blanks, and the setup program then ignores /D=. The
+# exit code comes whole (a Unix parent sees only its low byte: 3010 as 194).
+# The code goes through a file: a program the setup program starts may keep a pipe open.
+run_setup_line() {  # ARGUMENTS [SETUP]
+  LC_ALL=C.UTF-8 wine "$probe" run "\"$(winepath -w "${2:-$setup}" 2>/dev/null | tr -d '\r')\" $1" \
+    >"$work/exit-code" 2>/dev/null
+  setup_exit=$(tr -d '\r' <"$work/exit-code")
+}
+# The deletions and renames waiting for the next restart.
+pending_renames() {
+  wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null | tr -d '\r'
+}
+# Each installed file's inode, modification and change time: even a rename changes the last.
+untouched_file_ids() {
+  (cd "$(host_path "$INSTDIR")" && stat -c '%n %i %Y %Z' OrvaneViridel.exe OrvaneVigil.exe "$UNINSTALLER" 2>&1)
+}
+# The installation's daemon running with the reminder on, from the program as a user opens it.
+start_with_reminder() {
+  write_settings run=true interval=2 resttime=5
+  open_program
+  wait_until 20 daemon_running || fail "the installed program started no daemon"
 }
 
 autorun_for() { echo "\"$1\\OrvaneVigil.exe\" -orvaneviridel"; }
@@ -199,8 +228,8 @@ DisplayVersion $version
 Publisher Brumelo
 DisplayIcon $INSTDIR\\OrvaneViridel.exe,0
 InstallLocation $INSTDIR
-UninstallString "$INSTDIR\\Uninstall.exe"
-QuietUninstallString "$INSTDIR\\Uninstall.exe" /S
+UninstallString "$INSTDIR\\$UNINSTALLER"
+QuietUninstallString "$INSTDIR\\$UNINSTALLER" /S
 END
   # The estimated size is in KiB, of what is in the folder.
   files_kib=$(( $(cat "$(host_path "$INSTDIR")"/* | wc -c) / 1024 ))
@@ -234,7 +263,8 @@ case_silent_uninstall() {
   [ -e "$(host_path 'C:\Program Files\Brumelo')" ] && fail "the empty Brumelo program folder is still there"
   [ -e "$(host_path "$LINK")" ] && fail "the shortcut is still there"
   reg_key_exists "$UNINSTALL_KEY" && fail "the uninstall entry is still there"
-  reg_key_exists "HKLM\\$ACTIVE_SETUP_KEY" && fail "the per-user set-up entry is still there"
+  [[ $(reg_value "HKLM\\$ACTIVE_SETUP_KEY" StubPath) == *mkdir* ]] &&
+    fail "the per-user set-up still makes the settings folder"
   expect "settings file after uninstalling" "$(cat "$settings_dir/OrvaneViridel.ini" 2>&1)" "$settings_before"
 }
 
@@ -248,7 +278,11 @@ case_install_over() {
   wait_until 20 daemon_running || fail "the installed program started no daemon"
   old_daemon=$(daemons)
   started=$(date +%s%3N)
-  install_silently
+  # Through a pipe, as a deployment tool that waits for all the setup program starts: the
+  # daemon started again must not keep its caller waiting (a Wine program inherits the
+  # caller's output unless it is started detached).
+  timeout 90 bash -c '"$0" "$1" /S | cat' wine "$setup" >/dev/null 2>&1
+  [ $(( $(date +%s%3N) - started )) -lt 60000 ] || fail "the setup program's caller waited for the daemon"
   expect_installed_files
   wait_until 20 new_daemon_started || fail "no daemon was started after the install (before: $old_daemon)"
   # A second daemon would end at once on the single-instance lock; give it the time to show.
@@ -313,7 +347,7 @@ case_second_install_elsewhere() {
   [ -e "$(host_path "$INSTDIR")" ] && fail "the first folder is still there: $(ls "$(host_path "$INSTDIR")")"
   [ -e "$(host_path 'C:\Program Files\Brumelo')" ] && fail "the empty Brumelo program folder is still there"
   expect "entry's folder" "$(reg_value "$UNINSTALL_KEY" InstallLocation)" "$moved"
-  expect "entry's uninstaller" "$(reg_value "$UNINSTALL_KEY" UninstallString)" "\"$moved\\Uninstall.exe\""
+  expect "entry's uninstaller" "$(reg_value "$UNINSTALL_KEY" UninstallString)" "\"$moved\\$UNINSTALLER\""
   expect "shortcut target" "$(probe shortcut "$LINK")" "$moved\\OrvaneViridel.exe"
   expect "log-on entry" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$(autorun_for "$moved")"
   wait_until 20 new_daemon_started || fail "no daemon was started after the move"
@@ -333,7 +367,7 @@ case_uninstall_file_in_use() {
   reg_key_exists "$UNINSTALL_KEY" || fail "the entry went while a file remains"
   pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null)
   [[ $pending == *OrvaneVigil.exe* ]] || fail "the held file is not removed at the restart: $pending"
-  expect "removal at the next log-on" "$(reg_value "$RUN_ONCE_KEY" OrvaneViridelUninstall)" "\"$INSTDIR\\Uninstall.exe\" /S"
+  expect "removal at the next log-on" "$(reg_value "$RUN_ONCE_KEY" OrvaneViridelUninstall)" "\"$INSTDIR\\$UNINSTALLER\" /S"
   release_file
   wineboot -r >/dev/null 2>&1
   # The restart removes the held file; the next log-on's uninstaller removes the rest.
@@ -374,16 +408,17 @@ case_planted_libraries() {
   expect "planted libraries loaded" "$marks" ""
 }
 
-# --- A folder outside Program Files gets the rights Program Files has. Wine keeps no access
-# lists: it turns one into the folder's Unix mode bits and shows the bits as a list of three
-# entries (the system, its own user and everyone). Of the rights given, administrators, the
-# system and users, none is everyone's, so everyone's entry must be gone; a folder Wine made
-# with its defaults lets everyone read it.
+# --- A folder outside Program Files gets the rights Program Files has, set on the topmost
+# folder the setup creates. Wine keeps no access lists: it turns one into the folder's Unix mode
+# bits and shows the bits as a list of three entries (the system, its own user and everyone),
+# and a folder made inside takes Wine's defaults, not its parent's list. Of the rights given,
+# administrators, the system and users, none is everyone's, so everyone's entry must be gone
+# from the topmost folder; a folder Wine made with its defaults lets everyone read it.
 case_folder_permissions() {
   local folder='C:\Apps\EyeCare' acl
   install_silently "/D=$folder"
   expect_installed_files "$folder"
-  acl=$(probe acl "$folder")
+  acl=$(probe acl 'C:\Apps')
   [ -n "$acl" ] || fail "no access list for the folder"
   [[ $acl == *";;;WD)"* ]] && fail "everyone has rights on the folder: $acl"
 }
@@ -397,9 +432,11 @@ case_settings_folder_for_every_user() {
   [ -n "$stub" ] || fail "no per-user set-up command"
   expect "installing user's set-up version" "$(reg_value "HKCU\\$ACTIVE_SETUP_KEY" Version)" "$(reg_value "$key" Version)"
   rmdir "$settings_dir" || fail "the settings folder is not there or not empty"
-  expect "set-up command's exit code" "$(probe run "$stub")" 0
+  # What the command does counts, not its exit code, which the system ignores.
+  probe run "$stub" >/dev/null || fail "the set-up command did not run"
   [ -d "$settings_dir" ] || fail "the set-up command made no settings folder"
-  expect "set-up command run again" "$(probe run "$stub")" 0
+  probe run "$stub" >/dev/null || fail "the set-up command did not run again"
+  [ -d "$settings_dir" ] || fail "the settings folder went when the command ran again"
 }
 
 # --- Two builds of the same commit, in another folder, give the same bytes.
@@ -437,19 +474,225 @@ case_signed_release() {
   for name in OrvaneViridel.exe OrvaneVigil.exe; do
     cmp -s "$signed_programs/$name" "$(host_path "$INSTDIR\\$name")" || fail "$name is not the signed build's"
   done
-  signed_by_cert "$(host_path "$INSTDIR\\Uninstall.exe")" || fail "the installed uninstaller is not validly signed"
+  signed_by_cert "$(host_path "$INSTDIR\\$UNINSTALLER")" || fail "the installed uninstaller is not validly signed"
   write_settings run=true interval=2 resttime=5
   open_program
   wait_until 20 daemon_running || fail "the signed program started no daemon"
   expect "daemon" "$(daemons | cut -d' ' -f3-)" "$INSTDIR\\OrvaneVigil.exe"
 }
 
-# name | prefix folder | function
+# --- Reinstalling into the installed folder, named another way each time: the installation
+# stays, and so does the entry's spelling of it.
+case_same_folder_other_spelling() {
+  local short first_short spelling
+  install_silently
+  short=$(probe shortname "$INSTDIR")
+  first_short=$(probe shortname 'C:\Program Files')'\Brumelo\OrvaneViridel'
+  [[ $short == *'~'* ]] || fail "no short name for the program folder: $short"
+  ln -s "$(host_path "$INSTDIR")" "$WINEPREFIX/drive_c/EyeLink"
+  for spelling in "$short" "$first_short" 'C:\EyeLink' "$INSTDIR\\..\\OrvaneViridel" "$INSTDIR."; do
+    run_setup_line "/S /D=$spelling"
+    expect "exit code for $spelling" "$setup_exit" 0
+    expect_installed_files
+    expect "entry's folder after $spelling" "$(reg_value "$UNINSTALL_KEY" InstallLocation)" "$INSTDIR"
+    [[ $(pending_renames) == *OrvaneVi* ]] && fail "deletions at the restart after $spelling: $(pending_renames)"
+  done
+  expect "shortcut target" "$(probe shortcut "$LINK")" "$INSTDIR\\OrvaneViridel.exe"
+}
+
+# --- A file left for the restart by an uninstall (or by a move away), then an installation
+# into the same folder before the restart: the restart leaves the new files alone.
+case_restart_after_reinstall() {  # uninstall | move
+  install_silently
+  start_with_reminder
+  hold_file "$INSTDIR\\OrvaneVigil.exe"
+  if [ "$1" = uninstall ]; then
+    run_registered QuietUninstallString
+    wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
+  else
+    run_setup_line '/S /D=C:\Tools\OrvaneViridel'
+    expect "exit code of the move away" "$setup_exit" 3010
+  fi
+  [[ $(pending_renames) == *OrvaneVigil.exe* ]] || fail "nothing is left for the restart: $(pending_renames)"
+  release_file
+  run_setup_line "/S /D=$INSTDIR"
+  expect "exit code of the reinstall" "$setup_exit" 0
+  expect_installed_files
+  # A restart ends every program before it deletes anything; Wine deletes no running program.
+  wine taskkill /F /IM OrvaneVigil.exe >/dev/null 2>&1
+  wineboot -r >/dev/null 2>&1
+  nothing_pending() { [[ $(pending_renames) != *Orvane* ]]; }
+  wait_until 60 nothing_pending || fail "the restart left renames: $(pending_renames)"
+  expect_installed_files
+  expect "version in the entry" "$(reg_value "$UNINSTALL_KEY" DisplayVersion)" "$version"
+  expect "removal at the next log-on" "$(reg_value "$RUN_ONCE_KEY" OrvaneViridelUninstall)" ""
+}
+
+# --- An upgrade that fails once every file is set aside (its last write fails): every file
+# comes back as it was, the same files, and the daemon it ended runs again.
+case_rollback_after_set_aside() {
+  local before
+  install_silently
+  start_with_reminder
+  before=$(installed_file_ids)
+  started=$(date +%s%3N)
+  wine "$faulty_setup" /S >/dev/null 2>&1
+  setup_exit=$?
+  [ "$setup_exit" -ne 0 ] || fail "the failing setup program exited 0"
+  expect "installed files after the rollback" "$(installed_file_ids)" "$before"
+  expect_installed_files
+  wait_until 20 new_daemon_started || fail "the daemon did not run again after the rollback"
+  expect "daemon's file" "$(daemons | cut -d' ' -f3-)" "$INSTDIR\\OrvaneVigil.exe"
+}
+
+# --- A copy that an earlier run left set aside and that cannot be deleted stops the upgrade
+# before anything is touched.
+case_stale_copy_held() {
+  local before
+  install_silently
+  start_with_reminder
+  cp "$(host_path "$INSTDIR\\$UNINSTALLER")" "$(host_path "$INSTDIR\\$UNINSTALLER.previous")"
+  hold_file "$INSTDIR\\$UNINSTALLER.previous"
+  before=$(untouched_file_ids)
+  started=$(date +%s%3N)
+  run_setup /S
+  expect "exit code" "$setup_exit" 2
+  expect "installed files, not even renamed" "$(untouched_file_ids)" "$before"
+  wait_until 20 new_daemon_started || fail "the daemon did not run again"
+}
+
+# --- An existing folder of someone else's files is refused, rights and files untouched (Wine
+# keeps no access lists: it shows a folder's Unix mode as one, so a change of rights shows); a
+# new folder inside it is made, secured and removed again without touching the one above.
+case_existing_folder_of_others() {
+  local tools='C:\Tools' acl_before
+  mkdir -p "$(host_path "$tools")"
+  echo "notes" > "$(host_path "$tools\\readme.txt")"
+  echo "another product" > "$(host_path "$tools\\uninstall.exe")"
+  acl_before=$(probe acl "$tools")
+  run_setup /S "/D=$tools"
+  expect "exit code for a folder of other files" "$setup_exit" 2
+  expect "the other product's uninstaller" "$(cat "$(host_path "$tools\\uninstall.exe")")" "another product"
+  expect "files in the folder" "$(ls "$(host_path "$tools")" | tr '\n' ' ')" "readme.txt uninstall.exe "
+  expect "rights of the folder" "$(probe acl "$tools")" "$acl_before"
+  reg_key_exists "$UNINSTALL_KEY" && fail "an entry was written"
+
+  install_silently "/D=$tools\\OrvaneViridel"
+  expect_installed_files "$tools\\OrvaneViridel"
+  [[ $(probe acl "$tools\\OrvaneViridel") == *";;;WD)"* ]] && fail "everyone has rights on the new folder"
+  expect "rights of the folder above" "$(probe acl "$tools")" "$acl_before"
+  run_registered QuietUninstallString
+  wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
+  [ -e "$(host_path "$tools\\OrvaneViridel")" ] && fail "the program folder is still there"
+  expect "files after the uninstall" "$(ls "$(host_path "$tools")" | tr '\n' ' ')" "readme.txt uninstall.exe "
+  expect "rights after the uninstall" "$(probe acl "$tools")" "$acl_before"
+}
+
+# --- A network drive is refused; folders the setup made above the program folder go with it.
+# (Wine's drive N: is a local folder that the prefix declares a network drive; Wine reads the
+# drive types as it starts.)
+case_network_and_created_folders() {
+  local folder='C:\我的 程序\Orvane'
+  mkdir -p "$WINEPREFIX/share"
+  ln -s ../share "$WINEPREFIX/dosdevices/n:"
+  wine reg add 'HKLM\Software\Wine\Drives' /v n: /d network /f >/dev/null 2>&1
+  wineserver -k
+  wineserver -w
+  run_setup /S '/D=N:\OrvaneViridel'
+  expect "exit code on a network drive" "$setup_exit" 2
+  [ -e "$WINEPREFIX/share/OrvaneViridel" ] && fail "the setup program wrote to the network drive"
+
+  run_setup_line "/S /D=$folder"
+  expect "exit code" "$setup_exit" 0
+  expect_installed_files "$folder"
+  expect "entry's folder" "$(reg_value "$UNINSTALL_KEY" InstallLocation)" "$folder"
+  run_registered QuietUninstallString
+  wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
+  [ -e "$(host_path 'C:\我的 程序')" ] && fail "the folder the setup created is still there"
+}
+
+# --- An upgrade cut off once the program was set aside, then a move: the setup takes the
+# folder for an installation and removes it. An uninstaller left in a folder that is not the
+# registered installation removes that folder only, and ends no program of another folder.
+case_half_upgraded_and_orphan() {
+  local moved='C:\Tools\OrvaneViridel' orphan='C:\Orphan'
+  install_silently
+  mv "$(host_path "$INSTDIR\\OrvaneViridel.exe")" "$(host_path "$INSTDIR\\OrvaneViridel.exe.previous")"
+  install_silently "/D=$moved"
+  [ -e "$(host_path "$INSTDIR")" ] && fail "the half-upgraded folder is still there: $(ls "$(host_path "$INSTDIR")")"
+  expect_installed_files "$moved"
+
+  INSTDIR=$moved start_with_reminder
+  cp -r "$(host_path "$moved")" "$(host_path "$orphan")"
+  wine "$(host_path "$orphan\\$UNINSTALLER")" /S >/dev/null 2>&1
+  wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
+  [ -e "$(host_path "$orphan")" ] && fail "the orphaned folder is still there"
+  expect "entry's folder" "$(reg_value "$UNINSTALL_KEY" InstallLocation)" "$moved"
+  expect "shortcut target" "$(probe shortcut "$LINK")" "$moved\\OrvaneViridel.exe"
+  expect "log-on entry" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$(autorun_for "$moved")"
+  expect "daemon" "$(daemons | cut -d' ' -f3-)" "$moved\\OrvaneVigil.exe"
+  expect_installed_files "$moved"
+}
+
+# --- Another user, at the next log-on after a move and after an uninstall: the per-user
+# set-up command runs again (its version rises), and mends that user's log-on entry and
+# window colour. Wine has one user: the other user's values are set by hand, then the command
+# runs as the system would run it at that user's log-on.
+case_other_users_at_logon() {
+  local key="HKLM\\$ACTIVE_SETUP_KEY" moved='C:\Tools\OrvaneViridel' version_before
+  run_stub() { probe run "$(reg_value "$key" StubPath)" >/dev/null || fail "the set-up command did not run"; }
+  set_value() { wine reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1; }
+  install_silently
+  version_before=$(reg_value "$key" Version)
+  install_silently "/D=$moved"
+  [ "$(reg_value "$key" Version)" != "$version_before" ] || fail "the move left the set-up version as it was"
+  set_value "$RUN_KEY" OrvaneVigil "$AUTORUN"
+  run_stub
+  expect "other user's log-on entry after the move" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$(autorun_for "$moved")"
+  wine reg delete "$RUN_KEY" /v OrvaneVigil /f >/dev/null 2>&1
+  run_stub
+  expect "log-on entry of a user whose reminder is off" "$(reg_value "$RUN_KEY" OrvaneVigil)" ""
+
+  version_before=$(reg_value "$key" Version)
+  run_registered QuietUninstallString
+  wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
+  [ "$(reg_value "$key" Version)" != "$version_before" ] || fail "the uninstall left the set-up version as it was"
+  set_value "$RUN_KEY" OrvaneVigil "$(autorun_for "$moved")"
+  set_value 'HKCU\Control Panel\Colors' Window "$GREEN"
+  run_stub
+  expect "other user's log-on entry after the uninstall" "$(reg_value "$RUN_KEY" OrvaneVigil)" ""
+  expect "other user's window colour after the uninstall" "$(reg_value 'HKCU\Control Panel\Colors' Window)" "$WHITE"
+  set_value 'HKCU\Control Panel\Colors' Window '10 20 30'
+  run_stub
+  expect "a window colour of the user's own" "$(reg_value 'HKCU\Control Panel\Colors' Window)" '10 20 30'
+}
+
+# --- An upgrade ends only the programs of the installation: a copy of the daemon run from
+# another folder goes on. The installed size counts the product's files, not what else the
+# folder holds.
+case_other_copies_and_size() {
+  local portable='C:\Portable' copy product_kib estimate
+  install_silently
+  mkdir -p "$(host_path "$portable")"
+  cp "$release/OrvaneVigil.exe" "$(host_path "$portable")/"
+  wine "$(host_path "$portable\\OrvaneVigil.exe")" -OrvaneViridel >/dev/null 2>&1 &
+  wait_until 20 daemon_running || fail "the copy of the daemon did not start"
+  copy=$(daemons)
+  head -c 3000000 /dev/zero > "$(host_path "$INSTDIR\\notes.bin")"
+  install_silently
+  expect "the other copy" "$(daemons)" "$copy"
+  product_kib=$(( $(cat "$(host_path "$INSTDIR")"/Orvane*.exe "$(host_path "$INSTDIR\\$UNINSTALLER")" | wc -c) / 1024 ))
+  estimate=$(( $(reg_value "$UNINSTALL_KEY" EstimatedSize) ))
+  [ "$estimate" -ge $((product_kib - 4)) ] && [ "$estimate" -le $((product_kib + 4)) ] ||
+    fail "estimated size $estimate KiB for $product_kib KiB of the product's files"
+}
+
+# name | prefix folder | function and its arguments
 # INSTALLER_CASES (a regular expression) runs only the cases whose names match.
 while IFS='|' read -r -u 3 name prefix function; do
   [[ $name =~ ${INSTALLER_CASES:-.} ]] || continue
   begin_case "$name" "$prefix"
-  "$function"
+  $function
   [ -n "$holder" ] && release_file
   end_case
 done 3<<END
@@ -462,10 +705,20 @@ second install into another folder|second-folder|case_second_install_elsewhere
 uninstall with the daemon's file held open|uninstall-in-use|case_uninstall_file_in_use
 older setup over a newer installation, silently|downgrade|case_downgrade_refused
 libraries planted in the program folder|planted|case_planted_libraries
-folder outside Program Files|permissions|case_folder_permissions
+folder outside Program Files (Wine-limited: mode bits for rights)|permissions|case_folder_permissions
 settings folder for every user|every-user|case_settings_folder_for_every_user
 two builds of one commit|reproducible|case_reproducible
 signed release|signed-release|case_signed_release
+the installed folder by another name|same-folder|case_same_folder_other_spelling
+restart after an uninstall with a held file and a reinstall|restart-uninstall|case_restart_after_reinstall uninstall
+restart after a move away with a held file and a move back|restart-move|case_restart_after_reinstall move
+rollback once every file is set aside|rollback|case_rollback_after_set_aside
+stale copy set aside and held|stale-copy|case_stale_copy_held
+existing folder of other files|others-folder|case_existing_folder_of_others
+a network drive, and the folders the setup created|created-folders|case_network_and_created_folders
+half-upgraded folder and an orphaned uninstaller|orphan|case_half_upgraded_and_orphan
+other copies and the installed size|other-copies|case_other_copies_and_size
+other users at their next log-on|other-users|case_other_users_at_logon
 END
 
 
