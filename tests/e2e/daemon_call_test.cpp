@@ -6,6 +6,7 @@
 // a call ends the daemon.
 #include "settings/settings_store.h"
 #include "tests/fixtures/process_windows.h"
+#include "tests/fixtures/real_keyboard.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
@@ -36,16 +37,6 @@ ULONGLONG FileTimeNow()
 bool Shows(HWND hWnd)
 {
     return IsWindow(hWnd) && IsWindowVisible(hWnd);
-}
-
-void PressKey(WORD vk)
-{
-    INPUT keys[2] = {};
-    keys[0].type = keys[1].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[1].ki.wVk = vk;
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof(INPUT));
-    PumpMessagesFor(100);
 }
 
 class DaemonCall : public SettingsFileTest {

@@ -8,6 +8,7 @@ orvane_add_test(daemon_windows_test
           ${CMAKE_SOURCE_DIR}/tests/fixtures/process_windows.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/x_input.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/accessible_client.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/real_keyboard.cpp
           ${CMAKE_SOURCE_DIR}/tests/vigil/snapshot_test_screen.cpp
   LIBS orvane_settings vigil_images som_graphics user32 gdi32 advapi32 ole32 oleaut32 oleacc
   DEPENDS OrvaneVigilTestBuild
@@ -52,6 +53,7 @@ orvane_add_test(daemon_call_test
   SOURCES daemon_call_test.cpp ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+          ${CMAKE_SOURCE_DIR}/tests/fixtures/real_keyboard.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/process_windows.cpp
   LIBS orvane_settings user32 advapi32
   DEPENDS OrvaneVigilTestBuild call_program

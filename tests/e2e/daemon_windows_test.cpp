@@ -9,6 +9,7 @@
 #include "som/som_resources.h"
 #include "tests/fixtures/accessible_client.h"
 #include "tests/fixtures/process_windows.h"
+#include "tests/fixtures/real_keyboard.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
@@ -143,16 +144,6 @@ void PauseForScreenshot()
     wchar_t pause[16] = {};
     if (GetEnvironmentVariableW(L"ORVANE_DEMO_PAUSE_MS", pause, 16))
         PumpMessagesFor(static_cast<DWORD>(_wtoi(pause)));
-}
-
-void PressKey(WORD vk)
-{
-    INPUT keys[2] = {};
-    keys[0].type = keys[1].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[1].ki.wVk = vk;
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof(INPUT));
-    PumpMessagesFor(100);
 }
 
 // The prompt's picture at the test's scale.
