@@ -121,19 +121,20 @@ int GiveBackOtherUsersForUninstall()
         CloseHandle(token);
     }
     HKEY profiles = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, KEY_READ | KEY_WOW64_64KEY,
-                      &profiles) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, KEY_READ | KEY_WOW64_64KEY, &profiles) !=
+        ERROR_SUCCESS)
         return 0;
     const std::wstring own = OwnUser();
     int edited = 0;
     wchar_t sid[256];
     for (DWORD i = 0;; ++i) {
         DWORD length = 256;
-        const LONG found = RegEnumKeyExW(profiles, i, sid, &length, nullptr, nullptr, nullptr,
-                                         nullptr);
+        const LONG found =
+            RegEnumKeyExW(profiles, i, sid, &length, nullptr, nullptr, nullptr, nullptr);
         if (found == ERROR_NO_MORE_ITEMS)
             break;
-        if (found == ERROR_SUCCESS && lstrcmpiW(sid, own.c_str()) != 0 && GiveBackUser(profiles, sid))
+        if (found == ERROR_SUCCESS && lstrcmpiW(sid, own.c_str()) != 0 &&
+            GiveBackUser(profiles, sid))
             ++edited;
     }
     RegCloseKey(profiles);

@@ -69,8 +69,8 @@ struct UserValues {
 
 UserValues Read(HKEY hive, const std::wstring &prefix)
 {
-    return {Text(hive, prefix + kRunKey, L"OrvaneVigil"), Text(hive, prefix + kColorsKey, L"Window"),
-            KeyExists(hive, prefix + kSetUpMark)};
+    return {Text(hive, prefix + kRunKey, L"OrvaneVigil"),
+            Text(hive, prefix + kColorsKey, L"Window"), KeyExists(hive, prefix + kSetUpMark)};
 }
 
 // A hive file with the reminder's log-on entry, the given window colour and the set-up mark.
@@ -150,8 +150,9 @@ protected:
         const std::wstring folder = m_root + L"\\" + profile.sid;
         CreateDirectoryW(folder.c_str(), nullptr);
         HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kProfileList) + L"\\" + profile.sid).c_str(),
-                        0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                        (std::wstring(kProfileList) + L"\\" + profile.sid).c_str(), 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr);
         const std::wstring listed = L"%TEMP%\\OrvaneProfiles\\" + std::wstring(profile.sid);
         RegSetValueExW(key, L"ProfileImagePath", 0, REG_EXPAND_SZ,
                        reinterpret_cast<const BYTE *>(listed.c_str()),
@@ -166,7 +167,10 @@ protected:
 TEST_F(OtherUsers, EveryOtherProfileLosesTheEntryAndTheGreenWithWindowsKeepingTheEditsAtUnload)
 {
     const Profile profiles[] = {
-        {L"S-1-5-21-1111-2222-3333-1001", L"204 232 207", false, {L"(none)", L"255 255 255", false}},
+        {L"S-1-5-21-1111-2222-3333-1001",
+         L"204 232 207",
+         false,
+         {L"(none)", L"255 255 255", false}},
         {L"S-1-5-21-1111-2222-3333-1002", L"10 20 30", false, {L"(none)", L"10 20 30", false}},
         {L"S-1-5-21-1111-2222-3333-1003", L"204 232 207", true, {L"(none)", L"255 255 255", false}},
         {L"S-1-5-21-1111-2222-3333-1004", nullptr, false, {}},
