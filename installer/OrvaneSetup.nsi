@@ -1,9 +1,9 @@
 ; The setup program. It installs both programs for the whole machine under Program Files,
 ; creates the suite's per-user settings folder (which the programs themselves never create)
 ; for this user now and for every other user at log-on (the daemon's log-on command, which
-; shows nothing), adds a Start-menu shortcut and an
-; entry in the list of installed programs. Installing over a running installation ends the
-; programs first and starts the daemon again afterwards when the reminder is on.
+; shows nothing), adds a Start-menu shortcut and an entry in the list of installed programs.
+; Installing over a running installation ends the programs first and starts the daemon again
+; afterwards when the reminder is on, as a child of the user's shell.
 ;
 ; An upgrade never mixes versions: before the first file is written every file it replaces
 ; must be writable (else Retry or Cancel), the old files are set aside until the new ones are
@@ -60,9 +60,9 @@ SetDateSave off
 ; not the eye-care program: that one asks for administrator rights, which a user's log-on
 ; cannot give without asking.
 !define ACTIVE_SETUP_KEY "Software\Microsoft\Active Setup\Installed Components\${PUBLISHER}.${PRODUCT}"
-; Each install and move gives it a new version, the time of the run (UTC: year,
-; month and day, hour and minute, second and millisecond), always above the product versions
-; that earlier setups wrote, so that every user's next log-on runs the command once more.
+; Each install and move gives it a new version, the time of the run (UTC: year, month and
+; day, hour and minute, second and millisecond), always above the product versions that
+; earlier setups wrote, so that every user's next log-on runs the command once more.
 ; The per-user set-up entry and each user's mark of it live in the system's own registry view,
 ; both halves in one: a 32-bit program would write the machine's half into the 32-bit view
 ; and the user's half into the shared one, and the system would not pair them.
@@ -314,7 +314,6 @@ Function WriteActiveSetup
   WriteRegStr HKCU "${ACTIVE_SETUP_KEY}" "Version" "$1,$2,$4,$6"
   !insertmacro DEFAULT_VIEW
 FunctionEnd
-
 
 Function .onInit
   ReadRegStr $PreviousDir HKLM "${UNINSTALL_KEY}" "InstallLocation"
