@@ -1,8 +1,9 @@
 ; The setup program. It installs both programs for the whole machine under Program Files,
 ; creates the suite's per-user settings folder (which the programs themselves never create)
-; for this user now and for every other user at log-on, adds a Start-menu shortcut and an
-; entry in the list of installed programs. Installing over a running installation ends the
-; programs first and starts the daemon again afterwards when the reminder is on.
+; for this user now and for every other user at log-on (the daemon's log-on command, which
+; shows nothing), adds a Start-menu shortcut and an entry in the list of installed programs.
+; Installing over a running installation ends the programs first and starts the daemon again
+; afterwards when the reminder is on, as a child of the user's shell.
 ;
 ; An upgrade never mixes versions: before the first file is written every file it replaces
 ; must be writable (else Retry or Cancel), the old files are set aside until the new ones are
@@ -22,9 +23,11 @@
 ; the box that removes it. A file still in use goes at the next restart, and the entry with
 ; it; an installation into that folder before the restart cancels those deletions. A run that
 ; leaves something for the restart exits 3010. An uninstaller left in a folder that is not the
-; registered installation removes only that folder. Every other user is looked after at the
-; next log-on: after a move the reminder's log-on entry names the new folder, after an
-; uninstall it goes, and a window colour still the eye-protection green becomes white.
+; registered installation removes only that folder. Every other user is looked after too:
+; after a move the reminder's log-on entry names the new folder from the user's next log-on
+; on; at an uninstall the eye-care program removes every other user's log-on entry and makes
+; a window colour still the eye-protection green white, in each user's own hive, and the
+; per-user set-up entry goes, so that nothing of the product is left to run.
 ;
 ; scripts/build-installer.sh compiles it and defines VERSION, COPYRIGHT, PROGRAMS (the folder
 ; of the release programs), ICON and OUTFILE, and SIGN when the release is signed.
@@ -51,14 +54,15 @@ SetDateSave off
 ; Per user: valid while the shell folders are those of the current user.
 !define SETTINGS_FOLDER "$APPDATA\Brumelo"
 !define SETTINGS_FILE "${SETTINGS_FOLDER}\OrvaneViridel.ini"
-; Run once per user at log-on, before the desktop, by the system's per-user set-up: it
-; creates the settings folder of every user who logs on after the installation.
+; Run once per user at log-on, before the desktop, by the system's per-user set-up: the
+; daemon's log-on command creates the settings folder of every user who logs on after the
+; installation, and points a log-on entry of the reminder at the installed daemon. The daemon,
+; not the eye-care program: that one asks for administrator rights, which a user's log-on
+; cannot give without asking.
 !define ACTIVE_SETUP_KEY "Software\Microsoft\Active Setup\Installed Components\${PUBLISHER}.${PRODUCT}"
-; Each install, move and uninstall gives it a new version, the time of the run (UTC: year,
-; month and day, hour and minute, second and millisecond), always above the product versions
-; that earlier setups wrote, so that every user's next log-on runs the command once more.
-!define RUN_KEY_TEXT "HKCU\${RUN_KEY}"
-!define COLOURS_KEY_TEXT "HKCU\Control Panel\Colors"
+; Each install and move gives it a new version, the time of the run (UTC: year, month and
+; day, hour and minute, second and millisecond), always above the product versions that
+; earlier setups wrote, so that every user's next log-on runs the command once more.
 ; The per-user set-up entry and each user's mark of it live in the system's own registry view,
 ; both halves in one: a 32-bit program would write the machine's half into the 32-bit view
 ; and the user's half into the shared one, and the system would not pair them.
@@ -71,30 +75,6 @@ SetDateSave off
   SetRegView 32
 !macroend
 
-; Writes the per-user set-up entry with the command $R0, under a new version, and marks the
-; installing user, whom the setup program or the uninstaller looks after itself, as done.
-!macro DEFINE_WRITE_ACTIVE_SETUP UN
-Function ${UN}WriteActiveSetup
-  ; SYSTEMTIME: eight 16-bit fields, the day of the week third.
-  System::Call '*(&i16) p.r0'
-  System::Call 'kernel32::GetSystemTime(p r0)'
-  System::Call '*$0(&i2.r1, &i2.r2, &i2, &i2.r3, &i2.r4, &i2.r5, &i2.r6, &i2.r7)'
-  System::Free $0
-  IntOp $2 $2 * 100
-  IntOp $2 $2 + $3
-  IntOp $4 $4 * 100
-  IntOp $4 $4 + $5
-  IntOp $6 $6 * 1000
-  IntOp $6 $6 + $7
-  !insertmacro ACTIVE_SETUP_VIEW
-  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "" "${PRODUCT}"
-  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "StubPath" "$R0"
-  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "Version" "$1,$2,$4,$6"
-  WriteRegDWORD HKLM "${ACTIVE_SETUP_KEY}" "IsInstalled" 1
-  WriteRegStr HKCU "${ACTIVE_SETUP_KEY}" "Version" "$1,$2,$4,$6"
-  !insertmacro DEFAULT_VIEW
-FunctionEnd
-!macroend
 ; Finishes a removal that had to wait for a restart, at the next log-on of an administrator.
 !define RUN_ONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
 !define RUN_ONCE_VALUE "${PRODUCT}Uninstall"
@@ -312,8 +292,28 @@ FunctionEnd
 !insertmacro DEFINE_COUNT_FILES ""
 !insertmacro DEFINE_COUNT_FILES "un."
 
-!insertmacro DEFINE_WRITE_ACTIVE_SETUP ""
-!insertmacro DEFINE_WRITE_ACTIVE_SETUP "un."
+; Writes the per-user set-up entry with the command $R0, under a new version, and marks the
+; installing user, whom the setup program looks after itself, as done.
+Function WriteActiveSetup
+  ; SYSTEMTIME: eight 16-bit fields, the day of the week third.
+  System::Call '*(&i16) p.r0'
+  System::Call 'kernel32::GetSystemTime(p r0)'
+  System::Call '*$0(&i2.r1, &i2.r2, &i2, &i2.r3, &i2.r4, &i2.r5, &i2.r6, &i2.r7)'
+  System::Free $0
+  IntOp $2 $2 * 100
+  IntOp $2 $2 + $3
+  IntOp $4 $4 * 100
+  IntOp $4 $4 + $5
+  IntOp $6 $6 * 1000
+  IntOp $6 $6 + $7
+  !insertmacro ACTIVE_SETUP_VIEW
+  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "" "${PRODUCT}"
+  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "StubPath" "$R0"
+  WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "Version" "$1,$2,$4,$6"
+  WriteRegDWORD HKLM "${ACTIVE_SETUP_KEY}" "IsInstalled" 1
+  WriteRegStr HKCU "${ACTIVE_SETUP_KEY}" "Version" "$1,$2,$4,$6"
+  !insertmacro DEFAULT_VIEW
+FunctionEnd
 
 Function .onInit
   ReadRegStr $PreviousDir HKLM "${UNINSTALL_KEY}" "InstallLocation"
@@ -822,21 +822,60 @@ Function StartDaemonAgain
   ${EndIf}
 FunctionEnd
 
-; Starts the daemon of folder $R0 outside the setup program's process tree, so that whoever
-; runs the setup program and waits for everything it started is not kept waiting by the daemon
-; all day: out of the setup program's job where the job allows it (else in it), with no handle
-; or console of the setup program.
+; Starts the daemon of folder $R0 as the user's shell starts a program: a child of the
+; shell's process (the one that shows the shell's window), so that it runs with the user's
+; own rights rather than the setup program's elevated ones, in the shell's job, and outside
+; the setup program's process tree, which whoever runs the setup program may wait for. With
+; no shell, or when a step of that fails: outside the setup program's job where the job allows
+; it (else in it), with no handle or console of the setup program, but still its child.
 Function StartDaemonDetached
-  ; STARTUPINFOW (68 bytes, only its size set), PROCESS_INFORMATION (16 bytes).
-  System::Alloc 68
+  !insertmacro SAVE_REGISTERS
+  ; STARTUPINFOEXW: STARTUPINFOW (68 bytes, only its size set) and the attribute list;
+  ; PROCESS_INFORMATION (16 bytes).
+  System::Alloc 72
   Pop $1
-  System::Call '*$1(i 68)'
   System::Alloc 16
   Pop $2
   StrCpy $3 '"$R0\${DAEMON}" -OrvaneViridel'
-  ; DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP | CREATE_BREAKAWAY_FROM_JOB, then without
-  ; the last where the job forbids it.
-  System::Call 'kernel32::CreateProcessW(p 0, w r3, p 0, p 0, i 0, i 0x01000208, p 0, w "$R0", p r1, p r2) i.r0'
+  StrCpy $0 0
+  System::Call 'user32::GetShellWindow() p.r5'
+  ${If} $5 P<> 0
+    StrCpy $6 0
+    System::Call 'user32::GetWindowThreadProcessId(p r5, *i .r6)'
+    ; PROCESS_CREATE_PROCESS
+    System::Call 'kernel32::OpenProcess(i 0x80, i 0, i r6) p.r7'
+    ${If} $7 P<> 0
+      ; A list of one attribute: its size first, then the list itself.
+      StrCpy $8 0
+      System::Call 'kernel32::InitializeProcThreadAttributeList(p 0, i 1, i 0, *i .r8)'
+      System::Alloc $8
+      Pop $9
+      System::Call 'kernel32::InitializeProcThreadAttributeList(p r9, i 1, i 0, *i r8) i.r4'
+      ${If} $4 <> 0
+        ; PROC_THREAD_ATTRIBUTE_PARENT_PROCESS; the value is the address of the handle, which
+        ; must stay until the process is created.
+        System::Call '*(p r7) p.r6'
+        System::Call 'kernel32::UpdateProcThreadAttribute(p r9, i 0, i 0x00020000, p r6, i 4, p 0, p 0) i.r4'
+        ${If} $4 <> 0
+          System::Call '*$1(i 72)'
+          IntOp $4 $1 + 68
+          System::Call '*$4(p r9)'
+          ; EXTENDED_STARTUPINFO_PRESENT | CREATE_NEW_PROCESS_GROUP | DETACHED_PROCESS
+          System::Call 'kernel32::CreateProcessW(p 0, w r3, p 0, p 0, i 0, i 0x00080208, p 0, w "$R0", p r1, p r2) i.r0'
+        ${EndIf}
+        System::Call 'kernel32::DeleteProcThreadAttributeList(p r9)'
+        System::Free $6
+      ${EndIf}
+      System::Free $9
+      System::Call 'kernel32::CloseHandle(p r7)'
+    ${EndIf}
+  ${EndIf}
+  ${If} $0 = 0
+    System::Call '*$1(i 68)'
+    ; DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP | CREATE_BREAKAWAY_FROM_JOB, then without
+    ; the last where the job forbids it.
+    System::Call 'kernel32::CreateProcessW(p 0, w r3, p 0, p 0, i 0, i 0x01000208, p 0, w "$R0", p r1, p r2) i.r0'
+  ${EndIf}
   ${If} $0 = 0
     System::Call 'kernel32::CreateProcessW(p 0, w r3, p 0, p 0, i 0, i 0x00000208, p 0, w "$R0", p r1, p r2) i.r0'
   ${EndIf}
@@ -847,6 +886,7 @@ Function StartDaemonDetached
   ${EndIf}
   System::Free $1
   System::Free $2
+  !insertmacro RESTORE_REGISTERS
 FunctionEnd
 
 Section "Install"
@@ -958,11 +998,9 @@ Section "Install"
 
   ; Every user's settings folder: this user's now, the others' at their next log-on, where a
   ; log-on entry of the reminder also comes to name this folder (after a move it names the
-  ; old one). The command runs with the user's own rights; cmd expands %APPDATA% for that
-  ; user, and reg reads the quotes of the entry's data as \". The test of the entry reads
-  ; reg's output, not its exit code: some command interpreters run "&&" whatever the code.
-  ; Nothing may follow the loop: the loop's command runs to the end of the line.
-  StrCpy $R0 `"$SYSDIR\cmd.exe" /d /c (if not exist "%APPDATA%\${PUBLISHER}\" mkdir "%APPDATA%\${PUBLISHER}") & for /f "tokens=2" %a in ('reg query "${RUN_KEY_TEXT}" /v OrvaneVigil 2^>nul') do @if /i "%a"=="REG_SZ" reg add "${RUN_KEY_TEXT}" /v OrvaneVigil /d "\"$INSTDIR\${DAEMON}\" -orvaneviridel" /f >nul`
+  ; old one). The daemon's log-on command does both with the user's own rights, and shows
+  ; nothing.
+  StrCpy $R0 '"$INSTDIR\${DAEMON}" logon'
   Call WriteActiveSetup
   SetShellVarContext current
   CreateDirectory "${SETTINGS_FOLDER}"
@@ -1045,11 +1083,12 @@ Section "Uninstall"
   Call un.EndPrograms
   ${If} $Orphan == 0
     DeleteRegValue HKCU "${RUN_KEY}" "OrvaneVigil"
-    ; Every other user, at the next log-on: the log-on entry goes, and the window colour
-    ; becomes white again while it is still the eye-protection green (from the next log-on
-    ; on: the colours are read before this command runs).
-    StrCpy $R0 `"$SYSDIR\cmd.exe" /d /c (for /f "tokens=3*" %a in ('reg query "${COLOURS_KEY_TEXT}" /v Window 2^>nul') do @if "%a %b"=="204 232 207" reg add "${COLOURS_KEY_TEXT}" /v Window /d "255 255 255" /f >nul) & reg delete "${RUN_KEY_TEXT}" /v OrvaneVigil /f >nul 2>&1 & exit 0`
-    Call un.WriteActiveSetup
+    ; The eye-care program's uninstall command above has looked after every other user, so
+    ; the per-user set-up has nothing left to do, and would run a file that is gone.
+    !insertmacro ACTIVE_SETUP_VIEW
+    DeleteRegKey HKLM "${ACTIVE_SETUP_KEY}"
+    DeleteRegKey HKCU "${ACTIVE_SETUP_KEY}"
+    !insertmacro DEFAULT_VIEW
     SetShellVarContext all
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     ReadRegStr $R1 HKLM "${UNINSTALL_KEY}" "${CREATED_FOLDER_VALUE}"

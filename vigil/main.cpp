@@ -1,9 +1,11 @@
 // OrvaneVigil: the rest-reminder daemon. One copy per log-on session; it works only when
-// the eye-care program started it (the marker argument), and then waits for its worker.
+// the eye-care program started it (the marker argument), and then waits for its worker. The
+// log-on command line only sets up the user (vigil/logon_setup.h) and ends, whatever else runs.
 #include "framework/command_line.h"
 #include "framework/library_search.h"
 #include "som/dpi_scale.h"
 #include "vigil/dialog_timing.h"
+#include "vigil/logon_setup.h"
 #include "vigil/rest_environment.h"
 #include "vigil/rest_scheduler.h"
 #include "vigil/thread_base.h"
@@ -45,6 +47,12 @@ BOOL WINAPI RefuseToDuplicate(HANDLE, HANDLE, HANDLE, LPHANDLE, DWORD, BOOL, DWO
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR arguments, int)
 {
     RestrictLibrarySearchToSystem();
+    if (CommandLineHasWord(arguments, L"logon")) {
+        wchar_t self[MAX_PATH] = {};
+        const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+        SetUpUserAtLogon(length > 0 && length < MAX_PATH ? self : nullptr);
+        return 0;
+    }
     // Never closed: the process's end releases it.
     HANDLE single = CreateMutexW(nullptr, TRUE, L"OrvaneVigil-Single");
     if (single && GetLastError() == ERROR_ALREADY_EXISTS)

@@ -1,5 +1,6 @@
 # The eye-care program's behaviour that needs no window of its own: the colour mode, the
-# per-user registry writer, the companion-file check and the usage statistics.
+# per-user registry writer, the companion-file check, the usage statistics and what an
+# uninstall gives back to the other users.
 include(${CMAKE_CURRENT_LIST_DIR}/build_settings.cmake)
 
 # orvane_viridel_core(NAME SIGNERS): the core as a static library that trusts SIGNERS on the
@@ -12,7 +13,7 @@ function(orvane_viridel_core name signers)
     ${dir}/color_mode.cpp ${dir}/user_registry.cpp
     ${dir}/companion_file_check.cpp ${dir}/pe_image.cpp
     ${dir}/companion_rules.cpp ${dir}/suite_library.cpp
-    ${dir}/usage_stats.cpp)
+    ${dir}/usage_stats.cpp ${dir}/other_users.cpp)
   target_compile_definitions(${name} PRIVATE "ORVANE_TRUSTED_SIGNERS=L\"${checked}\"")
   target_include_directories(${name} PUBLIC ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC orvane_settings advapi32 user32 shlwapi version

@@ -1,6 +1,6 @@
 // OrvaneViridel: the eye-care program. One copy per log-on session: a second start hands the
 // user the running copy's window and ends. The uninstall command line only gives the window
-// colour back and ends, whatever else runs.
+// colour back, and every other user's log-on entry and colour, and ends, whatever else runs.
 #include "framework/app_module.h"
 #include "framework/command_line.h"
 #include "framework/library_search.h"
@@ -8,6 +8,7 @@
 #include "som/dpi_scale.h"
 #include "viridel/color_mode.h"
 #include "viridel/main_wnd.h"
+#include "viridel/other_users.h"
 #include "viridel/startup_steps.h"
 
 #include <windows.h>
@@ -53,6 +54,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int show)
     RestrictLibrarySearchToSystem();
     if (CommandLineHasWord(arguments, L"uninstall")) {
         RestoreColorForUninstall();
+        GiveBackOtherUsersForUninstall();
         return EXIT_AFTER_UNINSTALL;
     }
 

@@ -1,15 +1,17 @@
 // The real OrvaneVigil.exe started as a process, as the eye-care program and the log-on
-// entry start it.
+// entry start it, and as the system's per-user set-up runs it at a user's first log-on.
 #include "settings/settings_store.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/settings_file.h"
 #include "tests/fixtures/wait_until.h"
+#include "tests/fixtures/window_creation_watch.h"
 
 #include <gtest/gtest.h>
 
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -175,6 +177,100 @@ TEST_F(DaemonProcess, SwitchOffAtStartEndsTheWorkerAndTheProcess)
     DWORD code = 99;
     EXPECT_TRUE(vigil.WaitForExit(kAtOnce, &code));
     EXPECT_EQ(code, 0u);
+}
+
+const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The user's log-on entry of the reminder: its type and text, type 0 when there is none.
+struct LogOnEntry {
+    DWORD type;
+    std::wstring text;
+};
+
+LogOnEntry ReadLogOnEntry()
+{
+    wchar_t text[512] = {};
+    DWORD type = 0, bytes = sizeof text - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, L"OrvaneVigil", RRF_RT_ANY | RRF_NOEXPAND, &type,
+                     text, &bytes) != ERROR_SUCCESS)
+        return {0, L""};
+    return {type, text};
+}
+
+void WriteLogOnEntry(const LogOnEntry &entry)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    if (entry.type == 0)
+        RegDeleteValueW(key, L"OrvaneVigil");
+    else
+        RegSetValueExW(key, L"OrvaneVigil", 0, entry.type,
+                       reinterpret_cast<const BYTE *>(entry.text.c_str()),
+                       static_cast<DWORD>((entry.text.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+// Runs "OrvaneVigil.exe logon" as the per-user set-up does; true when it ended at once with 0
+// and created no window on its way.
+testing::AssertionResult RunsTheLogOnCommand(const std::wstring &exe)
+{
+    CWindowCreationWatch windows;
+    CLaunchedProgram logon;
+    if (!logon.Start(exe, L"logon"))
+        return testing::AssertionFailure() << "not started";
+    DWORD code = 99;
+    if (!logon.WaitForExit(kAtOnce, &code))
+        return testing::AssertionFailure() << "still running";
+    PumpMessagesFor(200);  // the creation events of its run, should there be any
+    if (code != 0)
+        return testing::AssertionFailure() << "exit code " << code;
+    if (windows.CreatedBy(logon.MainThreadId()) != 0)
+        return testing::AssertionFailure() << "it created a window";
+    return testing::AssertionSuccess();
+}
+
+// While a daemon runs (the command takes no single-instance lock), a plain-text entry comes
+// to name this daemon; a missing one stays missing, one of another type stays as it is.
+TEST_F(DaemonProcess, LogOnCommandPointsTheUsersEntryHereWithoutAWindowWhileACopyRuns)
+{
+    ReminderOn();
+    CLaunchedProgram running;
+    ASSERT_TRUE(running.Start(m_exe, L"-OrvaneViridel"));
+    ASSERT_TRUE(StartsAndStaysUp(running.Process(), VIGIL_SINGLE_MUTEX));
+    const std::wstring here = L"\"" + m_exe + L"\" -orvaneviridel";
+    const std::wstring elsewhere = L"\"C:\\Gone\\OrvaneVigil.exe\" -orvaneviridel";
+    const struct Case {
+        LogOnEntry before, after;
+    } cases[] = {
+        {{REG_SZ, elsewhere}, {REG_SZ, here}},
+        {{REG_SZ, L""}, {REG_SZ, here}},
+        {{0, L""}, {0, L""}},
+        {{REG_EXPAND_SZ, elsewhere}, {REG_EXPAND_SZ, elsewhere}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
+        WriteLogOnEntry(c.before);
+        EXPECT_TRUE(RunsTheLogOnCommand(m_exe));
+        const LogOnEntry after = ReadLogOnEntry();
+        EXPECT_EQ(after.type, c.after.type);
+        EXPECT_EQ(after.text, c.after.text);
+    }
+    EXPECT_TRUE(running.IsRunning());
+    WriteLogOnEntry({0, L""});
+    WriteSetting(L"run", L"false");
+    EXPECT_TRUE(running.WaitForExit(kAfterTheSwitch));
+}
+
+TEST_F(DaemonProcess, LogOnCommandMakesAMissingSettingsFolder)
+{
+    ASSERT_TRUE(RemoveDirectoryW(m_folder.c_str()));
+    EXPECT_TRUE(RunsTheLogOnCommand(m_exe));
+    const DWORD attributes = GetFileAttributesW(m_folder.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+    CreateDirectoryW(m_folder.c_str(), nullptr);  // for the tests after this one
+    EXPECT_TRUE(RunsTheLogOnCommand(m_exe)) << "with the folder there";
 }
 
 }  // namespace

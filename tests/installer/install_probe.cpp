@@ -23,8 +23,17 @@
 //   run COMMANDLINE         runs a command line as written (no argument quoted again), waits
 //                           for it and prints its exit code
 //   shortname PATH          the path in its 8.3 short form
-//   regvalue KEY NAME       a registry value's data (KEY begins with HKLM\ or HKCU\): text as
-//                           it is, a number as 0x..., as `reg query` shows them, but in UTF-8
+//   regvalue KEY NAME       a registry value's data (KEY begins with HKLM\, HKCU\ or HKU\):
+//                           text as it is, a number as 0x..., as `reg query` shows them, but
+//                           in UTF-8
+//   parent NAME             "PID PARENT" for each process of that executable name
+//   shell SECONDS           shows a stand-in for the user's shell (its window registered as
+//                           the shell's), prints "shell PID" and keeps it so for SECONDS
+//   savehive KEY FILE       writes HKCU\KEY and everything below it into a new hive FILE
+//   loadhive FILE NAME      loads the hive FILE as HKU\NAME, where it stays when the probe ends
+//   unloadhive NAME         unloads HKU\NAME
+#include "tests/fixtures/stand_in_shell.h"
+
 #include <windows.h>
 #include <aclapi.h>
 #include <sddl.h>
@@ -345,10 +354,12 @@ int RegValue(int, wchar_t **args)
         root = HKEY_LOCAL_MACHINE;
     else if (key.compare(0, 5, L"HKCU\\") == 0)
         root = HKEY_CURRENT_USER;
+    else if (key.compare(0, 4, L"HKU\\") == 0)
+        root = HKEY_USERS;
     else
         return 2;
     DWORD type = 0, size = 0;
-    std::wstring subkey = key.substr(5);
+    std::wstring subkey = key.substr(key.find(L'\\') + 1);
     if (RegGetValueW(root, subkey.c_str(), args[1], RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr,
                      &size) != ERROR_SUCCESS)
         return 1;
@@ -366,6 +377,70 @@ int RegValue(int, wchar_t **args)
         return 1;
     }
     return 0;
+}
+
+int Parent(int, wchar_t **args)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 1;
+    PROCESSENTRY32W entry = {sizeof entry};
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, args[0]) == 0)
+            Print(std::to_wstring(entry.th32ProcessID) + L" " +
+                  std::to_wstring(entry.th32ParentProcessID));
+    }
+    CloseHandle(snapshot);
+    return 0;
+}
+
+int Shell(int, wchar_t **args)
+{
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - 1};
+    CStandInShell shell(CStandInShell::ICONS_IN_PROGMAN, screen);
+    if (!shell.Registered())
+        return 1;
+    Print(L"shell " + std::to_wstring(GetCurrentProcessId()));
+    Sleep(wcstoul(args[0], nullptr, 10) * 1000);
+    return 0;
+}
+
+// Hives need the backup privilege to be saved and the restore privilege to be loaded.
+void EnableHivePrivileges()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token))
+        return;
+    for (const wchar_t *name : {SE_BACKUP_NAME, SE_RESTORE_NAME}) {
+        TOKEN_PRIVILEGES privileges = {1, {{{0, 0}, SE_PRIVILEGE_ENABLED}}};
+        if (LookupPrivilegeValueW(nullptr, name, &privileges.Privileges[0].Luid))
+            AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+    }
+    CloseHandle(token);
+}
+
+int SaveHive(int, wchar_t **args)
+{
+    EnableHivePrivileges();
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, args[0], 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 1;
+    LONG saved = RegSaveKeyW(key, args[1], nullptr);
+    RegCloseKey(key);
+    return saved == ERROR_SUCCESS ? 0 : 1;
+}
+
+int LoadHive(int, wchar_t **args)
+{
+    EnableHivePrivileges();
+    return RegLoadKeyW(HKEY_USERS, args[1], args[0]) == ERROR_SUCCESS ? 0 : 1;
+}
+
+int UnloadHive(int, wchar_t **args)
+{
+    EnableHivePrivileges();
+    return RegUnLoadKeyW(HKEY_USERS, args[0]) == ERROR_SUCCESS ? 0 : 1;
 }
 
 struct Command {
@@ -388,6 +463,11 @@ const Command COMMANDS[] = {
     {L"run", 1, Run},
     {L"shortname", 1, ShortName},
     {L"regvalue", 2, RegValue},
+    {L"parent", 1, Parent},
+    {L"shell", 1, Shell},
+    {L"savehive", 2, SaveHive},
+    {L"loadhive", 2, LoadHive},
+    {L"unloadhive", 1, UnloadHive},
 };
 
 }  // namespace

@@ -263,8 +263,7 @@ case_silent_uninstall() {
   [ -e "$(host_path 'C:\Program Files\Brumelo')" ] && fail "the empty Brumelo program folder is still there"
   [ -e "$(host_path "$LINK")" ] && fail "the shortcut is still there"
   reg_key_exists "$UNINSTALL_KEY" && fail "the uninstall entry is still there"
-  [[ $(reg_value "HKLM\\$ACTIVE_SETUP_KEY" StubPath) == *mkdir* ]] &&
-    fail "the per-user set-up still makes the settings folder"
+  reg_key_exists "HKLM\\$ACTIVE_SETUP_KEY" && fail "the per-user set-up entry is still there"
   expect "settings file after uninstalling" "$(cat "$settings_dir/OrvaneViridel.ini" 2>&1)" "$settings_before"
 }
 
@@ -634,37 +633,90 @@ case_half_upgraded_and_orphan() {
   expect_installed_files "$moved"
 }
 
-# --- Another user, at the next log-on after a move and after an uninstall: the per-user
-# set-up command runs again (its version rises), and mends that user's log-on entry and
-# window colour. Wine has one user: the other user's values are set by hand, then the command
-# runs as the system would run it at that user's log-on.
+# --- Another user, at the next log-on after a move: the per-user set-up command runs again
+# (its version rises), and points that user's log-on entry at the new folder. It is the
+# daemon's log-on command, which shows nothing (no command interpreter). Wine has one user:
+# the other user's values are set by hand, then the command runs as the system would run it
+# at that user's log-on.
 case_other_users_at_logon() {
-  local key="HKLM\\$ACTIVE_SETUP_KEY" moved='C:\Tools\OrvaneViridel' version_before
+  local key="HKLM\\$ACTIVE_SETUP_KEY" moved='C:\Tools\OrvaneViridel' version_before stub
   run_stub() { probe run "$(reg_value "$key" StubPath)" >/dev/null || fail "the set-up command did not run"; }
   set_value() { wine reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1; }
   install_silently
   version_before=$(reg_value "$key" Version)
   install_silently "/D=$moved"
   [ "$(reg_value "$key" Version)" != "$version_before" ] || fail "the move left the set-up version as it was"
+  stub=$(reg_value "$key" StubPath)
+  expect "set-up command" "$stub" "\"$moved\\OrvaneVigil.exe\" logon"
+  [[ ${stub,,} == *cmd.exe* || ${stub,,} == *reg.exe* ]] && fail "the set-up command runs a console program: $stub"
   set_value "$RUN_KEY" OrvaneVigil "$AUTORUN"
   run_stub
   expect "other user's log-on entry after the move" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$(autorun_for "$moved")"
   wine reg delete "$RUN_KEY" /v OrvaneVigil /f >/dev/null 2>&1
   run_stub
   expect "log-on entry of a user whose reminder is off" "$(reg_value "$RUN_KEY" OrvaneVigil)" ""
+  expect "daemons after the set-up command" "$(daemons)" ""
+}
 
-  version_before=$(reg_value "$key" Version)
+# --- Other users at an uninstall, in their own hives: profiles listed as Windows lists them,
+# each with a hive file written by RegSaveKeyW from values set here. Two are logged on (their
+# hives loaded under their ids), one is not (its hive is loaded for the edit and unloaded
+# again), one has no hive file. Wine drops the edits of a hive it unloads, so the unloaded
+# user's file cannot show them here (the eye-care program's own test shows them through a
+# seam at the unload); that the uninstall loaded it and let it go again can be seen.
+case_other_users_at_uninstall() {
+  local sid profile name expected
+  local -A colour=([S-1-5-21-1111-2222-3333-1001]=$GREEN [S-1-5-21-1111-2222-3333-1002]='10 20 30'
+                   [S-1-5-21-1111-2222-3333-1003]=$GREEN [S-1-5-21-1111-2222-3333-1004]=)
+  local -A logged_on=([S-1-5-21-1111-2222-3333-1001]=1 [S-1-5-21-1111-2222-3333-1002]=1)
+  install_silently
+  for sid in "${!colour[@]}"; do
+    name=other-${sid##*-}
+    mkdir -p "$WINEPREFIX/drive_c/users/$name"
+    wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\$sid" \
+      /v ProfileImagePath /t REG_EXPAND_SZ /d "%SystemDrive%\\users\\$name" /f >/dev/null 2>&1
+    [ -n "${colour[$sid]}" ] || continue
+    wine reg add "HKCU\\Software\\OrvaneTestHive\\Software\\Microsoft\\Windows\\CurrentVersion\\Run" \
+      /v OrvaneVigil /d "$AUTORUN" /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\OrvaneTestHive\Control Panel\Colors' /v Window /d "${colour[$sid]}" /f >/dev/null 2>&1
+    profile="C:\\users\\$name\\NTUSER.DAT"
+    probe savehive 'Software\OrvaneTestHive' "$profile" || fail "no hive file for $sid"
+    wine reg delete 'HKCU\Software\OrvaneTestHive' /f >/dev/null 2>&1
+    if [ -n "${logged_on[$sid]:-}" ]; then
+      probe loadhive "$profile" "$sid" || fail "the hive of $sid was not loaded"
+    fi
+  done
   run_registered QuietUninstallString
   wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
-  [ "$(reg_value "$key" Version)" != "$version_before" ] || fail "the uninstall left the set-up version as it was"
-  set_value "$RUN_KEY" OrvaneVigil "$(autorun_for "$moved")"
-  set_value 'HKCU\Control Panel\Colors' Window "$GREEN"
-  run_stub
-  expect "other user's log-on entry after the uninstall" "$(reg_value "$RUN_KEY" OrvaneVigil)" ""
-  expect "other user's window colour after the uninstall" "$(reg_value 'HKCU\Control Panel\Colors' Window)" "$WHITE"
-  set_value 'HKCU\Control Panel\Colors' Window '10 20 30'
-  run_stub
-  expect "a window colour of the user's own" "$(reg_value 'HKCU\Control Panel\Colors' Window)" '10 20 30'
+  for sid in "${!logged_on[@]}"; do
+    expect "log-on entry of $sid" "$(reg_value "HKU\\$sid\\Software\\Microsoft\\Windows\\CurrentVersion\\Run" OrvaneVigil)" ""
+    [ "${colour[$sid]}" = "$GREEN" ] && expected=$WHITE || expected=${colour[$sid]}
+    expect "window colour of $sid" "$(reg_value "HKU\\$sid\\Control Panel\\Colors" Window)" "$expected"
+  done
+  reg_key_exists 'HKU\OrvaneViridel-Uninstall' && fail "a user's hive was left loaded"
+  probe loadhive 'C:\users\other-1003\NTUSER.DAT' OrvaneTestRead || fail "the unloaded user's hive file does not load"
+  expect "the unloaded user's hive" "$(reg_value 'HKU\OrvaneTestRead\Control Panel\Colors' Window | grep -c .)" 1
+  reg_key_exists "HKLM\\$ACTIVE_SETUP_KEY" && fail "the per-user set-up entry is still there"
+  expect "files of the product after the uninstall" "$(ls "$(host_path "$INSTDIR")" 2>/dev/null)" ""
+}
+
+# --- The daemon started again after an upgrade is the user's shell's child, not the setup
+# program's, when a shell runs (here a stand-in that registers its window as the shell's);
+# without one it still starts (the case of an install over a running installation).
+case_restart_under_shell() {
+  local shell_pid daemon_line
+  install_silently
+  start_with_reminder
+  wine "$probe" shell 300 > "$work/shell" 2>/dev/null &
+  wait_until 20 grep -q '^shell ' "$work/shell" || fail "the stand-in shell did not start"
+  shell_pid=$(sed -n 's/^shell \([0-9]*\).*/\1/p' "$work/shell")
+  started=$(date +%s%3N)
+  # Through a pipe, as in the case without a shell: nothing of the caller's may reach it.
+  timeout 90 bash -c '"$0" "$1" /S | cat' wine "$setup" >/dev/null 2>&1
+  [ $(( $(date +%s%3N) - started )) -lt 60000 ] || fail "the setup program's caller waited for the daemon"
+  wait_until 20 new_daemon_started || fail "no daemon was started after the install"
+  daemon_line=$(probe parent OrvaneVigil.exe)
+  expect "the daemon's parent" "${daemon_line#* }" "$shell_pid"
 }
 
 # --- An upgrade ends only the programs of the installation: a copy of the daemon run from
@@ -719,6 +771,8 @@ a network drive, and the folders the setup created|created-folders|case_network_
 half-upgraded folder and an orphaned uninstaller|orphan|case_half_upgraded_and_orphan
 other copies and the installed size|other-copies|case_other_copies_and_size
 other users at their next log-on|other-users|case_other_users_at_logon
+other users' hives at an uninstall|other-hives|case_other_users_at_uninstall
+daemon restarted under the user's shell|under-shell|case_restart_under_shell
 END
 
 

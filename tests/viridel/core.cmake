@@ -2,3 +2,6 @@ orvane_add_test(color_mode_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/color_mode_test.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
   LIBS viridel_core)
+orvane_add_test(other_users_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/other_users_test.cpp
+  LIBS viridel_core)

@@ -1,0 +1,142 @@
+#include "viridel/other_users.h"
+
+#include <windows.h>
+#include <sddl.h>
+
+#include <string>
+
+namespace {
+
+const wchar_t kProfileList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const wchar_t kColorsKey[] = L"Control Panel\\Colors";
+// Each user's mark of the per-user set-up, which nothing reads once the product is gone.
+const wchar_t kSetUpMark[] =
+    L"Software\\Microsoft\\Active Setup\\Installed Components\\Brumelo.OrvaneViridel";
+const wchar_t kGreen[] = L"204 232 207";
+const wchar_t kWhite[] = L"255 255 255";
+// The name a user's hive is loaded under for the edit.
+const wchar_t kLoadedName[] = L"OrvaneViridel-Uninstall";
+
+long UnloadHive(const wchar_t *name, const wchar_t *)
+{
+    return RegUnLoadKeyW(HKEY_USERS, name);
+}
+
+void EnablePrivilege(HANDLE token, const wchar_t *name)
+{
+    TOKEN_PRIVILEGES privileges = {1, {{{0, 0}, SE_PRIVILEGE_ENABLED}}};
+    if (LookupPrivilegeValueW(nullptr, name, &privileges.Privileges[0].Luid))
+        AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+}
+
+// The caller's own user as text ("S-1-5-21-..."), empty when it cannot be told.
+std::wstring OwnUser()
+{
+    std::wstring sid;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return sid;
+    BYTE buffer[256];
+    DWORD size = 0;
+    LPWSTR text = nullptr;
+    if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid, &text)) {
+        sid = text;
+        LocalFree(text);
+    }
+    CloseHandle(token);
+    return sid;
+}
+
+void GiveBack(HKEY hive)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(hive, kRunKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueW(key, L"OrvaneVigil");
+        RegCloseKey(key);
+    }
+    if (RegOpenKeyExW(hive, kColorsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) ==
+        ERROR_SUCCESS) {
+        wchar_t colour[32] = {};
+        DWORD type = 0, bytes = sizeof colour - sizeof(wchar_t);
+        if (RegQueryValueExW(key, L"Window", nullptr, &type, reinterpret_cast<BYTE *>(colour),
+                             &bytes) == ERROR_SUCCESS &&
+            type == REG_SZ && lstrcmpW(colour, kGreen) == 0)
+            RegSetValueExW(key, L"Window", 0, REG_SZ, reinterpret_cast<const BYTE *>(kWhite),
+                           sizeof kWhite);
+        RegCloseKey(key);
+    }
+    RegDeleteKeyW(hive, kSetUpMark);
+}
+
+// The hive file of a profile: NTUSER.DAT in its folder, empty when the profile names none.
+std::wstring HiveFile(HKEY profiles, const wchar_t *sid)
+{
+    wchar_t listed[MAX_PATH] = {}, folder[MAX_PATH] = {};
+    DWORD bytes = sizeof listed - sizeof(wchar_t);
+    if (RegGetValueW(profiles, sid, L"ProfileImagePath",
+                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, listed,
+                     &bytes) != ERROR_SUCCESS)
+        return L"";
+    const DWORD length = ExpandEnvironmentStringsW(listed, folder, MAX_PATH);
+    if (length == 0 || length > MAX_PATH || !folder[0])
+        return L"";
+    return std::wstring(folder) + L"\\NTUSER.DAT";
+}
+
+bool GiveBackUser(HKEY profiles, const wchar_t *sid)
+{
+    HKEY hive = nullptr;
+    if (RegOpenKeyExW(HKEY_USERS, sid, 0, KEY_READ | KEY_WRITE, &hive) == ERROR_SUCCESS) {
+        GiveBack(hive);
+        RegCloseKey(hive);
+        return true;
+    }
+    const std::wstring file = HiveFile(profiles, sid);
+    if (file.empty() || GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES ||
+        RegLoadKeyW(HKEY_USERS, kLoadedName, file.c_str()) != ERROR_SUCCESS)
+        return false;
+    bool edited = false;
+    if (RegOpenKeyExW(HKEY_USERS, kLoadedName, 0, KEY_READ | KEY_WRITE, &hive) == ERROR_SUCCESS) {
+        GiveBack(hive);
+        // Every handle into the hive is closed before it can be unloaded.
+        RegCloseKey(hive);
+        edited = true;
+    }
+    g_pfnUnloadUserHive(kLoadedName, file.c_str());
+    return edited;
+}
+
+}  // namespace
+
+UnloadUserHiveCall g_pfnUnloadUserHive = UnloadHive;
+
+int GiveBackOtherUsersForUninstall()
+{
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token)) {
+        EnablePrivilege(token, SE_BACKUP_NAME);
+        EnablePrivilege(token, SE_RESTORE_NAME);
+        CloseHandle(token);
+    }
+    HKEY profiles = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, KEY_READ | KEY_WOW64_64KEY, &profiles) !=
+        ERROR_SUCCESS)
+        return 0;
+    const std::wstring own = OwnUser();
+    int edited = 0;
+    wchar_t sid[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = 256;
+        const LONG found =
+            RegEnumKeyExW(profiles, i, sid, &length, nullptr, nullptr, nullptr, nullptr);
+        if (found == ERROR_NO_MORE_ITEMS)
+            break;
+        if (found == ERROR_SUCCESS && lstrcmpiW(sid, own.c_str()) != 0 &&
+            GiveBackUser(profiles, sid))
+            ++edited;
+    }
+    RegCloseKey(profiles);
+    return edited;
+}
