@@ -9,6 +9,13 @@
 using HandleDuplication = BOOL(WINAPI *)(HANDLE, HANDLE, HANDLE, LPHANDLE, DWORD, BOOL, DWORD);
 extern HandleDuplication g_pfnDuplicateHandle;
 
+// Gives the system back the pages of the calling thread's stack below its caller's frame:
+// they stay committed and read as zeros when the stack grows into them again. Under Wine a
+// thread starts with about 1 MB under the top of its stack already written (zeros, whatever
+// the stack's size), which a thread that then waits for hours would keep all that time; on
+// Windows only what the thread used is there. Nothing below the caller's frame may be live.
+void ReleaseUnusedStack();
+
 class CThreadBase {
 public:
     // Run's result when the object has released itself.
