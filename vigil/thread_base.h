@@ -10,10 +10,11 @@ using HandleDuplication = BOOL(WINAPI *)(HANDLE, HANDLE, HANDLE, LPHANDLE, DWORD
 extern HandleDuplication g_pfnDuplicateHandle;
 
 // Gives the system back the pages of the calling thread's stack below its caller's frame:
-// they stay committed and read as zeros when the stack grows into them again. Under Wine a
-// thread starts with about 1 MB under the top of its stack already written (zeros, whatever
-// the stack's size), which a thread that then waits for hours would keep all that time; on
-// Windows only what the thread used is there. Nothing below the caller's frame may be live.
+// they stay committed and read as zeros when the stack grows into them again. Under Wine the
+// thread start writes zeros over 960 KB under the top of every thread's stack, whatever its
+// size, before the thread's entry runs; a thread that then waits for hours would hold them
+// all that time. On Windows only what the thread used is there. Nothing below the caller's
+// frame may be live. Each thread of the daemon calls it before it begins to wait.
 void ReleaseUnusedStack();
 
 class CThreadBase {
