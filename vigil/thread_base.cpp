@@ -19,7 +19,9 @@ ULONG_PTR RunStart(ULONG_PTR address, const MEMORY_BASIC_INFORMATION &at)
     ULONG_PTR from = reinterpret_cast<ULONG_PTR>(at.AllocationBase);
     while (from < address && VirtualQuery(reinterpret_cast<void *>(from), &region, sizeof region)) {
         const ULONG_PTR next = from + region.RegionSize;
-        if (next > address || next <= from)
+        if (next <= from)
+            break;
+        if (next > address)
             return from;
         from = next;
     }
