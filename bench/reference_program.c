@@ -56,7 +56,7 @@ static int Sleeping(void)
     PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE); /* user32: this thread's message queue */
     dc = CreateCompatibleDC(NULL);               /* gdi32 */
     DeleteDC(dc);
-    CoInitialize(NULL); /* COM, kept as a worker keeps it */
+    CoInitialize(NULL); /* COM, kept as a worker keeps it once it has shown a window */
     for (;;)
         Sleep(1000);
     return 0;

@@ -3,7 +3,6 @@
 // log-on command line only sets up the user (vigil/logon_setup.h) and ends, whatever else runs.
 #include "framework/command_line.h"
 #include "framework/library_search.h"
-#include "som/dpi_scale.h"
 #include "vigil/dialog_timing.h"
 #include "vigil/logon_setup.h"
 #include "vigil/rest_environment.h"
@@ -59,8 +58,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR arguments, int)
         // cppcheck-suppress resourceLeak ; the mutex is held until the process ends
         return 0;
 
-    // Drawn for the display's scale, never enlarged as a bitmap by the system.
-    SomDeclareDpiAwareness();
     SetDialogSecondMs(Milliseconds(L"ORVANE_VIGIL_DIALOG_SECOND_MS", 1));
     static CDesktopRestEnvironment environment(Milliseconds(L"ORVANE_VIGIL_STEP_MS", 0));
     if (!CommandLineHasWord(arguments, L"orvaneviridel"))
@@ -89,6 +86,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR arguments, int)
     }
     ResumeThread(thread);
     if (own) {
+        // This thread only waits from here on, for as long as the daemon runs.
+        ReleaseUnusedStack();
         environment.WatchSettingsUntil(own);
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "vigil/rest_environment.h"
 
+#include "som/dpi_scale.h"
 #include "vigil/desktop_snapshot.h"
 #include "vigil/full_screen_check.h"
 #include "vigil/full_screen_dialog.h"
@@ -11,6 +12,13 @@ void CDesktopRestEnvironment::Sleep(DWORD milliseconds)
 {
     ::Sleep(m_dwStepMilliseconds == 1000 ? milliseconds
                                          : MulDiv(milliseconds, m_dwStepMilliseconds, 1000));
+}
+
+void CDesktopRestEnvironment::PrepareForWindows()
+{
+    // Drawn for the display's scale, never enlarged as a bitmap by the system. No window of
+    // the process exists before the first prompt.
+    SomDeclareDpiAwareness();
 }
 
 bool CDesktopRestEnvironment::SettingsMayHaveChanged()

@@ -32,6 +32,10 @@ public:
     virtual INT_PTR RunPrompt(int intervalHours) = 0;
     // Captures the grey desktop into the worker's snapshot slot and runs the rest window.
     virtual void RunRest(CViridel &worker, int restMinutes) = 0;
+    // Called once, when the first rest is due, before anything of the due event: what the
+    // dialogs need from the system that a daemon that only counts does without. By default
+    // nothing.
+    virtual void PrepareForWindows() {}
     // Whether the settings file may have changed since the last call; the scheduler reads
     // "run" only then (and at least once a minute all the same). The first call, made before
     // the scheduler's first read, starts watching. By default every step reads the file.
@@ -48,6 +52,8 @@ public:
     }
 
     void Sleep(DWORD milliseconds) override;
+    // Declares the process DPI aware (the manifest does so too, where the system reads it).
+    void PrepareForWindows() override;
     bool IsFullScreenAppInFront() override;
     bool IsCallOrPresentationOn() override;
     INT_PTR RunPrompt(int intervalHours) override;

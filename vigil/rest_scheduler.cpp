@@ -58,7 +58,11 @@ bool CViridel::HandleDueEvent(const RestTimes &times)
 
 int CViridel::Run()
 {
-    CoInitialize(nullptr);
+    // The component object services and the rest of what the dialogs need are started when
+    // the first rest is due, not with the thread: under Wine they start the display driver,
+    // whose private pages a daemon that counts for hours would hold all that time for
+    // nothing. They stay until the worker ends.
+    bool windowsPrepared = false;
     // Watching starts before the first read, so that no change after it goes unseen.
     m_environment.SettingsMayHaveChanged();
     RestTimes times;
@@ -70,6 +74,11 @@ int CViridel::Run()
         for (;;) {
             if (steps >= StepsPerInterval(times.intervalHours) &&
                 (!waiting || stepsWaited >= STEPS_BETWEEN_CALL_CHECKS)) {
+                if (!windowsPrepared) {
+                    m_environment.PrepareForWindows();
+                    CoInitialize(nullptr);
+                    windowsPrepared = true;
+                }
                 waiting = !HandleDueEvent(times);
                 stepsWaited = 0;
                 if (!waiting) {
@@ -94,7 +103,8 @@ int CViridel::Run()
             ++stepsWaited;
         }
     }
-    CoUninitialize();
+    if (windowsPrepared)
+        CoUninitialize();
     ReleaseThread();
     delete this;
     return kReleasedItself;

@@ -9,6 +9,15 @@
 using HandleDuplication = BOOL(WINAPI *)(HANDLE, HANDLE, HANDLE, LPHANDLE, DWORD, BOOL, DWORD);
 extern HandleDuplication g_pfnDuplicateHandle;
 
+// Gives the system back the pages of the calling thread's stack below its caller's frame:
+// they stay committed, and what they held is gone (Wine gives zeros when the stack grows
+// into them again). Under Wine the thread start writes zeros over 960 KB under the top of
+// every thread's stack, whatever its size, before the thread's entry runs; a thread that
+// then waits for hours would hold them all that time. On Windows only what the thread used
+// is there. The 16 KB under this call's frame are kept; nothing of the caller may live below
+// them. Each thread of the daemon calls it before it begins to wait.
+void ReleaseUnusedStack();
+
 class CThreadBase {
 public:
     // Run's result when the object has released itself.

@@ -28,6 +28,11 @@ bool CFakeRestEnvironment::SettingsMayHaveChanged()
     return written;
 }
 
+void CFakeRestEnvironment::PrepareForWindows()
+{
+    preparedAt.push_back(events.size());
+}
+
 bool CFakeRestEnvironment::IsFullScreenAppInFront()
 {
     events.push_back({"fullscreen", steps, 0});

@@ -29,6 +29,7 @@ public:
     };
 
     void Sleep(DWORD milliseconds) override;
+    void PrepareForWindows() override;
     bool IsFullScreenAppInFront() override;
     bool IsCallOrPresentationOn() override;
     INT_PTR RunPrompt(int intervalHours) override;
@@ -38,9 +39,10 @@ public:
     int steps = 0;
     std::vector<DWORD> sleepLengths;  // distinct lengths asked for
     std::vector<Event> events;
-    std::vector<bool> fullScreenAnswers;          // consumed in order; false when exhausted
-    std::vector<INT_PTR> promptAnswers;           // consumed in order; skipped when exhausted
-    std::function<bool()> callOn;                 // the call check's answer; none: no call
+    std::vector<size_t> preparedAt;       // the count of events before each PrepareForWindows
+    std::vector<bool> fullScreenAnswers;  // consumed in order; false when exhausted
+    std::vector<INT_PTR> promptAnswers;   // consumed in order; skipped when exhausted
+    std::function<bool()> callOn;         // the call check's answer; none: no call
     std::map<int, std::function<void()>> atStep;  // run inside the Sleep that reaches the step
     std::function<void()> duringPrompt, duringRest;
     int stepLimit = 90000;        // above the longest interval, 23 hours

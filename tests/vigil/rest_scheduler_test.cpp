@@ -8,7 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
 namespace {
+
+// Whether this thread is in a COM apartment: a first initialisation answers S_OK, a second
+// S_FALSE. The probe's own initialisation is undone either way.
+bool ThreadInComApartment()
+{
+    const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(result))
+        CoUninitialize();
+    return result == S_FALSE;
+}
 
 using Event = CFakeRestEnvironment::Event;
 
@@ -92,6 +104,40 @@ TEST_F(RestScheduler, SwitchTurnedOffWhileCountingEndsWithinOnePass)
     RunScheduler();
     EXPECT_EQ(env.steps, 10);
     EXPECT_TRUE(env.events.empty());
+}
+
+TEST_F(RestScheduler, WindowServicesStartAtTheFirstDueEventAndEndWithTheWorker)
+{
+    ASSERT_FALSE(ThreadInComApartment());
+    Settings(L"true", L"1", L"5");
+    env.promptAnswers = {PROMPT_SKIPPED};
+    bool whileCounting = true, inFirstPrompt = false, inSecondPrompt = false;
+    env.atStep[10] = [&] { whileCounting = ThreadInComApartment(); };
+    env.duringPrompt = [&] {
+        if (env.steps == 3600) {
+            inFirstPrompt = ThreadInComApartment();
+        } else {
+            inSecondPrompt = ThreadInComApartment();
+            SwitchOff();
+        }
+    };
+    RunScheduler();
+    EXPECT_FALSE(whileCounting);
+    EXPECT_TRUE(inFirstPrompt);
+    EXPECT_TRUE(inSecondPrompt);
+    // Once, before the first due event's first question.
+    EXPECT_EQ(env.preparedAt, std::vector<size_t>{0});
+    EXPECT_FALSE(ThreadInComApartment()) << "the worker's end left its apartment open";
+
+    // A worker that ends without a due event leaves the thread's COM as it found it.
+    env = CFakeRestEnvironment();
+    Settings(L"true", L"1", L"5");
+    env.atStep[5] = SwitchOff;
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    RunScheduler();
+    EXPECT_TRUE(env.preparedAt.empty());
+    EXPECT_TRUE(ThreadInComApartment()) << "the worker ended an apartment it did not start";
+    CoUninitialize();
 }
 
 TEST_F(RestScheduler, EveryOutcomeOfADueEventWaitsAFullIntervalAgain)

@@ -4,8 +4,10 @@
 #include "vigil/thread_base.h"
 
 #include <gtest/gtest.h>
+#include <psapi.h>
 
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -145,6 +147,78 @@ TEST(ThreadBase, SecondStartWhileAThreadIsHeldIsRefused)
     ResumeThread(own);
     EXPECT_EQ(WaitForSingleObject(own, 5000), WAIT_OBJECT_0);
     CloseHandle(own);
+}
+
+// Pages of this thread's stack in the working set, from its reservation's base up to `end`.
+size_t ResidentStackPages(ULONG_PTR end)
+{
+    MEMORY_BASIC_INFORMATION stack = {};
+    VirtualQuery(reinterpret_cast<void *>(end), &stack, sizeof stack);
+    std::vector<PSAPI_WORKING_SET_EX_INFORMATION> pages;
+    for (ULONG_PTR page = reinterpret_cast<ULONG_PTR>(stack.AllocationBase); page + 4096 <= end;
+         page += 4096) {
+        PSAPI_WORKING_SET_EX_INFORMATION info = {};
+        info.VirtualAddress = reinterpret_cast<void *>(page);
+        pages.push_back(info);
+    }
+    if (pages.empty() || !QueryWorkingSetEx(GetCurrentProcess(), pages.data(),
+                                            static_cast<DWORD>(pages.size() * sizeof pages[0])))
+        return static_cast<size_t>(-1);
+    size_t resident = 0;
+    for (const PSAPI_WORKING_SET_EX_INFORMATION &page : pages)
+        resident += page.VirtualAttributes.Valid;
+    return resident;
+}
+
+// Writes `depth` frames of 4 KB each down the stack and checks each on the way back up.
+__attribute__((noinline)) bool StackHoldsWhatIsWritten(int depth)
+{
+    volatile BYTE frame[4096];
+    for (size_t i = 0; i < sizeof frame; i += 512)
+        frame[i] = static_cast<BYTE>(depth + i / 512);
+    bool below = depth == 0 || StackHoldsWhatIsWritten(depth - 1);
+    for (size_t i = 0; i < sizeof frame; i += 512)
+        below = below && frame[i] == static_cast<BYTE>(depth + i / 512);
+    return below;
+}
+
+// What the stack of a started thread holds below its body's frame, at the body's start and
+// again after the body used half a megabyte of it and gave it back.
+class CStackWatchingThread : public CThreadBase {
+public:
+    int Run() override
+    {
+        volatile BYTE mark[256];
+        for (size_t i = 0; i < sizeof mark; ++i)
+            mark[i] = static_cast<BYTE>(i);
+        // Below the part kept under the releasing call, and the room of the query itself.
+        const ULONG_PTR below = reinterpret_cast<ULONG_PTR>(&mark[0]) - 64 * 1024;
+        residentAtStart = ResidentStackPages(below);
+        grewAgain = StackHoldsWhatIsWritten(128);
+        residentAfterUse = ResidentStackPages(below);
+        ReleaseUnusedStack();
+        residentAfterRelease = ResidentStackPages(below);
+        markKept = true;
+        for (size_t i = 0; i < sizeof mark; ++i)
+            markKept = markKept && mark[i] == static_cast<BYTE>(i);
+        return 0;
+    }
+
+    size_t residentAtStart = 0, residentAfterUse = 0, residentAfterRelease = 0;
+    bool grewAgain = false, markKept = false;
+};
+
+TEST(ThreadBase, AThreadHoldsNoStackPagesBelowItsBodyAndGrowsIntoThemAgain)
+{
+    // Under Wine a thread starts with about 1 MB under the top of its stack written; a
+    // daemon's thread would hold it while it waits for hours.
+    CStackWatchingThread thread;
+    EXPECT_EQ(StartAndWait(&thread), 0u);
+    EXPECT_EQ(thread.residentAtStart, 0u);
+    EXPECT_TRUE(thread.grewAgain);
+    EXPECT_GE(thread.residentAfterUse, 64u) << "the working-set query sees no stack page";
+    EXPECT_EQ(thread.residentAfterRelease, 0u);
+    EXPECT_TRUE(thread.markKept) << "the release reached the caller's frame";
 }
 
 using ViridelThread = SettingsFileTest;
