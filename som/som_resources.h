@@ -42,7 +42,8 @@ const int SOM_PAINT_BUFFER_CY = 128;
 extern HINSTANCE SomResourceInstance;
 
 // The parts every program shares: memory DC, paint buffer, fonts. Create makes them all at
-// once (as a test's set-up does); Free releases what was made, and a later use makes it again.
+// once (as a test's set-up does; the paint buffer's surface still comes with its first Fit);
+// Free releases what was made, and a later use makes it again.
 void CreateSomDrawingResources();
 void FreeSomDrawingResources();
 // Whether any of them has been made since the start or the last release.
