@@ -272,6 +272,21 @@ void CSomBitmap::EnsureLoaded()
     ReadMetrics();
 }
 
+void CSomBitmap::Unload()
+{
+    for (const Variant &variant : m_variants)
+        variant.image->Unload();
+    // Only an adopted handle is selected back out after each draw; it has no source to
+    // decode again.
+    if (!m_hImage || !m_bStaysSelected)
+        return;
+    SomReleaseFromMemDC(m_hImage);
+    DeleteObject(m_hImage);
+    m_hImage = nullptr;
+    // The metrics read from the decoded image hold for the next decoding of the same bytes.
+    m_bMetricsKnown = true;
+}
+
 void CSomBitmap::ReadMetrics()
 {
     BITMAP info = {};

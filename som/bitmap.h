@@ -38,6 +38,11 @@ public:
     // source that is missing is looked for again next time; bytes that did not decode are
     // not decoded again.
     void EnsureLoaded();
+    // Gives back the decoded image of this picture and of its DPI variants; their metrics
+    // stay known, and the next drawing decodes it again. For the pictures of a window that has
+    // closed (a picture still shown is decoded again at its next paint). An adopted handle has
+    // nothing to reload from and stays.
+    void Unload();
     // The metrics of the image as it decodes. A "PNG" resource's are read from its chunks
     // without decoding it, so sizing an element or a window from a picture does not decode
     // it; any other source, and a picture whose decoding has failed, is loaded to tell.

@@ -2,6 +2,7 @@
 
 #include "som/fonts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -18,8 +19,9 @@ std::atomic<HDC> PaintBuffer{nullptr};
 std::mutex MakingLock;
 bool MemDcTried = false, PaintBufferTried = false;
 HGDIOBJ MemDcFirstBitmap = nullptr;
-HBITMAP PaintBufferBitmap = nullptr;
+HBITMAP PaintBufferBitmap = nullptr;  // null until the first Fit
 HGDIOBJ PaintBufferPrevious = nullptr;
+int PaintBufferCx = 0, PaintBufferCy = 0;
 
 HDC MakeMemDc()
 {
@@ -46,20 +48,23 @@ HDC MakePaintBuffer()
     PaintBufferTried = true;
     HDC screen = GetDC(nullptr);
     dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, SOM_PAINT_BUFFER_CX, SOM_PAINT_BUFFER_CY);
     ReleaseDC(nullptr, screen);
-    if (!dc || !bitmap) {
-        // Without the buffer transparent elements are painted straight onto the window.
-        if (bitmap)
-            DeleteObject(bitmap);
-        if (dc)
-            DeleteDC(dc);
-        return nullptr;
-    }
-    PaintBufferPrevious = SelectObject(dc, bitmap);
-    PaintBufferBitmap = bitmap;
+    if (dc)
+        PaintBufferPrevious = GetCurrentObject(dc, OBJ_BITMAP);
     PaintBuffer.store(dc);
     return dc;
+}
+
+// A surface grows by these steps, so that a few elements of slightly different sizes do not
+// each make it again.
+const int PAINT_BUFFER_STEP_CX = 64;
+const int PAINT_BUFFER_STEP_CY = 16;
+
+int GrownTo(int now, int wanted, int step, int most)
+{
+    if (wanted <= now)
+        return now;
+    return std::min(most, (wanted + step - 1) / step * step);
 }
 
 }  // namespace
@@ -76,6 +81,32 @@ CSomPaintBuffer::operator HDC() const
     return dc ? dc : MakePaintBuffer();
 }
 
+HDC CSomPaintBuffer::Fit(int cx, int cy) const
+{
+    HDC dc = *this;
+    if (!dc || cx > SOM_PAINT_BUFFER_CX || cy > SOM_PAINT_BUFFER_CY)
+        return nullptr;
+    std::lock_guard<std::mutex> hold(MakingLock);
+    if (cx <= PaintBufferCx && cy <= PaintBufferCy)
+        return dc;
+    const int grownCx = GrownTo(PaintBufferCx, cx, PAINT_BUFFER_STEP_CX, SOM_PAINT_BUFFER_CX);
+    const int grownCy = GrownTo(PaintBufferCy, cy, PAINT_BUFFER_STEP_CY, SOM_PAINT_BUFFER_CY);
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, grownCx, grownCy);
+    ReleaseDC(nullptr, screen);
+    // Without a larger surface this element is painted straight onto the window; the
+    // smaller one stays for the others.
+    if (!bitmap)
+        return nullptr;
+    SelectObject(dc, bitmap);
+    if (PaintBufferBitmap)
+        DeleteObject(PaintBufferBitmap);
+    PaintBufferBitmap = bitmap;
+    PaintBufferCx = grownCx;
+    PaintBufferCy = grownCy;
+    return dc;
+}
+
 void CreateSomDrawingResources()
 {
     (void)static_cast<HDC>(SomMemDC);
@@ -89,11 +120,13 @@ void FreeSomDrawingResources()
     std::lock_guard<std::mutex> hold(MakingLock);
     if (HDC buffer = PaintBuffer.exchange(nullptr)) {
         SelectObject(buffer, PaintBufferPrevious);
-        DeleteObject(PaintBufferBitmap);
+        if (PaintBufferBitmap)
+            DeleteObject(PaintBufferBitmap);
         DeleteDC(buffer);
     }
     PaintBufferBitmap = nullptr;
     PaintBufferPrevious = nullptr;
+    PaintBufferCx = PaintBufferCy = 0;
     if (HDC dc = MemDc.exchange(nullptr))
         DeleteDC(dc);
     MemDcFirstBitmap = nullptr;

@@ -20,12 +20,17 @@ extern const CSomMemDC SomMemDC;
 // `bitmap` can be deleted or selected elsewhere. It makes nothing.
 void SomReleaseFromMemDC(HGDIOBJ bitmap);
 
-// The paint buffer: a 1024 x 128 screen-compatible off-screen surface in which transparent
-// elements that fit are composed before one copy to the window. It reads as an HDC, made on
-// the first read; null when it could not be made.
+// The paint buffer: a screen-compatible off-screen surface in which a transparent element
+// that fits is composed before one copy to the window. It reads as an HDC, made on the first
+// read (null when it could not be made) with no surface of its own yet: Fit gives it one of
+// at least cx x cy, grown to the largest element composed so far and never beyond
+// SOM_PAINT_BUFFER_CX x SOM_PAINT_BUFFER_CY, so it holds what its windows' elements need (a
+// few kilobytes for a line of text) rather than the half megabyte of the whole. Fit answers
+// the same DC, or null when the size is beyond that or the surface cannot be made.
 class CSomPaintBuffer {
 public:
     operator HDC() const;
+    HDC Fit(int cx, int cy) const;
 };
 extern const CSomPaintBuffer SomPaintBuffer;
 const int SOM_PAINT_BUFFER_CX = 1024;
@@ -37,7 +42,8 @@ const int SOM_PAINT_BUFFER_CY = 128;
 extern HINSTANCE SomResourceInstance;
 
 // The parts every program shares: memory DC, paint buffer, fonts. Create makes them all at
-// once (as a test's set-up does); Free releases what was made, and a later use makes it again.
+// once (as a test's set-up does; the paint buffer's surface still comes with its first Fit);
+// Free releases what was made, and a later use makes it again.
 void CreateSomDrawingResources();
 void FreeSomDrawingResources();
 // Whether any of them has been made since the start or the last release.

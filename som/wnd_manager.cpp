@@ -612,8 +612,8 @@ void CSomWndManager::PaintWnd(CSomWnd *wnd, HDC target, BOOL visible, BOOL backg
     if (background) {
         // A transparent element that fits is composed off screen, background and element
         // together, and reaches the window in one copy without flicker.
-        if (visible && SomPaintBuffer && cx <= SOM_PAINT_BUFFER_CX && cy <= SOM_PAINT_BUFFER_CY) {
-            surface = SomPaintBuffer;
+        if (HDC buffer = visible ? SomPaintBuffer.Fit(cx, cy) : nullptr) {
+            surface = buffer;
             SetViewportOrgEx(surface, -r.left, -r.top, nullptr);
         }
         DrawBackground(surface, &r);

@@ -189,9 +189,11 @@ namespace {
 
 // The strip the screen is copied through, about this many bytes: small enough to stay in
 // the processor's cache between the copy and the conversion, large enough that the copies
-// are few. Measured under Wine, a quarter of a megabyte a strip copied a screen faster than
-// one copy of all of it.
-const int STRIP_BYTES = 256 * 1024;
+// are few. Under Wine each strip's copy also passes through a buffer of its size that the X11
+// driver takes from the C library's heap: at 64 KB that buffer is used again strip after strip
+// (about 0.1 MB stays behind after the capture), at a quarter of a megabyte 0.4 MB stayed. Both
+// copied a screen faster than one copy of all of it; 32 KB took twice as long.
+const int STRIP_BYTES = 64 * 1024;
 
 struct GreyBitmapInfo {
     BITMAPINFOHEADER header;

@@ -292,8 +292,13 @@ void CFullScreenDialog::FadeTick()
     SelectObject(SomMemDC, previous);
     ::ReleaseDC(m_hWnd, hdc);
     top.fade += 2;
-    if (top.fade >= 120)
-        m_pictures.pop_back();  // the picture stays on screen; the next one starts
+    if (top.fade >= 120) {
+        // The picture stays on screen and the next one starts. Nothing draws this one again
+        // until the exercise starts again (a repaint takes it away), so it is given back: a
+        // rest holds one exercise picture at a time.
+        m_pictures.pop_back();
+        image.Unload();
+    }
 }
 
 LRESULT CFullScreenDialog::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL &bHandled)
@@ -381,6 +386,9 @@ LRESULT CFullScreenDialog::OnDestroy(UINT, WPARAM, LPARAM, BOOL &bHandled)
     WTSUnRegisterSessionNotification(m_hWnd);
     KillTimer(ID_MONITOR_TIMER);
     DestroyCovers();
+    // The panel's pictures, the exercise and the settings window's (which has gone with its
+    // owner): the next rest is hours away.
+    UnloadVigilImages({130, 131, 145, 146, 147, 149, 140, 141, 142, 143, 137, 138, 139});
     bHandled = FALSE;
     return 0;
 }
@@ -418,6 +426,8 @@ LRESULT CFullScreenDialog::OnStopExercise(WORD, WORD, HWND, BOOL &)
     KillTimer(ID_FADE_TIMER);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     ShowCountdownView();
+    // The repaint took the pictures away; the one that was fading in is given back too.
+    UnloadVigilImages({140, 141, 142, 143});
     return 0;
 }
 

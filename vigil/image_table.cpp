@@ -56,6 +56,12 @@ CSomBitmap &VigilImage(unsigned id)
     return VigilImages.Get(id);
 }
 
+void UnloadVigilImages(std::initializer_list<unsigned> ids)
+{
+    for (unsigned id : ids)
+        VigilImages.Get(id).Unload();
+}
+
 CSomImageTable &VigilImageTable()
 {
     return VigilImages;

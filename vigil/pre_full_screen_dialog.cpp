@@ -67,6 +67,14 @@ LRESULT CPreFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
     return 0;
 }
 
+LRESULT CPreFullScreenDialog::OnDestroy(UINT, WPARAM, LPARAM, BOOL &bHandled)
+{
+    // The rest comes next and shows none of them; hours pass before the next prompt.
+    UnloadVigilImages({134, 135, 136});
+    bHandled = FALSE;
+    return 0;
+}
+
 void CPreFullScreenDialog::PlaceAtWorkAreaCorner()
 {
     // The primary monitor's work area, whatever other monitors there are.

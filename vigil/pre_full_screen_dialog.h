@@ -37,6 +37,7 @@ public:
         MESSAGE_HANDLER(WM_MOUSEACTIVATE, OnMouseActivate)
         MESSAGE_HANDLER(WM_ACTIVATE, OnActivate)
         MESSAGE_HANDLER(WM_GIVE_BACK_ACTIVATION, OnGiveBackActivation)
+        MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
         COMMAND_HANDLER(IDOK, 0, OnRestNow)
         COMMAND_HANDLER(ID_REST_NOW, 0, OnRestNow)
         COMMAND_HANDLER(ID_CLOSE, 0, OnSkip)
@@ -66,6 +67,7 @@ private:
     LRESULT OnMouseActivate(UINT, WPARAM, LPARAM, BOOL &) { return MA_NOACTIVATE; }
     LRESULT OnActivate(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnGiveBackActivation(UINT, WPARAM, LPARAM, BOOL &);
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnRestNow(WORD, WORD, HWND, BOOL &);
     LRESULT OnSkip(WORD, WORD, HWND, BOOL &);
 

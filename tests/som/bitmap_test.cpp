@@ -403,6 +403,64 @@ TEST_F(SomBitmapLoading, PicturesAreDecodedOnTheirFirstDrawingOnlyAtEveryScale)
     }
 }
 
+// A closed window's pictures are given back: the picture and the variants it made go, still
+// selected into the memory DC or not, their sizes stay known without decoding, and the next
+// drawing decodes the same pixels again. An adopted handle has nothing to decode again from.
+TEST_F(SomBitmapLoading, UnloadGivesBackEveryScaleAndTheNextDrawingDecodesItAgain)
+{
+    const struct {
+        const char *name;
+        UINT id;
+        WORD frames;
+        UINT dpi;
+        int frameWidth, height;
+    } cases[] = {
+        {"96 DPI", STRIP_ID, 3, 96, 80, 29},
+        {"150 %, drawn for it", DRAWN_ID, 1, 144, 15, 15},
+        {"150 %, resampled from the 96-DPI picture", STRIP_ID, 3, 144, 120, 44},
+    };
+    for (const auto &c : cases) {
+        CSomBitmap picture(c.id, c.frames, SOMBMP_PNG);
+        CSomBitmap &shown = picture.ForDpi(c.dpi);
+        CPixelCanvas first(300, 50, BACKGROUND), again(300, 50, BACKGROUND);
+        shown.DrawFrame(first.Dc(), 0, 0, 1 % c.frames);
+        const HANDLE decoded = shown.Handle(), base = picture.Handle();
+        ASSERT_NE(decoded, nullptr) << c.name;
+        ASSERT_EQ(GetCurrentObject(SomMemDC, OBJ_BITMAP), decoded) << c.name << ": left selected";
+
+        picture.Unload();
+        EXPECT_EQ(shown.Handle(), nullptr) << c.name;
+        EXPECT_EQ(picture.Handle(), nullptr) << c.name;
+        EXPECT_EQ(GetObjectType(decoded), 0u) << c.name << ": the decoded image outlived it";
+        if (base) {
+            EXPECT_EQ(GetObjectType(base), 0u) << c.name << ": the 96-DPI image outlived it";
+        }
+        const unsigned before = SomDecodedImageCount();
+        ExpectMetrics(shown, c.frameWidth, c.height, true, c.frames, c.name);
+        EXPECT_EQ(SomDecodedImageCount(), before) << c.name << ": decoded to be measured";
+
+        shown.DrawFrame(again.Dc(), 0, 0, 1 % c.frames);
+        EXPECT_NE(shown.Handle(), nullptr) << c.name;
+        EXPECT_GT(SomDecodedImageCount(), before) << c.name;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.frameWidth; ++x) {
+                if (ToString(first.At(x, y)) != ToString(again.At(x, y))) {
+                    ADD_FAILURE() << c.name << ": at " << x << "," << y << " "
+                                  << ToString(again.At(x, y)) << ", first "
+                                  << ToString(first.At(x, y));
+                    y = c.height;
+                    break;
+                }
+            }
+        }
+    }
+    HBITMAP dib = MakeDib(10, 10, 32);
+    CSomBitmap adopted(dib);
+    adopted.Unload();
+    EXPECT_EQ(adopted.Handle(), dib) << "an adopted handle was given back";
+    EXPECT_EQ(GetObjectType(dib), DWORD(OBJ_BITMAP));
+}
+
 // Rows come out the right way up whether the picture's bitmap is stored top-down (decoded
 // PNGs) or bottom-up (loaded bitmaps).
 TEST(SomBitmapScaling, ResamplingKeepsTheTopAtTheTopForBothRowOrders)

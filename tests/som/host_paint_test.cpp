@@ -163,7 +163,8 @@ TEST_F(HostPaint, TransparentElementIsComposedInTheBufferOnlyWhenItFits)
         Place(wnd, {10, 10, 10 + c.cx, 10 + c.cy}, SOMWS_VISIBLE | SOMWS_TRANSPARENT);
         wnd.m_bHalfFill = true;
         // Stale pixels in the buffer must not reach the window.
-        PatBlt(SomPaintBuffer, 0, 0, SOM_PAINT_BUFFER_CX, SOM_PAINT_BUFFER_CY, WHITENESS);
+        PatBlt(SomPaintBuffer.Fit(SOM_PAINT_BUFFER_CX, SOM_PAINT_BUFFER_CY), 0, 0,
+               SOM_PAINT_BUFFER_CX, SOM_PAINT_BUFFER_CY, WHITENESS);
 
         m_log.Clear();
         FullPaint();

@@ -39,12 +39,34 @@ inline void ExpectDrawingResourcesMadeOnFirstUse()
     EXPECT_FALSE(SomFontsMade()) << "the fonts were made with the memory DC";
     const HDC buffer = SomPaintBuffer;
     ASSERT_NE(buffer, nullptr);
-    BITMAP bitmap = {};
-    ASSERT_TRUE(GetObjectW(GetCurrentObject(buffer, OBJ_BITMAP), sizeof(bitmap), &bitmap));
-    EXPECT_EQ(bitmap.bmWidth, SOM_PAINT_BUFFER_CX);
-    EXPECT_EQ(bitmap.bmHeight, SOM_PAINT_BUFFER_CY);
+    // Its surface grows to the largest element composed in it, never beyond its limit.
+    const struct {
+        int cx, cy;
+        bool fits;
+        int atLeastCx, atLeastCy;  // the surface afterwards
+    } fits[] = {
+        {100, 20, true, 100, 20},
+        {40, 60, true, 100, 60},
+        {SOM_PAINT_BUFFER_CX + 1, 1, false, 100, 60},
+        {1, SOM_PAINT_BUFFER_CY + 1, false, 100, 60},
+        {SOM_PAINT_BUFFER_CX, SOM_PAINT_BUFFER_CY, true, SOM_PAINT_BUFFER_CX, SOM_PAINT_BUFFER_CY},
+    };
     HDC screen = GetDC(nullptr);
-    EXPECT_EQ(bitmap.bmBitsPixel, GetDeviceCaps(screen, BITSPIXEL)) << "screen-compatible";
+    for (const auto &f : fits) {
+        const std::string context = std::to_string(f.cx) + " x " + std::to_string(f.cy);
+        EXPECT_EQ(SomPaintBuffer.Fit(f.cx, f.cy), f.fits ? buffer : nullptr) << context;
+        BITMAP bitmap = {};
+        ASSERT_TRUE(GetObjectW(GetCurrentObject(buffer, OBJ_BITMAP), sizeof(bitmap), &bitmap));
+        EXPECT_GE(bitmap.bmWidth, f.atLeastCx) << context;
+        EXPECT_GE(bitmap.bmHeight, f.atLeastCy) << context;
+        EXPECT_LE(bitmap.bmWidth, SOM_PAINT_BUFFER_CX) << context;
+        EXPECT_LE(bitmap.bmHeight, SOM_PAINT_BUFFER_CY) << context;
+        if (&f == fits) {
+            EXPECT_LE(LONGLONG(bitmap.bmWidth) * bitmap.bmHeight, 4 * 100 * 20)
+                << "the first surface is about the element's size, not the whole";
+        }
+        EXPECT_EQ(bitmap.bmBitsPixel, GetDeviceCaps(screen, BITSPIXEL)) << "screen-compatible";
+    }
     ReleaseDC(nullptr, screen);
     const HFONT first = SomFonts[SOMFONT_12];
     for (int i = 0; i < SOMFONT_COUNT; ++i)

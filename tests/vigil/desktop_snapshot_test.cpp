@@ -103,7 +103,7 @@ private:
 
 TEST(MakeGreyBitmap, WeighsEachChannelAndTruncatesEachProduct)
 {
-    // Several strips of a quarter of a megabyte, the last one short.
+    // Several strips of 64 KB (25 rows of 640 pixels), the last one short.
     const int width = 640, rows = 333;
     CKnownColourBitmap colour(width, rows);
     const RECT areas[] = {

@@ -17,6 +17,7 @@
 
 #include <wtsapi32.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -97,8 +98,15 @@ TEST_F(FullScreenDialog, CoversTheScreenWithTheGreySnapshotAndCountsDown)
     RECT countdown = {}, settings = {};
     std::wstring firstClock, secondClock;
     std::vector<std::pair<COLORREF, COLORREF>> shownAndGrey;
+    // The panel's pictures: the panel, 开启眼保健操, the bar and the header.
+    const unsigned panelPictures[] = {130, 131, 147, 149};
+    std::vector<unsigned> decoded;
     CDialogScript script;
     script.Then(400, [&] {
+        for (unsigned id : panelPictures) {
+            if (VigilImage(id).ForDpi(rest.Dpi()).Handle())
+                decoded.push_back(id);
+        }
         GetWindowRect(rest.m_hWnd, &window);
         exStyle = GetWindowLongW(rest.m_hWnd, GWL_EXSTYLE);
         panel = rest.PanelOrigin();
@@ -138,6 +146,10 @@ TEST_F(FullScreenDialog, CoversTheScreenWithTheGreySnapshotAndCountsDown)
             << KnownColours[i / 2].name << (i % 2 ? " bottom" : " top");
         EXPECT_EQ(GetRValue(shownAndGrey[i].second), KnownColours[i / 2].grey);
     }
+    // The next rest is hours away: the window's pictures go with it.
+    EXPECT_EQ(decoded, (std::vector<unsigned>{130, 131, 147, 149})) << "decoded while shown";
+    for (unsigned id : panelPictures)
+        EXPECT_EQ(VigilImage(id).ForDpi(rest.Dpi()).Handle(), nullptr) << id << " stayed";
 }
 
 TEST_F(FullScreenDialog, EndsOnEscapeActivationLossAndSessionChange)
@@ -299,12 +311,22 @@ TEST_F(FullScreenDialog, ExercisePicturesFadeInOneAfterAnotherLeftToRight)
     size_t restartedDepth = 0;
     BYTE restartedFade = 255;
     int restartedTop = 0;
+    // Which pictures are decoded, sampled as they fade in and once all have: one at a time.
+    size_t mostDecoded = 0, decodedAfterFades = 99;
+    auto decodedPictures = [&] {
+        size_t count = 0;
+        for (unsigned id = 140; id <= 143; ++id)
+            count += VigilImage(id).ForDpi(rest.Dpi()).Handle() != nullptr;
+        return count;
+    };
 
     CDialogScript script;
     script.Sample([&] {
         const int top = rest.m_hWnd ? topImage() : 0;
         if (tops.empty() || tops.back() != top)
             tops.push_back(top);
+        if (rest.m_hWnd)
+            mostDecoded = std::max(mostDecoded, decodedPictures());
     });
     script.Click(300, [&] { return CentreOf(rest, rest.StartButton()); });
     script.Then(20, [&] {
@@ -312,7 +334,10 @@ TEST_F(FullScreenDialog, ExercisePicturesFadeInOneAfterAnotherLeftToRight)
         exerciseView = rest.StopButton().IsVisible() && !rest.StartButton().IsVisible();
     });
     script.Until(15000, [&] { return rest.PictureStack().empty(); });
-    script.Then(100, [&] { pictureCentres(faded); });
+    script.Then(100, [&] {
+        pictureCentres(faded);
+        decodedAfterFades = decodedPictures();
+    });
     script.Click(0, [&] { return CentreOf(rest, rest.StopButton()); });
     script.Then(300, [&] {
         pictureCentres(afterStop);
@@ -346,6 +371,8 @@ TEST_F(FullScreenDialog, ExercisePicturesFadeInOneAfterAnotherLeftToRight)
             << "picture " << 140 + i << " outlived the repaint";
     }
     EXPECT_TRUE(countdownViewAgain);
+    EXPECT_EQ(mostDecoded, 1u) << "exercise pictures held at once";
+    EXPECT_EQ(decodedAfterFades, 0u) << "a picture stayed decoded after its fade";
     EXPECT_EQ(restartedDepth, 4u) << "a second start begins again from the first picture";
     EXPECT_EQ(restartedTop, 140);
     EXPECT_LT(restartedFade, 40);

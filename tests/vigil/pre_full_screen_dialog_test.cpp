@@ -3,7 +3,9 @@
 // real clicks and keys with the results the scheduler acts on.
 #include "vigil/pre_full_screen_dialog.h"
 
+#include "som/bitmap.h"
 #include "tests/vigil/dialog_test_script.h"
+#include "vigil/image_table.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,28 @@ TEST(PreFullScreenDialog, ClicksAndKeysEndItWithTheirResults)
         EXPECT_FALSE(prompt.RanOut()) << c.name;
         script.Stop();
     }
+}
+
+// Hours pass between two prompts, and the rest that follows shows none of its pictures.
+TEST(PreFullScreenDialog, ItsPicturesAreGivenBackWhenItCloses)
+{
+    const unsigned ids[] = {134, 135, 136};  // background, 立即休息, close
+    CPreFullScreenDialog prompt(1);
+    std::vector<unsigned> shown;
+    CDialogScript script;
+    script.Then(300, [&] {
+        for (unsigned id : ids) {
+            if (VigilImage(id).ForDpi(prompt.Dpi()).Handle())
+                shown.push_back(id);
+        }
+        PostMessageW(prompt.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    script.Start();
+    EXPECT_EQ(prompt.DoModal(nullptr), 1);
+    script.Stop();
+    EXPECT_EQ(shown, (std::vector<unsigned>{134, 135, 136})) << "decoded while shown";
+    for (unsigned id : ids)
+        EXPECT_EQ(VigilImage(id).ForDpi(prompt.Dpi()).Handle(), nullptr) << id << " stayed";
 }
 
 TEST(PreFullScreenDialog, PressOnItsEmptyAreaDragsItAndOnAButtonDoesNot)
