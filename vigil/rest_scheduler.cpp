@@ -58,11 +58,7 @@ bool CViridel::HandleDueEvent(const RestTimes &times)
 
 int CViridel::Run()
 {
-    // The component object services and the rest of what the dialogs need are started when
-    // the first rest is due, not with the thread: under Wine they start the display driver,
-    // whose private pages a daemon that counts for hours would hold all that time for
-    // nothing. They stay until the worker ends.
-    bool windowsPrepared = false;
+    CoInitialize(nullptr);
     // Watching starts before the first read, so that no change after it goes unseen.
     m_environment.SettingsMayHaveChanged();
     RestTimes times;
@@ -71,12 +67,14 @@ int CViridel::Run()
         int stepsSinceRead = 0;
         bool waiting = false;  // a due rest waits for a call or a presentation to end
         int stepsWaited = 0;
+        // What only the dialogs need (the display's scale declared) waits for the first rest
+        // that is due: a daemon counts for hours before it shows anything.
+        bool windowsPrepared = false;
         for (;;) {
             if (steps >= StepsPerInterval(times.intervalHours) &&
                 (!waiting || stepsWaited >= STEPS_BETWEEN_CALL_CHECKS)) {
                 if (!windowsPrepared) {
                     m_environment.PrepareForWindows();
-                    CoInitialize(nullptr);
                     windowsPrepared = true;
                 }
                 waiting = !HandleDueEvent(times);
@@ -103,8 +101,7 @@ int CViridel::Run()
             ++stepsWaited;
         }
     }
-    if (windowsPrepared)
-        CoUninitialize();
+    CoUninitialize();
     ReleaseThread();
     delete this;
     return kReleasedItself;

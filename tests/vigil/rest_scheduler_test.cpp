@@ -106,12 +106,12 @@ TEST_F(RestScheduler, SwitchTurnedOffWhileCountingEndsWithinOnePass)
     EXPECT_TRUE(env.events.empty());
 }
 
-TEST_F(RestScheduler, WindowServicesStartAtTheFirstDueEventAndEndWithTheWorker)
+TEST_F(RestScheduler, ComLivesAsLongAsTheWorkerAndTheDialogsArePreparedAtTheFirstDueEvent)
 {
     ASSERT_FALSE(ThreadInComApartment());
     Settings(L"true", L"1", L"5");
     env.promptAnswers = {PROMPT_SKIPPED};
-    bool whileCounting = true, inFirstPrompt = false, inSecondPrompt = false;
+    bool whileCounting = false, inFirstPrompt = false, inSecondPrompt = false;
     env.atStep[10] = [&] { whileCounting = ThreadInComApartment(); };
     env.duringPrompt = [&] {
         if (env.steps == 3600) {
@@ -122,14 +122,15 @@ TEST_F(RestScheduler, WindowServicesStartAtTheFirstDueEventAndEndWithTheWorker)
         }
     };
     RunScheduler();
-    EXPECT_FALSE(whileCounting);
+    EXPECT_TRUE(whileCounting);
     EXPECT_TRUE(inFirstPrompt);
     EXPECT_TRUE(inSecondPrompt);
     // Once, before the first due event's first question.
     EXPECT_EQ(env.preparedAt, std::vector<size_t>{0});
     EXPECT_FALSE(ThreadInComApartment()) << "the worker's end left its apartment open";
 
-    // A worker that ends without a due event leaves the thread's COM as it found it.
+    // A worker that ends without a due event prepares nothing, and leaves a thread's COM as
+    // it found it.
     env = CFakeRestEnvironment();
     Settings(L"true", L"1", L"5");
     env.atStep[5] = SwitchOff;
