@@ -11,6 +11,7 @@
 #include "viridel/startup_steps.h"
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <new>
 
@@ -71,14 +72,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int show)
     if (window)
         window->StartDecodingFirstPaint();
     MarkStartupStep("entry: mutex, DPI awareness, pictures of the first paint started");
-    // COM and the common controls are started by the main window once it has been painted
-    // (or earlier, for the first thing that needs COM).
+    CoInitialize(nullptr);
+    // The common controls are registered by the main window once it has been painted.
     Module.Init(instance);
+    MarkStartupStep("entry: COM");
 
     if (window)
         RunMainWindow(*window, show);
     delete window;
 
     Module.Term();
+    CoUninitialize();
     return EXIT_AFTER_RUN;
 }

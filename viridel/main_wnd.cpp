@@ -13,7 +13,6 @@
 #include "viridel/web_page.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -80,21 +79,6 @@ CMainWnd::~CMainWnd()
 {
     CloseSettingsWindow();
     m_prefetch.Discard();
-    if (m_bComStarted)
-        CoUninitialize();
-}
-
-void CMainWnd::StartCom()
-{
-    if (!m_bComStarted)
-        m_bComStarted = SUCCEEDED(CoInitialize(nullptr));
-}
-
-LRESULT CMainWnd::OnBeforeAccessibleRequest(UINT, WPARAM, LPARAM, BOOL &bHandled)
-{
-    StartCom();
-    bHandled = FALSE;
-    return 0;
 }
 
 void CMainWnd::StartDecodingFirstPaint()
@@ -237,8 +221,6 @@ void CMainWnd::FinishStartup()
     KillTimer(kFinishStartupTimer);
     TakeDecodedPictures();
     MarkStartupStep("after the paint: timer due");
-    StartCom();
-    MarkStartupStep("after the paint: COM");
     // The window draws its own title bar, so its icons show only in the task bar and the
     // window switcher; converting them for the display is a good part of a start, so they
     // come just after the first paint.
@@ -448,9 +430,6 @@ void CMainWnd::ShowView(const ViewSettings &view)
         ShowPair(m_btnReminderOff, m_btnReminderOn, true);
         // While the reminder runs, the clock stands where the settings link was.
         ShowPair(m_imgClock, m_txtSettings, true);
-        // The launch goes through the shell, which wants COM; during the window's creation
-        // that comes before the rest of the start-up.
-        StartCom();
         EnsureDaemonRunning(m_hWnd);
     } else {
         m_imgClock.ShowWnd(FALSE);

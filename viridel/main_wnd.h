@@ -49,8 +49,6 @@ public:
     BEGIN_MSG_MAP(CMainWnd)
         // The pictures decoded ahead are handed over before anything is drawn.
         MESSAGE_HANDLER(WM_PAINT, OnBeforePaint)
-        // The host hands a screen reader its object through COM.
-        MESSAGE_HANDLER(WM_GETOBJECT, OnBeforeAccessibleRequest)
         MESSAGE_HANDLER(WM_PRINTCLIENT, OnBeforePaint)
         CHAIN_MSG_MAP(CSomWndManager)
         // Whatever the user or another program asks of the window finds the start-up done.
@@ -90,9 +88,8 @@ public:
     // the window's end) takes them over. Without it each picture decodes when first drawn.
     void StartDecodingFirstPaint();
 
-    // The start-up that the first paint does not need, once: COM started for the thread
-    // (unless something needed it earlier), the interval and rest time read, the common
-    // controls registered, the colour mode re-applied, the statistics
+    // The start-up that the first paint does not need, once: the interval and rest time
+    // read, the common controls registered, the colour mode re-applied, the statistics
     // function looked up (with its library's signature check) and "load" reported, in that
     // order. A timer set at creation runs it once the window has been shown and painted
     // (timer messages come after every paint); any command, settings message or close that
@@ -110,9 +107,6 @@ public:
 private:
     LRESULT OnBeforeRequest(UINT, WPARAM, LPARAM, BOOL &bHandled);
     LRESULT OnBeforePaint(UINT, WPARAM, LPARAM, BOOL &bHandled);
-    LRESULT OnBeforeAccessibleRequest(UINT, WPARAM, LPARAM, BOOL &bHandled);
-    // COM for this thread (apartment), once; ended with the window object.
-    void StartCom();
     // Gives the pictures decoded ahead to their bitmaps, if they are for the window's DPI.
     void TakeDecodedPictures();
     LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL &bHandled);
@@ -161,7 +155,6 @@ private:
 
     bool m_bLayoutReady = false;  // until every element exists, WM_SIZE places none
     bool m_bStartupFinished = false;
-    bool m_bComStarted = false;
     int m_nInterval = 2;
     int m_nRestTime = 5;
     CSettingDlg *m_pSettingDlg = nullptr;
