@@ -321,6 +321,20 @@ void StartUps(const BenchFolders &folders)
         PrintRow("start-up to the end of the first paint", Milliseconds(r),
                  "minimal program with one window", Milliseconds(m), m > 0 ? r / m : 0,
                  Target("<= 1.2x", m > 0 ? r / m : 0, 1.2));
+        // Each run's own ratio, beside the minimal program started right after it: the
+        // machine's load drifts from run to run, and a run's pair shares its moment.
+        std::vector<double> pairs;
+        for (size_t i = 0; i < released.size() && i < minimal.size(); ++i) {
+            if (released[i] > 0 && minimal[i] > 0)
+                pairs.push_back(released[i] / minimal[i]);
+        }
+        if (!pairs.empty()) {
+            std::sort(pairs.begin(), pairs.end());
+            char spread[64];
+            std::snprintf(spread, sizeof spread, "%.2fx to %.2fx", pairs.front(), pairs.back());
+            PrintRow("  the same, median of each run's own ratio", "", spread, "", Median(pairs),
+                     "(reported)");
+        }
         PrintRow("  the same, this build's program with debug info", Milliseconds(o),
                  "minimal program with one window", Milliseconds(m), m > 0 ? o / m : 0,
                  "(reported)");

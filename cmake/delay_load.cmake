@@ -11,6 +11,12 @@
 # TARGET or from the libraries it links, goes through the delay-load helper. An object, not
 # an archive: from an archive, GNU ld 2.40 drops the stub that a call through a __imp_
 # pointer needs, and the first call then jumps to address 0.
+#
+# Some import libraries also list functions of another DLL (shell32's has shlwapi's string
+# functions, ole32's and oleaut32's both have the error-info calls): a function goes to the
+# first DLL of the list that names it, so list each DLL before those that repeat its
+# functions. Each object is named after its own list of functions, so another list never
+# links it.
 function(orvane_delay_load target)
   # The objects are made once per build tree and rule: a folder named after this file's
   # digest, so a changed rule never links objects an older one made.
@@ -18,30 +24,37 @@ function(orvane_delay_load target)
   string(SUBSTRING ${rule} 0 12 rule)
   set(folder ${CMAKE_BINARY_DIR}/delay-load/${rule})
   file(MAKE_DIRECTORY ${folder})
+  set(taken "")
   foreach(dll IN LISTS ARGN)
-    set(object ${folder}/${dll}-delay.o)
-    if(NOT EXISTS ${object})
-      find_library(import_${dll} NAMES lib${dll}.a REQUIRED NO_CACHE)
-      execute_process(COMMAND ${CMAKE_NM} -g --defined-only ${import_${dll}}
-        OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
-      # Each function has a symbol "__imp__Name@N" (stdcall); the DLL exports "Name".
-      string(REGEX MATCHALL "__imp__[A-Za-z0-9_]+@[0-9]+" imports "${symbols}")
-      list(REMOVE_DUPLICATES imports)
-      # A COM server's own entry points (DllGetClassObject, DllRegisterServer...) are in
-      # several of these libraries and never called by a program: two delay objects would
-      # both define them.
-      list(FILTER imports EXCLUDE REGEX "^__imp__Dll[A-Z][A-Za-z]*@[0-9]+$")
-      set(def "LIBRARY ${dll}.dll\nEXPORTS\n")
-      foreach(import IN LISTS imports)
+    find_library(import_${dll} NAMES lib${dll}.a REQUIRED NO_CACHE)
+    execute_process(COMMAND ${CMAKE_NM} -g --defined-only ${import_${dll}}
+      OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+    # Each function has a symbol "__imp__Name@N" (stdcall); the DLL exports "Name".
+    string(REGEX MATCHALL "__imp__[A-Za-z0-9_]+@[0-9]+" imports "${symbols}")
+    list(REMOVE_DUPLICATES imports)
+    # A COM server's own entry points (DllGetClassObject, DllRegisterServer...) are in
+    # several of these libraries and never called by a program: two delay objects would
+    # both define them.
+    list(FILTER imports EXCLUDE REGEX "^__imp__Dll[A-Z][A-Za-z]*@[0-9]+$")
+    set(def "LIBRARY ${dll}.dll\nEXPORTS\n")
+    foreach(import IN LISTS imports)
+      if(NOT import IN_LIST taken)
         string(REGEX REPLACE "^__imp__" "" name ${import})
         string(APPEND def "${name}\n")
-      endforeach()
-      file(WRITE ${folder}/${dll}.def "${def}")
+      endif()
+    endforeach()
+    list(APPEND taken ${imports})
+    string(SHA256 functions "${def}")
+    string(SUBSTRING ${functions} 0 12 functions)
+    set(name ${dll}-${functions})
+    set(object ${folder}/${name}-delay.o)
+    if(NOT EXISTS ${object})
+      file(WRITE ${folder}/${name}.def "${def}")
       # Relative names, so that no folder of this machine ends up in the symbols.
-      execute_process(COMMAND ${CMAKE_DLLTOOL} --kill-at --input-def ${dll}.def
-          --dllname ${dll}.dll --output-delaylib ${dll}-delay.a
+      execute_process(COMMAND ${CMAKE_DLLTOOL} --kill-at --input-def ${name}.def
+          --dllname ${dll}.dll --output-delaylib ${name}-delay.a
         WORKING_DIRECTORY ${folder} COMMAND_ERROR_IS_FATAL ANY)
-      execute_process(COMMAND ${CMAKE_LINKER} -r --whole-archive ${dll}-delay.a -o ${dll}-delay.o
+      execute_process(COMMAND ${CMAKE_LINKER} -r --whole-archive ${name}-delay.a -o ${name}-delay.o
         WORKING_DIRECTORY ${folder} COMMAND_ERROR_IS_FATAL ANY)
     endif()
     target_link_libraries(${target} PRIVATE ${object})

@@ -115,28 +115,30 @@ bool GetAppDataFolder(std::wstring &folder)
     return true;
 }
 
-int ReadSetting(const wchar_t *key, std::wstring &value)
+CSettingsFile::CSettingsFile()
 {
-    value.clear();
-    std::wstring path;
-    if (!SettingsFilePath(path))
-        return -1;
-    if (!key)
-        return -1;
-    return ReadFromFile(path, key, value);
+    if (!SettingsFilePath(m_path))
+        m_path.clear();
 }
 
-int ReadSettingThroughWrites(const wchar_t *key, std::wstring &value)
+int CSettingsFile::Read(const wchar_t *key, std::wstring &value) const
 {
     value.clear();
-    std::wstring path;
-    if (!SettingsFilePath(path) || !key)
+    if (m_path.empty() || !key)
+        return -1;
+    return ReadFromFile(m_path, key, value);
+}
+
+int CSettingsFile::ReadThroughWrites(const wchar_t *key, std::wstring &value) const
+{
+    value.clear();
+    if (m_path.empty() || !key)
         return -1;
     const DWORD start = GetTickCount();
     DWORD paused = 0;
     for (;;) {
-        const int result = ReadFromFile(path, key, value);
-        if (result != -2 || !MayBeHiddenByAWrite(path, key))
+        const int result = ReadFromFile(m_path, key, value);
+        if (result != -2 || !MayBeHiddenByAWrite(m_path, key))
             return result;
         // Counted both ways: the pauses alone when a test replaces them, the clock when
         // the reads themselves are slow.
@@ -146,6 +148,16 @@ int ReadSettingThroughWrites(const wchar_t *key, std::wstring &value)
         g_pfnSettingsPause(kRewritePauseMs);
         paused += kRewritePauseMs;
     }
+}
+
+int ReadSetting(const wchar_t *key, std::wstring &value)
+{
+    return CSettingsFile().Read(key, value);
+}
+
+int ReadSettingThroughWrites(const wchar_t *key, std::wstring &value)
+{
+    return CSettingsFile().ReadThroughWrites(key, value);
 }
 
 int WriteSetting(const wchar_t *key, const wchar_t *value)

@@ -1,10 +1,10 @@
 #pragma once
 // The settings file both programs share: "Brumelo\OrvaneViridel.ini" in the user's roaming
-// application-data folder, section "eye". Every call finds the folder again and touches one
-// key through one profile-file call. Each write holds the lock both programs share for the
-// file (CSettingsWriteLock), since a write rewrites the whole file and two at once would lose
-// each other's keys; reads take no lock. The store gives values no meaning and has no
-// defaults: a missing key reads as the empty string.
+// application-data folder, section "eye". Every call finds the folder again (CSettingsFile
+// finds it once for several reads) and touches one key through one profile-file call. Each write
+// holds the lock both programs share for the file (CSettingsWriteLock), since a write rewrites the
+// whole file and two at once would lose each other's keys; reads take no lock. The store gives
+// values no meaning and has no defaults: a missing key reads as the empty string.
 #include <windows.h>
 #include <string>
 
@@ -36,6 +36,20 @@ const DWORD SETTINGS_REWRITE_WAIT_MS = 200;
 // SETTINGS_REWRITE_WAIT_MS; a key that is really absent (no file, or a complete file without
 // it) answers at once. Results as ReadSetting; any non-empty text is taken at once.
 int ReadSettingThroughWrites(const wchar_t *key, std::wstring &value);
+
+// The settings file found once, for several reads in a row (a window showing what the file
+// holds): each read is ReadSetting's or ReadSettingThroughWrites', one profile-file call a
+// key, without asking the shell for the folder again. Nothing is kept but the file's path.
+class CSettingsFile {
+public:
+    CSettingsFile();
+    // As ReadSetting and ReadSettingThroughWrites.
+    int Read(const wchar_t *key, std::wstring &value) const;
+    int ReadThroughWrites(const wchar_t *key, std::wstring &value) const;
+
+private:
+    std::wstring m_path;  // empty when no folder was found
+};
 
 // 0: written; -2: the platform refused (no "Brumelo" folder, say); -1: no folder, or key null.
 // An empty value is written as "key=". Waits for the other program's write, if one is under

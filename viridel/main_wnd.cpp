@@ -35,10 +35,10 @@ const POINT kSettingsFallback = {441, 95};
 
 // A number from the settings file: a leading decimal integer, `fallback` for an empty or
 // missing value, 0 for text without digits.
-int ReadNumber(const wchar_t *key, int fallback)
+int ReadNumber(const CSettingsFile &file, const wchar_t *key, int fallback)
 {
     std::wstring text;
-    ReadSetting(key, text);
+    file.Read(key, text);
     if (text.empty())
         return fallback;
     return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
@@ -46,10 +46,10 @@ int ReadNumber(const wchar_t *key, int fallback)
 
 // "run" or "viridelmode", read through another process's write: a switch shown off by
 // mistake misleads the user, and an unseen "run" would leave the daemon unstarted.
-bool IsRecordedOn(const wchar_t *key)
+bool IsRecordedOn(const CSettingsFile &file, const wchar_t *key)
 {
     std::wstring text;
-    ReadSettingThroughWrites(key, text);
+    file.ReadThroughWrites(key, text);
     return text == L"true";
 }
 
@@ -99,11 +99,15 @@ void CMainWnd::StartDecodingFirstPaint()
                     ids.push_back(*first);
             }
         };
-        if (IsRecordedOn(L"run"))
+        // The window's creation shows what was read here, so the pictures decoded are the
+        // ones it shows.
+        m_startView = ReadView();
+        m_bStartViewRead = true;
+        if (m_startView.reminderOn)
             add(std::begin(reminderOn), std::end(reminderOn));
         else
             add(std::begin(reminderOff), std::end(reminderOff));
-        if (IsRecordedOn(L"viridelmode"))
+        if (m_startView.colourOn)
             add(std::begin(colourOn), std::end(colourOn));
         else
             add(std::begin(colourOff), std::end(colourOff));
@@ -138,8 +142,21 @@ LRESULT CMainWnd::OnBeforePaint(UINT, WPARAM, LPARAM, BOOL &bHandled)
 
 void CMainWnd::ReadReminderValues()
 {
-    m_nInterval = ReadNumber(L"interval", 2);
-    m_nRestTime = ReadNumber(L"resttime", 5);
+    const CSettingsFile file;
+    m_nInterval = ReadNumber(file, L"interval", 2);
+    m_nRestTime = ReadNumber(file, L"resttime", 5);
+}
+
+CMainWnd::ViewSettings CMainWnd::ReadView()
+{
+    // One look-up of the file for the four keys.
+    const CSettingsFile file;
+    ViewSettings view;
+    view.reminderOn = IsRecordedOn(file, L"run");
+    view.interval = ReadNumber(file, L"interval", 2);
+    view.restTime = ReadNumber(file, L"resttime", 5);
+    view.colourOn = IsRecordedOn(file, L"viridelmode");
+    return view;
 }
 
 BOOL CMainWnd::DrawBackground(HDC hdc, const RECT *)
@@ -172,14 +189,23 @@ LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL &)
     m_bLayoutReady = true;
     MarkStartupStep("elements created");
 
-    // The window takes the background's size; the WM_SIZE of the move cuts its shape and
-    // places the elements.
-    CSomBitmap &background = ViridelImage(kBackgroundImage).ForDpi(Dpi());
-    MoveWindow(0, 0, background.FrameWidth(), background.Height(), TRUE);
-    CentreOnWorkArea();
+    // The window has the background's size, centred on its monitor's work area: made so
+    // (Create), unless its own scale or monitor is not the one that was assumed. A change of
+    // size brings a WM_SIZE, which cuts the shape and places the elements; the WM_SIZE that
+    // ends the window's creation does the same for a window made at its size.
+    RECT now = {};
+    GetWindowRect(&now);
+    const RECT place =
+        PlaceOn(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), Dpi(), {now.left, now.top});
+    if (!EqualRect(&now, &place))
+        SetWindowPos(nullptr, place.left, place.top, place.right - place.left,
+                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceElements();
     MarkStartupStep("window sized, shaped, centred");
 
-    RefreshView();
+    // What was read for the pictures decoded ahead, if they were; else the file as it is now.
+    ShowView(m_bStartViewRead ? m_startView : ReadView());
+    m_bStartViewRead = false;
     UnlockUpdate();
     MarkStartupStep("view refreshed from the settings");
     if (!SetTimer(kFinishStartupTimer, USER_TIMER_MINIMUM))
@@ -295,16 +321,24 @@ void CMainWnd::CreateElements()
     m_txtSummary.SetText(L"");
 }
 
-void CMainWnd::CentreOnWorkArea()
+HWND CMainWnd::Create(HWND hWndParent)
 {
-    MONITORINFO monitor = {sizeof monitor};
-    HMONITOR nearest = MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST);
-    if (!nearest || !GetMonitorInfoW(nearest, &monitor))
-        return;
-    RECT window = {};
-    GetWindowRect(&window);
-    const int cx = window.right - window.left, cy = window.bottom - window.top;
-    const RECT &work = monitor.rcWork;
+    // A window at the default place lies at the origin, on the primary monitor, and has the
+    // system's scale until its monitor says otherwise.
+    const POINT origin = {0, 0};
+    const RECT place =
+        PlaceOn(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), SomSystemDpi(), origin);
+    return CWindowImpl::Create(hWndParent, &place);
+}
+
+RECT CMainWnd::PlaceOn(HMONITOR monitor, UINT dpi, POINT fallback)
+{
+    CSomBitmap &background = ViridelImage(kBackgroundImage).ForDpi(dpi);
+    const int cx = background.FrameWidth(), cy = background.Height();
+    MONITORINFO info = {sizeof info};
+    if (!monitor || !GetMonitorInfoW(monitor, &info))
+        return RECT{fallback.x, fallback.y, fallback.x + cx, fallback.y + cy};
+    const RECT &work = info.rcWork;
     int x = work.left + (work.right - work.left) / 2 - cx / 2;
     int y = work.top + (work.bottom - work.top) / 2 - cy / 2;
     if (x + cx > work.right)
@@ -315,7 +349,7 @@ void CMainWnd::CentreOnWorkArea()
         x = work.left;
     if (y < work.top)
         y = work.top;
-    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
+    return RECT{x, y, x + cx, y + cy};
 }
 
 LRESULT CMainWnd::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, BOOL &)
@@ -378,15 +412,19 @@ void CMainWnd::PlaceElements()
 
 void CMainWnd::RefreshView()
 {
-    const bool reminderOn = IsRecordedOn(L"run");
+    ShowView(ReadView());
+}
+
+void CMainWnd::ShowView(const ViewSettings &view)
+{
     wchar_t summary[256];
     std::swprintf(summary, 256,
                   L"{&#color=0x60606a}{&#color=0x0000ff}%d {&#/color}小时休息一次，休息"
                   L"{&#color=0x0000ff} %d {&#/color}分钟{&#/color}",
-                  ReadNumber(L"interval", 2), ReadNumber(L"resttime", 5));
+                  view.interval, view.restTime);
     m_txtSummary.SetText(summary);
 
-    if (reminderOn) {
+    if (view.reminderOn) {
         ShowPair(m_imgWindowOpen, m_imgWindowClosed, true);
         ShowPair(m_imgReminderLabelOn, m_imgReminderLabelOff, true);
         ShowPair(m_btnReminderOff, m_btnReminderOn, true);
@@ -401,10 +439,9 @@ void CMainWnd::RefreshView()
         m_txtSettings.ShowWnd(TRUE);
     }
 
-    const bool colourOn = IsRecordedOn(L"viridelmode");
-    ShowPair(m_imgMonitorGreen, m_imgMonitorWhite, colourOn);
-    ShowPair(m_imgColorLabelOn, m_imgColorLabelOff, colourOn);
-    ShowPair(m_btnColorOff, m_btnColorOn, colourOn);
+    ShowPair(m_imgMonitorGreen, m_imgMonitorWhite, view.colourOn);
+    ShowPair(m_imgColorLabelOn, m_imgColorLabelOff, view.colourOn);
+    ShowPair(m_btnColorOff, m_btnColorOn, view.colourOn);
 }
 
 void CMainWnd::ReportUsage(const wchar_t *type, const wchar_t *extra)

@@ -72,6 +72,11 @@ public:
         COMMAND_HANDLER(ID_MORE, 0, OnMore)
     END_MSG_MAP()
 
+    // Makes the window at its size and place: the background's size at the system's scale,
+    // centred on the primary monitor's work area, where a window at the default place lands.
+    // Its creation moves it only where its own scale or monitor differs.
+    HWND Create(HWND hWndParent);
+
     BOOL DrawBackground(HDC hdc, const RECT *area) override;
 
     // Shows each on/off pair as the settings file has it now.
@@ -120,8 +125,18 @@ private:
     LRESULT OnSettings(WORD, WORD, HWND, BOOL &);
     LRESULT OnMore(WORD, WORD, HWND, BOOL &);
 
+    // What the window shows of the settings file.
+    struct ViewSettings {
+        bool reminderOn = false, colourOn = false;
+        int interval = 2, restTime = 5;
+    };
+    static ViewSettings ReadView();
+    void ShowView(const ViewSettings &view);
+
     void CreateElements();
-    void CentreOnWorkArea();
+    // The window's rectangle at `dpi`: the background's size, centred on the work area of
+    // `monitor` and kept inside it; at `fallback` when the monitor cannot be read.
+    static RECT PlaceOn(HMONITOR monitor, UINT dpi, POINT fallback);
     void PlaceElements();
     void ReadReminderValues();
     void OpenSettingsWindow();
@@ -144,6 +159,9 @@ private:
     int m_nRestTime = 5;
     CSettingDlg *m_pSettingDlg = nullptr;
     PFN_PROCESS_STATS m_pfnProcessStats = nullptr;  // loaded once, never released
+    // Read before the window was made, for the pictures decoded ahead; its creation shows it.
+    ViewSettings m_startView;
+    bool m_bStartViewRead = false;
     CSomPicturePrefetch m_prefetch;
     UINT m_uPrefetchDpi = 0;
 };

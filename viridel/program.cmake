@@ -22,8 +22,14 @@ function(orvane_daemon_digest target daemon)
 endfunction()
 
 # Every library outside the system's known set that the program links is loaded on first call
-# (cmake/delay_load.cmake), after the entry has limited the search to the system folder.
-set(VIRIDEL_DELAY_LOADED version wintrust bcrypt comctl32 msimg32 oleacc oleaut32)
+# (cmake/delay_load.cmake), after the entry has limited the search to the system folder. So are
+# the shell's, which only the settings file's folder needs before the first paint: under Wine
+# each library mapped at the start costs it a few milliseconds, and loaded by that first read
+# it costs about one. (shlwapi before shell32: the functions both import libraries list go to
+# shlwapi.) COM's is not: Wine's input-method library starts COM on the thread when the window
+# is first activated, and loading it there cost the start more than it saved.
+set(VIRIDEL_DELAY_LOADED version wintrust bcrypt comctl32 msimg32 oleacc oleaut32 shlwapi
+  shell32)
 set(VIRIDEL_DELAY_LOADED ${VIRIDEL_DELAY_LOADED} PARENT_SCOPE)
 
 add_executable(OrvaneViridel WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
