@@ -13,7 +13,7 @@ SettingsPause g_pfnSettingsPause = Sleep;
 namespace {
 
 const wchar_t kSection[] = L"eye";
-const wchar_t kFileInFolder[] = L"Brumelo\\OrvaneViridel.ini";
+const wchar_t kFileName[] = L"OrvaneViridel.ini";
 const DWORD kValueChars = 1024;
 // The most a section listing can hold.
 const DWORD kSectionChars = 32767;
@@ -55,7 +55,7 @@ bool SettingsFilePath(std::wstring &path)
 {
     if (!GetAppDataFolder(path) || path.empty())
         return false;
-    path += kFileInFolder;
+    path = path + SETTINGS_FOLDER_NAME + L"\\" + kFileName;
     return true;
 }
 

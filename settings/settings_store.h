@@ -15,6 +15,8 @@ extern AppDataFolderQuery g_pfnQueryAppDataFolder;
 
 // The roaming application-data folder, ending in a backslash. False when none was found.
 bool GetAppDataFolder(std::wstring &folder);
+// The settings file's folder within it (the setup program makes it for each user).
+const wchar_t SETTINGS_FOLDER_NAME[] = L"Brumelo";
 
 // 0: a non-empty value was read; -2: the key is missing or empty; -1: no folder, or key null.
 // The value is cleared first and stays empty on every failure.

@@ -15,7 +15,7 @@ void MakeSettingsFolder()
 {
     std::wstring folder;
     if (GetAppDataFolder(folder))
-        CreateDirectoryW((folder + L"Brumelo").c_str(), nullptr);  // fails once it exists
+        CreateDirectoryW((folder + SETTINGS_FOLDER_NAME).c_str(), nullptr);  // fails once it exists
 }
 
 void PointLogOnEntryAt(const wchar_t *daemonPath)

@@ -65,7 +65,7 @@ void CSettingsChangeWatch::Start()
     std::wstring appData;
     if (!GetAppDataFolder(appData) || appData.empty())
         return;
-    m_folder = appData + L"Brumelo";
+    m_folder = appData + SETTINGS_FOLDER_NAME;
     m_parent = appData.substr(0, appData.size() - 1);
     if (m_parent.size() == 2 && m_parent[1] == L':')
         m_parent += L'\\';  // a drive's root keeps its backslash

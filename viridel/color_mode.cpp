@@ -19,12 +19,9 @@ bool IsModeRecordedOn()
     return mode == L"true";
 }
 
-// The registry's form of a colour: "R G B" in decimal.
 void WriteRegistryColor(COLORREF colour)
 {
-    wchar_t text[32];
-    std::swprintf(text, 32, L"%d %d %d", GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    WriteUserRegString(kColorsKey, kWindowValue, text);
+    WriteUserRegString(kColorsKey, kWindowValue, RegistryColorText(colour).c_str());
 }
 
 void SetWindowColor(COLORREF colour)
@@ -56,6 +53,13 @@ COLORREF RememberedColor()
 }
 
 }  // namespace
+
+std::wstring RegistryColorText(COLORREF colour)
+{
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%d %d %d", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return text;
+}
 
 LRESULT TurnColorModeOn(IColorModeView &view)
 {

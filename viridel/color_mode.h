@@ -5,9 +5,13 @@
 // settings file ("viridelmode"); the colour it replaced is kept there too ("orirgb").
 #include <windows.h>
 
+#include <string>
+
 // The green, red 204, green 232, blue 207.
 const COLORREF VIRIDEL_GREEN = RGB(204, 232, 207);
 const COLORREF VIRIDEL_WHITE = RGB(255, 255, 255);
+// The registry's form of a colour ("Control Panel\\Colors"): "R G B" in decimal.
+std::wstring RegistryColorText(COLORREF colour);
 
 // What switching the mode asks of the main window once the colour has changed.
 class IColorModeView {

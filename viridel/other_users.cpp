@@ -1,5 +1,7 @@
 #include "viridel/other_users.h"
 
+#include "viridel/color_mode.h"
+
 #include <windows.h>
 #include <sddl.h>
 
@@ -13,8 +15,6 @@ const wchar_t kColorsKey[] = L"Control Panel\\Colors";
 // Each user's mark of the per-user set-up, which nothing reads once the product is gone.
 const wchar_t kSetUpMark[] =
     L"Software\\Microsoft\\Active Setup\\Installed Components\\Brumelo.OrvaneViridel";
-const wchar_t kGreen[] = L"204 232 207";
-const wchar_t kWhite[] = L"255 255 255";
 // The name a user's hive is loaded under for the edit.
 const wchar_t kLoadedName[] = L"OrvaneViridel-Uninstall";
 
@@ -62,9 +62,11 @@ void GiveBack(HKEY hive)
         DWORD type = 0, bytes = sizeof colour - sizeof(wchar_t);
         if (RegQueryValueExW(key, L"Window", nullptr, &type, reinterpret_cast<BYTE *>(colour),
                              &bytes) == ERROR_SUCCESS &&
-            type == REG_SZ && lstrcmpW(colour, kGreen) == 0)
-            RegSetValueExW(key, L"Window", 0, REG_SZ, reinterpret_cast<const BYTE *>(kWhite),
-                           sizeof kWhite);
+            type == REG_SZ && RegistryColorText(VIRIDEL_GREEN) == colour) {
+            const std::wstring white = RegistryColorText(VIRIDEL_WHITE);
+            RegSetValueExW(key, L"Window", 0, REG_SZ, reinterpret_cast<const BYTE *>(white.c_str()),
+                           static_cast<DWORD>((white.size() + 1) * sizeof(wchar_t)));
+        }
         RegCloseKey(key);
     }
     RegDeleteKeyW(hive, kSetUpMark);
