@@ -301,7 +301,9 @@ void StartUps(const BenchFolders &folders)
     // them.
     WriteSetting(L"interval", L"2");
     WriteSetting(L"resttime", L"5");
-    const int runs = 9;
+    // Fifteen interleaved runs: a shared machine's load drifts by more than the start-up's
+    // own margin, and nine left the median of a row on its target wander either side of it.
+    const int runs = 15;
     const std::wstring shipped = folders.release + L"\\OrvaneViridel.exe";
     const bool haveRelease =
         !folders.release.empty() && GetFileAttributesW(shipped.c_str()) != INVALID_FILE_ATTRIBUTES;

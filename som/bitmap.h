@@ -33,6 +33,10 @@ public:
     virtual void DrawH(HDC hdc, int x, int y, int cx, int frame);
     // Frame `frame` at natural size with its top-left at (x, y).
     void DrawFrame(HDC hdc, int x, int y, int frame);
+    // Frame `frame` at natural size with its top-left at (x, y), its pixels copied as they
+    // are (premultiplied, alpha byte included): what DrawFrame leaves over black, without the
+    // blend. For a surface that is black under the frame (a paint cache's background layer).
+    void CopyFrame(HDC hdc, int x, int y, int frame);
 
     // Loads (decodes) the image if it is not loaded yet. Every drawing call does it first. A
     // source that is missing is looked for again next time; bytes that did not decode are

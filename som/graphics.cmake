@@ -9,4 +9,4 @@ add_library(som_graphics STATIC
   ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/som_image_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/som_resources.cpp)
-target_link_libraries(som_graphics PUBLIC gdi32 msimg32 user32 PRIVATE orvane_png)
+target_link_libraries(som_graphics PUBLIC gdi32 user32 PRIVATE orvane_png)

@@ -677,6 +677,11 @@ BOOL CSomWndManager::DrawBackground(HDC hdc, const RECT *area)
     return TRUE;
 }
 
+BOOL CSomWndManager::DrawBackgroundLayer(HDC layer, const RECT *client)
+{
+    return DrawBackground(layer, client);
+}
+
 void CSomWndManager::DrawWnds(HDC hdc, const RECT *area)
 {
     for (size_t i = 0; i < m_wnds.size(); ++i) {

@@ -87,6 +87,11 @@ public:
     // Default: fills with the window class's background brush; FALSE without one. Hosts
     // draw their background picture at the client origin and let the clip region limit it.
     BOOL DrawBackground(HDC hdc, const RECT *area) override;
+    // The background alone into `layer`, the paint cache's surface of the client area, which
+    // is black when this is called: DrawBackground by default. A host whose background is a
+    // picture drawn at the client origin may copy it there (CSomBitmap::CopyFrame), which
+    // over black gives the very pixels of the blend.
+    virtual BOOL DrawBackgroundLayer(HDC layer, const RECT *client);
     void DrawWnds(HDC hdc, const RECT *area) override;
 
     HWND HostWindow() const { return m_hWndHost; }

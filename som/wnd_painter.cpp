@@ -60,7 +60,7 @@ void CSomWndPainter::Compose(const CSomWnd *hinted, int hint, const RECT *hintAr
     if (m_cache.IsBackgroundLayerStale()) {
         RECT client = {0, 0, m_cache.Width(), m_cache.Height()};
         if (HDC layer = m_cache.BeginBackgroundLayer())
-            m_cache.SetBackgroundLayer(m_host.DrawBackground(layer, &client) != FALSE);
+            m_cache.SetBackgroundLayer(m_host.DrawBackgroundLayer(layer, &client) != FALSE);
     }
     RECT box = {};
     if (!m_cache.BeginCompose(&box))

@@ -287,8 +287,8 @@ void CFullScreenDialog::FadeTick()
     HDC hdc = ::GetDC(m_hWnd);
     HGDIOBJ previous = SelectObject(SomMemDC, image.Handle());
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, top.fade, AC_SRC_ALPHA};
-    AlphaBlend(hdc, top.x, top.y, image.FrameWidth(), image.Height(), SomMemDC, 0, 0,
-               image.FrameWidth(), image.Height(), blend);
+    GdiAlphaBlend(hdc, top.x, top.y, image.FrameWidth(), image.Height(), SomMemDC, 0, 0,
+                  image.FrameWidth(), image.Height(), blend);
     SelectObject(SomMemDC, previous);
     ::ReleaseDC(m_hWnd, hdc);
     top.fade += 2;

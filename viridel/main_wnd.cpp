@@ -166,6 +166,13 @@ BOOL CMainWnd::DrawBackground(HDC hdc, const RECT *)
     return TRUE;
 }
 
+BOOL CMainWnd::DrawBackgroundLayer(HDC layer, const RECT *)
+{
+    // The layer is black: the picture's own pixels are what the blend would leave.
+    ViridelImage(kBackgroundImage).ForDpi(Dpi()).CopyFrame(layer, 0, 0, 0);
+    return TRUE;
+}
+
 LRESULT CMainWnd::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &)
 {
     // No element took the press: any empty spot drags the window, as a caption would.

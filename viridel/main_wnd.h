@@ -78,6 +78,7 @@ public:
     HWND Create(HWND hWndParent);
 
     BOOL DrawBackground(HDC hdc, const RECT *area) override;
+    BOOL DrawBackgroundLayer(HDC layer, const RECT *client) override;
 
     // Shows each on/off pair as the settings file has it now.
     void RefreshView() override;

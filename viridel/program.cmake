@@ -28,7 +28,7 @@ endfunction()
 # it costs about one. (shlwapi before shell32: the functions both import libraries list go to
 # shlwapi.) COM's is not: Wine's input-method library starts COM on the thread when the window
 # is first activated, and loading it there cost the start more than it saved.
-set(VIRIDEL_DELAY_LOADED version wintrust bcrypt comctl32 msimg32 oleacc oleaut32 shlwapi
+set(VIRIDEL_DELAY_LOADED version wintrust bcrypt comctl32 oleacc oleaut32 shlwapi
   shell32)
 set(VIRIDEL_DELAY_LOADED ${VIRIDEL_DELAY_LOADED} PARENT_SCOPE)
 

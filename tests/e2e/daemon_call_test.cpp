@@ -96,9 +96,14 @@ protected:
     {
         return WaitForProcessWindow(m_pid, DAEMON_WINDOW_CLASS, IsDaemonPrompt, ms);
     }
+    // Once it is in front: the keys a test presses then reach it, as a user's do once the
+    // rest is seen (on a loaded machine the window shows a moment before it is activated).
     HWND Rest(DWORD ms = WAIT_DEADLINE_MS)
     {
-        return WaitForProcessWindow(m_pid, DAEMON_WINDOW_CLASS, CoversTheScreen, ms);
+        HWND rest = WaitForProcessWindow(m_pid, DAEMON_WINDOW_CLASS, CoversTheScreen, ms);
+        if (rest)
+            WaitUntil([&] { return GetForegroundWindow() == rest; }, ms);
+        return rest;
     }
     // Neither of the daemon's windows shows up for `ms`.
     ::testing::AssertionResult NothingShownFor(DWORD ms)

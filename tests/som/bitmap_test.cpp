@@ -288,6 +288,38 @@ TEST(SomBlit, PremultipliedSourceOverOnWhite)
     }
 }
 
+TEST(SomBlit, CopyOverBlackLeavesThePixelsOfTheBlendAlphaIncluded)
+{
+    // Every alpha from none to full, with colours that the premultiplication rounds.
+    const int width = 256;
+    const auto straight = [](int x, int) {
+        return Bgra{static_cast<BYTE>(x), static_cast<BYTE>(255 - x),
+                    static_cast<BYTE>((x * 7) & 255), static_cast<BYTE>(x)};
+    };
+    const std::wstring path = TempPath(L"som_alpha_ramp.png");
+    WriteFileBytes(path, WritePng(RgbaImage(width, 2, straight)));
+    CSomBitmap ramp(reinterpret_cast<UINT_PTR>(path.c_str()), 1, SOMBMP_PNG);
+    ASSERT_TRUE(ramp.HasAlpha());
+    CPixelCanvas blended(width + 4, 4, RGB(0, 0, 0));
+    CPixelCanvas copied(width + 4, 4, RGB(0, 0, 0));
+    ramp.DrawFrame(blended.Dc(), 2, 1, 0);
+    ramp.CopyFrame(copied.Dc(), 2, 1, 0);
+    GdiFlush();
+    int differing = 0;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < width + 4; ++x) {
+            if (ToString(blended.At(x, y)) != ToString(copied.At(x, y)) && differing++ < 3)
+                ADD_FAILURE() << "(" << x << ", " << y << "): blended "
+                              << ToString(blended.At(x, y)) << ", copied "
+                              << ToString(copied.At(x, y));
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // Not black: the opaque end of the ramp is its own colour.
+    EXPECT_EQ(ToString(copied.At(2 + 255, 1)), ToString(Bgra{255, 0, (255 * 7) & 255, 255}));
+    DeleteFileW(path.c_str());
+}
+
 TEST(SomBlit, ImageWithoutAlphaCoversItsRectangleWithHalftoneStretching)
 {
     PngFixture rgb;
