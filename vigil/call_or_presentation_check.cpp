@@ -1,8 +1,10 @@
 #include "vigil/call_or_presentation_check.h"
 
-#include <tlhelp32.h>
+#include <winternl.h>
 
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -10,6 +12,8 @@ namespace {
 const DWORD MAX_ENTRIES_PER_KEY = 4096;
 // A registry key's name has at most 255 characters.
 const DWORD MAX_KEY_NAME = 256;
+// STATUS_INFO_LENGTH_MISMATCH (ntstatus.h cannot be included beside windows.h as it is).
+const NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
 
 bool SameText(const std::wstring &a, const std::wstring &b)
 {
@@ -66,6 +70,50 @@ template <typename Each> bool AnySubkey(HKEY key, Each each)
             return true;
     }
     return false;
+}
+
+// The system's list of processes (SYSTEM_PROCESS_INFORMATION entries, each with its image's
+// file name), in a buffer grown until it fits; false when it cannot be read.
+bool ReadProcessList(std::vector<BYTE> &list)
+{
+    // Far above any system's list; the list grows between two calls, so each try adds room.
+    const size_t MAX_LIST_BYTES = 64u << 20;
+    for (size_t size = 256u << 10; size <= MAX_LIST_BYTES; size *= 2) {
+        try {
+            list.resize(size);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        ULONG needed = 0;
+        const NTSTATUS status = NtQuerySystemInformation(SystemProcessInformation, list.data(),
+                                                         static_cast<ULONG>(list.size()), &needed);
+        if (status == kInfoLengthMismatch)
+            continue;
+        if (!NT_SUCCESS(status) || needed < sizeof(SYSTEM_PROCESS_INFORMATION))
+            return false;
+        list.resize(needed);
+        return true;
+    }
+    return false;
+}
+
+// Process `id` runs one of `paths`, as its whole image path tells.
+bool ImageIsOneOf(DWORD id, const std::vector<std::wstring> &paths)
+{
+    HANDLE opened = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!opened)
+        return false;
+    // An entry's name has at most 255 characters, so a longer image path matches none.
+    wchar_t image[MAX_KEY_NAME * 2];
+    DWORD length = MAX_KEY_NAME * 2;
+    bool found = false;
+    if (QueryFullProcessImageNameW(opened, 0, image, &length)) {
+        const std::wstring imagePath(image, length);
+        for (const std::wstring &path : paths)
+            found = found || SameText(path, imagePath);
+    }
+    CloseHandle(opened);
+    return found;
 }
 
 std::wstring RunningProgramFolder()
@@ -170,38 +218,30 @@ bool CCallOrPresentationCheck::AnyRunsInThisSession(const std::vector<std::wstri
     DWORD ownSession = 0;
     if (!SessionOfProcess(GetCurrentProcessId(), &ownSession))
         return false;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    // The system's process list in one call, which is what a Toolhelp snapshot copies and
+    // then hands out one entry per call: under Wine the snapshot and its walk took 6 ms of
+    // a look, the call alone under 2.
+    std::vector<BYTE> list;
+    if (!ReadProcessList(list))
         return false;
     bool found = false;
-    PROCESSENTRY32W process = {};
-    process.dwSize = sizeof process;
-    for (BOOL more = Process32FirstW(snapshot, &process); more && !found;
-         more = Process32NextW(snapshot, &process)) {
+    for (size_t at = 0; !found && at + sizeof(SYSTEM_PROCESS_INFORMATION) <= list.size();) {
+        const auto &process = *reinterpret_cast<const SYSTEM_PROCESS_INFORMATION *>(&list[at]);
         // The list gives file names only: a process is opened for its whole path only when
         // its file name is one of the paths' and it runs in this session.
-        const std::wstring exe = process.szExeFile;
+        const std::wstring exe(process.ImageName.Buffer ? process.ImageName.Buffer : L"",
+                               process.ImageName.Buffer ? process.ImageName.Length / 2 : 0);
+        const DWORD id = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(process.UniqueProcessId));
         bool named = false;
         for (const std::wstring &path : paths)
             named = named || SameText(FileNameOf(path), exe);
         DWORD session = 0;
-        if (!named || !SessionOfProcess(process.th32ProcessID, &session) || session != ownSession)
-            continue;
-        HANDLE opened =
-            OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.th32ProcessID);
-        if (!opened)
-            continue;
-        // An entry's name has at most 255 characters, so a longer image path matches none.
-        wchar_t image[MAX_KEY_NAME * 2];
-        DWORD length = MAX_KEY_NAME * 2;
-        if (QueryFullProcessImageNameW(opened, 0, image, &length)) {
-            const std::wstring imagePath(image, length);
-            for (const std::wstring &path : paths)
-                found = found || SameText(path, imagePath);
-        }
-        CloseHandle(opened);
+        if (named && SessionOfProcess(id, &session) && session == ownSession)
+            found = ImageIsOneOf(id, paths);
+        if (process.NextEntryOffset == 0)
+            break;
+        at += process.NextEntryOffset;
     }
-    CloseHandle(snapshot);
     return found;
 }
 
