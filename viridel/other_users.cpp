@@ -122,6 +122,9 @@ int GiveBackOtherUsersForUninstall()
         EnablePrivilege(token, SE_RESTORE_NAME);
         CloseHandle(token);
     }
+    // An uninstall that ended between a load and its unload (killed, or the session ended)
+    // left that user's hive under our name, where no other hive could be loaded.
+    RegUnLoadKeyW(HKEY_USERS, kLoadedName);
     HKEY profiles = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, KEY_READ | KEY_WOW64_64KEY, &profiles) !=
         ERROR_SUCCESS)

@@ -208,4 +208,25 @@ TEST_F(OtherUsers, EveryOtherProfileLosesTheEntryAndTheGreenWithWindowsKeepingTh
     }
 }
 
+TEST_F(OtherUsers, AHiveThatAnUninstallWhichDiedLeftLoadedIsUnloadedAndEveryUserStillMended)
+{
+    const Profile green = {
+        L"S-1-5-21-1111-2222-3333-1005", L"204 232 207", false, {L"(none)", L"255 255 255", false}};
+    const std::wstring file = AddProfile(green);
+    WriteHiveFile(file, green.colour);
+    // What a run that was killed after loading another user's hive leaves behind.
+    const std::wstring leftOver = m_root + L"\left-over.dat";
+    WriteHiveFile(leftOver, L"1 2 3");
+    ASSERT_EQ(RegLoadKeyW(HKEY_USERS, L"OrvaneViridel-Uninstall", leftOver.c_str()), ERROR_SUCCESS);
+
+    EXPECT_EQ(GiveBackOtherUsersForUninstall(), 1);
+
+    const UserValues after = ReadHiveFile(file);
+    EXPECT_EQ(after.autoRun, green.after.autoRun);
+    EXPECT_EQ(after.colour, green.after.colour);
+    EXPECT_FALSE(KeyExists(HKEY_USERS, L"OrvaneViridel-Uninstall")) << "a hive left loaded";
+    RegUnLoadKeyW(HKEY_USERS, L"OrvaneViridel-Uninstall");
+    DeleteFileW(leftOver.c_str());
+}
+
 }  // namespace
