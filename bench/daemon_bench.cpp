@@ -119,7 +119,7 @@ double WholeCapture(const BenchFolders &folders)
     CViridel worker(environment);
     // Interleaved with the reference's runs, so that both see the same load.
     std::vector<double> captures, blits;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         blits.push_back(ReferenceBlitSeconds(folders));
         captures.push_back(MedianSeconds(kRepetitions, [&] {
             CGreySnapshot *snapshot = nullptr;

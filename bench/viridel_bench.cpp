@@ -308,6 +308,12 @@ void StartUps(const BenchFolders &folders)
     const bool haveRelease =
         !folders.release.empty() && GetFileAttributesW(shipped.c_str()) != INVALID_FILE_ATTRIBUTES;
     std::vector<double> ours, released, minimal, minimalIdleAt;
+    // One start of each, not counted: the first programs after the prefix's server started
+    // share the machine with the services it starts, and load what none started later does.
+    StartUp(folders.bin + L"\\OrvaneViridel.exe", L"");
+    if (haveRelease)
+        StartUp(shipped, L"");
+    StartUp(folders.bench + L"\\bench_reference.exe", L"window");
     for (int i = 0; i < runs; ++i) {
         ours.push_back(StartUp(folders.bin + L"\\OrvaneViridel.exe", L""));
         if (haveRelease)
