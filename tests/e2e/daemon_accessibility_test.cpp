@@ -10,6 +10,7 @@
 #include "tests/fixtures/real_keyboard.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/time_scaled_daemon.h"
 #include "tests/fixtures/viridel_program.h"
 #include "tests/fixtures/win_event_log.h"
 
@@ -47,17 +48,15 @@ protected:
         SettingsFileTest::SetUp();
         EndProcessesNamed(L"OrvaneVigil.exe");
         MovePointerTo(0, 0);
-        // An hour of one-second steps passes in a few seconds; the child inherits this.
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", L"1");
     }
     void TearDown() override
     {
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
         EndProcessesNamed(L"OrvaneVigil.exe");
         SettingsFileTest::TearDown();
     }
 
     CComApartment m_com;
+    CTimeScaledDaemon m_pace;
 };
 
 TEST_F(DaemonAccessibility, ThePromptAndTheRestWindowReadAsTheirElementsAndKeepTheirKeys)

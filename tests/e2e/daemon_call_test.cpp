@@ -10,6 +10,7 @@
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/time_scaled_daemon.h"
 #include "tests/fixtures/wait_until.h"
 #include "vigil/call_or_presentation_check.h"
 
@@ -50,8 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_DIALOG_SECOND_MS", nullptr);
+        CTimeScaledDaemon::SetPace(nullptr, nullptr);
         RegDeleteTreeW(HKEY_CURRENT_USER, CONSENT_STORE_KEY);
         SettingsFileTest::TearDown();
     }
@@ -86,8 +86,7 @@ protected:
         ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
         ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);
         ASSERT_EQ(WriteSetting(L"resttime", L"1"), 0);
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", stepMs);
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_DIALOG_SECOND_MS", dialogSecondMs);
+        CTimeScaledDaemon::SetPace(stepMs, dialogSecondMs);
         ASSERT_TRUE(m_vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
         m_pid = GetProcessId(m_vigil.Process());
     }

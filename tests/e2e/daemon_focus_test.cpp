@@ -12,6 +12,7 @@
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/time_scaled_daemon.h"
 #include "tests/fixtures/viridel_program.h"
 #include "tests/fixtures/wait_until.h"
 #include "tests/fixtures/x_input.h"
@@ -85,16 +86,14 @@ protected:
     {
         SettingsFileTest::SetUp();
         EndProcessesNamed(L"OrvaneVigil.exe");
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", L"1");
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_DIALOG_SECOND_MS", kDialogSecond);
     }
     void TearDown() override
     {
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_DIALOG_SECOND_MS", nullptr);
         EndProcessesNamed(L"OrvaneVigil.exe");
         SettingsFileTest::TearDown();
     }
+
+    CTimeScaledDaemon m_pace{L"1", kDialogSecond};
 };
 
 // The X input the test relies on: xdotool is waited for, and a chain that fails fails the

@@ -10,6 +10,7 @@
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/wait_until.h"
 #include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/time_scaled_daemon.h"
 #include "tests/fixtures/x_input.h"
 #include "tests/vigil/two_monitor_screen.h"
 
@@ -85,16 +86,12 @@ protected:
     {
         SettingsFileTest::SetUp();
         ASSERT_EQ(TestMonitors().size(), 2u) << "this test needs the two-monitor display";
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", L"1");
         ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
         ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);
         ASSERT_EQ(WriteSetting(L"resttime", L"1"), 0);
     }
-    void TearDown() override
-    {
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
-        SettingsFileTest::TearDown();
-    }
+
+    CTimeScaledDaemon m_pace;
 };
 
 TEST_F(DaemonMonitors, RestGreysBothMonitorsKeepsTheKeyboardAndEscapeEndsItEverywhere)

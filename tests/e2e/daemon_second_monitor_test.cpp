@@ -7,6 +7,7 @@
 #include "tests/fixtures/process_windows.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/time_scaled_daemon.h"
 #include "tests/fixtures/stand_in_shell.h"
 #include "tests/fixtures/wait_until.h"
 #include "tests/vigil/two_monitor_screen.h"
@@ -82,16 +83,12 @@ protected:
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         wc.lpszClassName = WINDOW_CLASS;
         RegisterClassW(&wc);
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", L"1");
         ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
         ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);
         ASSERT_EQ(WriteSetting(L"resttime", L"1"), 0);
     }
-    void TearDown() override
-    {
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
-        SettingsFileTest::TearDown();
-    }
+
+    CTimeScaledDaemon m_pace;
 };
 
 TEST_F(DaemonSecondMonitor, NoOrdinaryWindowAndNoDesktopThereHoldsThePromptBack)

@@ -13,6 +13,7 @@
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/time_scaled_daemon.h"
 #include "tests/fixtures/viridel_program.h"
 #include "tests/fixtures/wait_until.h"
 #include "tests/fixtures/x_input.h"
@@ -168,17 +169,7 @@ HWND ClickRestNow(DWORD processId, HWND prompt)
 
 class DaemonWindows : public SettingsFileTest {
 protected:
-    void SetUp() override
-    {
-        SettingsFileTest::SetUp();
-        // An hour of one-second steps passes in a few seconds; the child inherits this.
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", L"1");
-    }
-    void TearDown() override
-    {
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
-        SettingsFileTest::TearDown();
-    }
+    CTimeScaledDaemon m_pace;
 };
 
 TEST_F(DaemonWindows, PromptThenRestWindowThenTheSwitchEndsTheDaemon)

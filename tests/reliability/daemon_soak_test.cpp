@@ -8,6 +8,7 @@
 #include "tests/fixtures/process_windows.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/time_scaled_daemon.h"
 
 #include <gtest/gtest.h>
 
@@ -60,20 +61,9 @@ double PrivateBytes(HANDLE process)
 
 class DaemonSoak : public SettingsFileTest {
 protected:
-    void SetUp() override
-    {
-        SettingsFileTest::SetUp();
-        // An hour of steps passes in a blink, and each second of the two windows' countdowns
-        // in a timer's shortest tick; the child inherits this.
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", L"0");
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_DIALOG_SECOND_MS", L"10");
-    }
-    void TearDown() override
-    {
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_DIALOG_SECOND_MS", nullptr);
-        SettingsFileTest::TearDown();
-    }
+    // An hour of steps passes in a blink, and each second of the two windows' countdowns in
+    // a timer's shortest tick.
+    CTimeScaledDaemon m_pace{L"0", L"10"};
 
     // One look at the daemon's windows, counting what came and went since the last look.
     void Look(DWORD processId)

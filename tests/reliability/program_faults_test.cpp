@@ -5,6 +5,7 @@
 #include "settings/settings_store.h"
 #include "tests/fixtures/accessible_client.h"
 #include "tests/fixtures/program_launcher.h"
+#include "tests/fixtures/time_scaled_daemon.h"
 #include "tests/fixtures/viridel_program.h"
 #include "viridel/color_mode.h"
 
@@ -91,12 +92,10 @@ TEST_F(ProgramFaults, DaemonKilledInTheMiddleOfARestComesBackWithTheEyeCareProgr
     ASSERT_EQ(WriteSetting(L"run", L"true"), 0);
     ASSERT_EQ(WriteSetting(L"interval", L"1"), 0);
     ASSERT_EQ(WriteSetting(L"resttime", L"5"), 0);
-    SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", L"0");
-    SetEnvironmentVariableW(L"ORVANE_VIGIL_DIALOG_SECOND_MS", L"10");
+    CTimeScaledDaemon::SetPace(L"0", L"10");
     CLaunchedProgram daemon;
     const bool started = daemon.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel");
-    SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
-    SetEnvironmentVariableW(L"ORVANE_VIGIL_DIALOG_SECOND_MS", nullptr);
+    CTimeScaledDaemon::SetPace(nullptr, nullptr);
     ASSERT_TRUE(started);
     const DWORD pid = GetProcessId(daemon.Process());
     // The prompt runs out by itself; the five-minute rest then lasts three seconds here.

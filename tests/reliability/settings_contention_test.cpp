@@ -8,6 +8,7 @@
 #include "settings/settings_store.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/time_scaled_daemon.h"
 #include "vigil/rest_scheduler.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", nullptr);
+        CTimeScaledDaemon::SetPace(nullptr, nullptr);
         SettingsFileTest::TearDown();
     }
 };
@@ -166,7 +167,7 @@ TEST_F(SettingsContention, DaemonBesideAWriterKeepsCountingAndStillEndsOnTheSwit
     // Steps of a millisecond: the daemon polls "run" hundreds of times a second, each time
     // the folder changed. The longest interval keeps every prompt away meanwhile.
     ASSERT_EQ(WriteSetting(L"interval", L"23"), 0);
-    SetEnvironmentVariableW(L"ORVANE_VIGIL_STEP_MS", L"1");
+    CTimeScaledDaemon::SetPace(L"1", nullptr);
     CLaunchedProgram vigil;
     ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
     ASSERT_TRUE(WaitUntil(
