@@ -15,7 +15,9 @@
 ; a short name, a link, ".." or a trailing dot name the installed folder as well as its
 ; registered path does. A folder outside Program Files must be one the setup creates, and
 ; the topmost folder it creates is born with the rights Program Files has; an existing folder
-; that holds no installation of ours, and a network path, are refused.
+; that is not the registered installation (outside Program Files even one that holds only
+; copies of our files, in Program Files one with other files), and a network path, are
+; refused.
 ;
 ; The uninstaller first lets the eye-care program give the window colour back, then ends the
 ; programs of its folder, removes the daemon's log-on entry, the files, the folders the setup
@@ -162,6 +164,8 @@ LangString FOLDER_NOT_SECURED ${LANG_ENGLISH} "The permissions of $R0 cannot be 
 LangString FOLDER_NOT_SECURED ${LANG_SIMPCHINESE} "无法设置 $R0 的权限。请选择 Program Files 下的文件夹。"
 LangString FOLDER_NOT_OURS ${LANG_ENGLISH} "$INSTDIR already exists and does not hold ${PRODUCT}.$\r$\n$\r$\nChoose a folder that does not exist yet (the setup program creates it and protects it), or a folder under Program Files."
 LangString FOLDER_NOT_OURS ${LANG_SIMPCHINESE} "$INSTDIR 已存在，且其中没有 ${PRODUCT}。$\r$\n$\r$\n请选择一个尚不存在的文件夹（安装程序将创建并保护它），或 Program Files 下的文件夹。"
+LangString FOLDER_COPY_OUTSIDE ${LANG_ENGLISH} "$INSTDIR holds copies of ${PRODUCT} that this setup program did not install. It lies outside Program Files, where other users may be able to change them.$\r$\n$\r$\nChoose a folder that does not exist yet (the setup program creates it and protects it), or a folder under Program Files."
+LangString FOLDER_COPY_OUTSIDE ${LANG_SIMPCHINESE} "$INSTDIR 中有并非由本安装程序安装的 ${PRODUCT} 副本。它位于 Program Files 之外，其他用户可能可以修改其中的文件。$\r$\n$\r$\n请选择一个尚不存在的文件夹（安装程序将创建并保护它），或 Program Files 下的文件夹。"
 LangString FOLDER_ON_NETWORK ${LANG_ENGLISH} "$INSTDIR is on a network drive. ${PRODUCT} runs with administrator rights and must be installed on this computer: choose a local folder."
 LangString FOLDER_ON_NETWORK ${LANG_SIMPCHINESE} "$INSTDIR 位于网络驱动器上。${PRODUCT} 以管理员权限运行，必须安装在本机上：请选择本地文件夹。"
 LangString UN_REMOVE_AT_RESTART ${LANG_ENGLISH} "Some files of ${PRODUCT} are in use. They will be removed when the computer restarts, and ${PRODUCT} stays in the list of installed programs until then."
@@ -437,19 +441,25 @@ Function CheckProgramFolder
       StrCpy $INSTDIR $PreviousDir
       Goto done
     ${EndIf}
-    ; Another existing folder is taken as it is, its rights unchanged, when it holds nothing
-    ; but the product's files (what an earlier installation left), or when it is an empty
-    ; one in Program Files. Any other: the setup would write among someone else's files, and
-    ; their uninstaller or ours would remove what is not theirs.
+    ; Another existing folder in Program Files is taken as it is, its rights those of Program
+    ; Files, when it holds nothing but the product's files (what an earlier installation
+    ; left) or nothing at all. Outside Program Files an existing folder has the rights of
+    ; whoever made it, and the programs run elevated from it: a user could replace them, so
+    ; even one that holds only copies of ours is refused. Any other: the setup would write
+    ; among someone else's files, and their uninstaller or ours would remove what is not
+    ; theirs.
     StrCpy $R8 $INSTDIR
     Call CountFiles
     ${If} $R6 = 0
-      ${If} $R7 > 0
-      ${OrIf} $InProgramFiles == 1
-        Goto done
-      ${EndIf}
+    ${AndIf} $InProgramFiles == 1
+      Goto done
     ${EndIf}
-    StrCpy $R0 "$(FOLDER_NOT_OURS)"
+    ${If} $R6 = 0
+    ${AndIf} $R7 > 0
+      StrCpy $R0 "$(FOLDER_COPY_OUTSIDE)"
+    ${Else}
+      StrCpy $R0 "$(FOLDER_NOT_OURS)"
+    ${EndIf}
   ${EndIf}
   done:
   !insertmacro RESTORE_REGISTERS

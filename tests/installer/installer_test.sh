@@ -576,6 +576,21 @@ case_existing_folder_of_others() {
   expect "rights of the folder" "$(probe acl "$tools")" "$acl_before"
   reg_key_exists "$UNINSTALL_KEY" && fail "an entry was written"
 
+  # Copies of the programs that the setup did not install, outside Program Files: a user who
+  # could make the folder could replace what then runs elevated, so it is refused as well.
+  local copies='C:\Unzipped' copies_acl
+  mkdir -p "$(host_path "$copies")"
+  cp "$release/OrvaneViridel.exe" "$release/OrvaneVigil.exe" "$(host_path "$copies")/"
+  copies_acl=$(probe acl "$copies")
+  run_setup /S "/D=$copies"
+  expect "exit code for copies of ours outside Program Files" "$setup_exit" 2
+  cmp -s "$release/OrvaneVigil.exe" "$(host_path "$copies\\OrvaneVigil.exe")" ||
+    fail "the copies were replaced"
+  expect "files in the copies' folder" "$(ls "$(host_path "$copies")" | tr '\n' ' ')" \
+    "OrvaneVigil.exe OrvaneViridel.exe "
+  expect "rights of the copies' folder" "$(probe acl "$copies")" "$copies_acl"
+  reg_key_exists "$UNINSTALL_KEY" && fail "an entry was written for the copies"
+
   install_silently "/D=$tools\\OrvaneViridel"
   expect_installed_files "$tools\\OrvaneViridel"
   [[ $(probe acl "$tools\\OrvaneViridel") == *";;;WD)"* ]] && fail "everyone has rights on the new folder"
@@ -766,7 +781,7 @@ restart after an uninstall with a held file and a reinstall|restart-uninstall|ca
 restart after a move away with a held file and a move back|restart-move|case_restart_after_reinstall move
 rollback once every file is set aside|rollback|case_rollback_after_set_aside
 stale copy set aside and held|stale-copy|case_stale_copy_held
-existing folder of other files|others-folder|case_existing_folder_of_others
+existing folder of other files or of copies of ours|others-folder|case_existing_folder_of_others
 a network drive, and the folders the setup created|created-folders|case_network_and_created_folders
 half-upgraded folder and an orphaned uninstaller|orphan|case_half_upgraded_and_orphan
 other copies and the installed size|other-copies|case_other_copies_and_size
