@@ -13,7 +13,7 @@ const DWORD MAX_ENTRIES_PER_KEY = 4096;
 // A registry key's name has at most 255 characters.
 const DWORD MAX_KEY_NAME = 256;
 // STATUS_INFO_LENGTH_MISMATCH (ntstatus.h cannot be included beside windows.h as it is).
-const NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
+const NTSTATUS INFO_LENGTH_MISMATCH = static_cast<NTSTATUS>(0xC0000004L);
 
 bool SameText(const std::wstring &a, const std::wstring &b)
 {
@@ -87,7 +87,7 @@ bool ReadProcessList(std::vector<BYTE> &list)
         ULONG needed = 0;
         const NTSTATUS status = NtQuerySystemInformation(SystemProcessInformation, list.data(),
                                                          static_cast<ULONG>(list.size()), &needed);
-        if (status == kInfoLengthMismatch)
+        if (status == INFO_LENGTH_MISMATCH)
             continue;
         if (!NT_SUCCESS(status) || needed < sizeof(SYSTEM_PROCESS_INFORMATION))
             return false;
