@@ -47,12 +47,14 @@ sweep_sandboxes() {
 trap sweep_sandboxes EXIT
 sweep_sandboxes
 
-# The checks of the sources come first: their layout (scripts/check-format.sh) and the static
-# analysis of the product (scripts/static-analysis.sh). Either failing fails the run, but the
+# The checks of the sources come first: their layout (scripts/check-format.sh), the static
+# analysis of the product (scripts/static-analysis.sh) and the links between the pages of the
+# README and docs/ (scripts/check-links.sh). Any failing fails the run, but the
 # tests still run, so that one run shows everything that is off.
 checks_failed=()
 bash "$root/scripts/check-format.sh" || checks_failed+=("the layout check (scripts/check-format.sh --fix mends it)")
 bash "$root/scripts/static-analysis.sh" || checks_failed+=("the static analysis")
+bash "$root/scripts/check-links.sh" || checks_failed+=("the links between the README and docs/ (scripts/check-links.sh)")
 
 cd "$build"
 jobs=$(nproc)
