@@ -1,6 +1,7 @@
 #include "viridel/color_mode.h"
 
 #include "settings/settings_store.h"
+#include "viridel/color_scheme_check.h"
 #include "viridel/user_registry.h"
 
 #include <cstdio>
@@ -17,6 +18,23 @@ bool IsModeRecordedOn()
     std::wstring mode;
     ReadSettingThroughWrites(L"viridelmode", mode);
     return mode == L"true";
+}
+
+// The mode is recorded as on, and the user's scheme leaves room for the green.
+bool IsGreenDue()
+{
+    return IsModeRecordedOn() && JudgeGreen() == GreenVerdict::ALLOWED;
+}
+
+// A click the scheme leaves no room for: nothing changes, and the user learns why.
+bool RefusedByScheme(IColorModeView &view)
+{
+    const GreenVerdict verdict = JudgeGreen();
+    if (verdict == GreenVerdict::ALLOWED)
+        return false;
+    view.RefreshView();
+    view.TellUser(GreenRefusedText(verdict));
+    return true;
 }
 
 void WriteRegistryColor(COLORREF colour)
@@ -63,6 +81,8 @@ std::wstring RegistryColorText(COLORREF colour)
 
 LRESULT TurnColorModeOn(IColorModeView &view)
 {
+    if (RefusedByScheme(view))
+        return 1;
     const COLORREF before = GetSysColor(COLOR_WINDOW);
     WriteSetting(L"viridelmode", L"true");
     RememberColor(before);
@@ -75,6 +95,9 @@ LRESULT TurnColorModeOn(IColorModeView &view)
 
 LRESULT TurnColorModeOff(IColorModeView &view)
 {
+    // Under High Contrast, "orirgb" may predate the scheme: writing it now would overrule it.
+    if (RefusedByScheme(view))
+        return 1;
     WriteSetting(L"viridelmode", L"false");
     const COLORREF restore = RememberedColor();
     view.RefreshView();
@@ -86,7 +109,7 @@ LRESULT TurnColorModeOff(IColorModeView &view)
 
 void ReapplyColorMode()
 {
-    if (!IsModeRecordedOn())
+    if (!IsGreenDue())
         return;
     const COLORREF now = GetSysColor(COLOR_WINDOW);
     if (now != VIRIDEL_GREEN)
@@ -95,9 +118,21 @@ void ReapplyColorMode()
     WriteRegistryColor(VIRIDEL_GREEN);
 }
 
+void KeepGreenAfterColourChange()
+{
+    if (!IsGreenDue())
+        return;
+    const COLORREF now = GetSysColor(COLOR_WINDOW);
+    if (now == VIRIDEL_GREEN)
+        return;
+    RememberColor(now);
+    SetWindowColor(VIRIDEL_GREEN);
+    WriteRegistryColor(VIRIDEL_GREEN);
+}
+
 void RestoreColorForUninstall()
 {
-    if (!IsModeRecordedOn())
+    if (!IsGreenDue())
         return;
     WriteRegistryColor(VIRIDEL_WHITE);
     SetWindowColor(VIRIDEL_WHITE);

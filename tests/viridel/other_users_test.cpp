@@ -73,10 +73,15 @@ UserValues Read(HKEY hive, const std::wstring &prefix)
             Text(hive, prefix + kColorsKey, L"Window"), KeyExists(hive, prefix + kSetUpMark)};
 }
 
-// A hive file with the reminder's log-on entry, the given window colour and the set-up mark.
-void WriteHiveFile(const std::wstring &file, const wchar_t *colour)
+// A hive file with the reminder's log-on entry, the given window colour and the set-up mark,
+// and the High Contrast flags when given.
+void WriteHiveFile(const std::wstring &file, const wchar_t *colour,
+                   const wchar_t *highContrastFlags = nullptr)
 {
     const std::wstring scratch = kScratch;
+    if (highContrastFlags)
+        SetText(HKEY_CURRENT_USER, scratch + L"\\Control Panel\\Accessibility\\HighContrast",
+                L"Flags", highContrastFlags);
     SetText(HKEY_CURRENT_USER, scratch + L"\\" + kRunKey, L"OrvaneVigil", kAutoRun);
     SetText(HKEY_CURRENT_USER, scratch + L"\\" + kColorsKey, L"Window", colour);
     SetText(HKEY_CURRENT_USER, scratch + L"\\" + kSetUpMark, L"Version", L"2026,1225,2200,0");
@@ -118,6 +123,7 @@ struct Profile {
     const wchar_t *colour;  // of the hive written; none: the profile has no hive file
     bool loaded;            // as a user logged on elsewhere has it
     UserValues after;
+    const wchar_t *highContrastFlags;  // the user's recorded High Contrast flags, or none
 };
 
 class OtherUsers : public ::testing::Test {
@@ -174,11 +180,22 @@ TEST_F(OtherUsers, EveryOtherProfileLosesTheEntryAndTheGreenWithWindowsKeepingTh
         {L"S-1-5-21-1111-2222-3333-1002", L"10 20 30", false, {L"(none)", L"10 20 30", false}},
         {L"S-1-5-21-1111-2222-3333-1003", L"204 232 207", true, {L"(none)", L"255 255 255", false}},
         {L"S-1-5-21-1111-2222-3333-1004", nullptr, false, {}},
+        // High Contrast on in that user's record (bit 1) decides their colours; off, it does not.
+        {L"S-1-5-21-1111-2222-3333-1006",
+         L"204 232 207",
+         false,
+         {L"(none)", L"204 232 207", false},
+         L"127"},
+        {L"S-1-5-21-1111-2222-3333-1007",
+         L"204 232 207",
+         true,
+         {L"(none)", L"255 255 255", false},
+         L"126"},
     };
     for (const Profile &p : profiles) {
         const std::wstring file = AddProfile(p);
         if (p.colour)
-            WriteHiveFile(file, p.colour);
+            WriteHiveFile(file, p.colour, p.highContrastFlags);
         if (p.loaded)
             ASSERT_EQ(RegLoadKeyW(HKEY_USERS, p.sid, file.c_str()), ERROR_SUCCESS);
     }
@@ -186,7 +203,7 @@ TEST_F(OtherUsers, EveryOtherProfileLosesTheEntryAndTheGreenWithWindowsKeepingTh
     SetText(HKEY_CURRENT_USER, kRunKey, L"OrvaneVigil", kAutoRun);
     const std::wstring ownColour = Text(HKEY_CURRENT_USER, kColorsKey, L"Window");
 
-    EXPECT_EQ(GiveBackOtherUsersForUninstall(), 3);
+    EXPECT_EQ(GiveBackOtherUsersForUninstall(), 5);
 
     for (const Profile &p : profiles) {
         if (!p.colour)
@@ -215,7 +232,7 @@ TEST_F(OtherUsers, AHiveThatAnUninstallWhichDiedLeftLoadedIsUnloadedAndEveryUser
     const std::wstring file = AddProfile(green);
     WriteHiveFile(file, green.colour);
     // What a run that was killed after loading another user's hive leaves behind.
-    const std::wstring leftOver = m_root + L"\left-over.dat";
+    const std::wstring leftOver = m_root + L"\\left-over.dat";
     WriteHiveFile(leftOver, L"1 2 3");
     ASSERT_EQ(RegLoadKeyW(HKEY_USERS, L"OrvaneViridel-Uninstall", leftOver.c_str()), ERROR_SUCCESS);
 
