@@ -42,8 +42,8 @@ HRESULT ActivateFromSystem(REFIID iid, void **factory)
     if (!combase.activate || !combase.createString || !combase.deleteString)
         return E_NOTIMPL;
     HSTRING name = nullptr;
-    HRESULT result = combase.createString(
-        FOCUS_SESSION_MANAGER_CLASS, ARRAYSIZE(FOCUS_SESSION_MANAGER_CLASS) - 1, &name);
+    HRESULT result = combase.createString(FOCUS_SESSION_MANAGER_CLASS,
+                                          ARRAYSIZE(FOCUS_SESSION_MANAGER_CLASS) - 1, &name);
     if (FAILED(result))
         return result;
     result = combase.activate(name, iid, factory);
