@@ -1,6 +1,7 @@
 #include "viridel/other_users.h"
 
 #include "viridel/color_mode.h"
+#include "viridel/startup_list.h"
 
 #include <windows.h>
 #include <sddl.h>
@@ -71,6 +72,7 @@ void GiveBack(HKEY hive)
         RegDeleteValueW(key, L"OrvaneVigil");
         RegCloseKey(key);
     }
+    RemoveDaemonStartupListMark(hive);
     // High Contrast decides that user's colours: none is written.
     if (!IsHighContrastOnInRecord(hive) &&
         RegOpenKeyExW(hive, kColorsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) ==
