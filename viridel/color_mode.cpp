@@ -26,10 +26,21 @@ bool IsGreenDue()
     return IsModeRecordedOn() && JudgeGreen() == GreenVerdict::ALLOWED;
 }
 
-// A click the scheme leaves no room for: nothing changes, and the user learns why.
-bool RefusedByScheme(IColorModeView &view)
+// Whether the green may be taken away (switched off, or at uninstall). Under High Contrast
+// never: the colour written would overrule the scheme, and "orirgb" may predate it. With a
+// light text only while the green itself is in place (the text was changed after it): the
+// user can always have our green taken away, and otherwise the colour is the scheme's own.
+GreenVerdict JudgeTakingGreenAway()
 {
     const GreenVerdict verdict = JudgeGreen();
+    if (verdict == GreenVerdict::LIGHT_TEXT && GetSysColor(COLOR_WINDOW) == VIRIDEL_GREEN)
+        return GreenVerdict::ALLOWED;
+    return verdict;
+}
+
+// A click the scheme leaves no room for: nothing changes, and the user learns why.
+bool RefusedByScheme(IColorModeView &view, GreenVerdict verdict)
+{
     if (verdict == GreenVerdict::ALLOWED)
         return false;
     view.RefreshView();
@@ -81,7 +92,7 @@ std::wstring RegistryColorText(COLORREF colour)
 
 LRESULT TurnColorModeOn(IColorModeView &view)
 {
-    if (RefusedByScheme(view))
+    if (RefusedByScheme(view, JudgeGreen()))
         return 1;
     const COLORREF before = GetSysColor(COLOR_WINDOW);
     WriteSetting(L"viridelmode", L"true");
@@ -95,8 +106,7 @@ LRESULT TurnColorModeOn(IColorModeView &view)
 
 LRESULT TurnColorModeOff(IColorModeView &view)
 {
-    // Under High Contrast, "orirgb" may predate the scheme: writing it now would overrule it.
-    if (RefusedByScheme(view))
+    if (RefusedByScheme(view, JudgeTakingGreenAway()))
         return 1;
     WriteSetting(L"viridelmode", L"false");
     const COLORREF restore = RememberedColor();
@@ -132,7 +142,7 @@ void KeepGreenAfterColourChange()
 
 void RestoreColorForUninstall()
 {
-    if (!IsGreenDue())
+    if (!IsModeRecordedOn() || JudgeTakingGreenAway() != GreenVerdict::ALLOWED)
         return;
     WriteRegistryColor(VIRIDEL_WHITE);
     SetWindowColor(VIRIDEL_WHITE);

@@ -29,7 +29,8 @@ protected:
 
 // The main window's commands for the two switch positions; both return 1 (handled). Where
 // the scheme leaves no room for the green, a click changes nothing (the recorded mode
-// included): the view shows the mode as recorded and the user is told why.
+// included): the view shows the mode as recorded and the user is told why. Only a light text
+// never keeps the user from switching off a green that is in place.
 LRESULT TurnColorModeOn(IColorModeView &view);
 LRESULT TurnColorModeOff(IColorModeView &view);
 // At start-up: while the mode is recorded as on, green comes back (a theme change, another
@@ -40,6 +41,6 @@ void ReapplyColorMode();
 // and the colour the change brought is remembered. A green already in place is left alone,
 // so the system's notice of our own change ends here.
 void KeepGreenAfterColourChange();
-// For the uninstaller: while the mode is recorded as on (and the scheme leaves room for the
-// green), the window colour becomes white.
+// For the uninstaller: while the mode is recorded as on, the window colour becomes white;
+// not under High Contrast, nor with a light text unless the green is in place.
 void RestoreColorForUninstall();

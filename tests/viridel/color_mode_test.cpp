@@ -284,6 +284,36 @@ TEST_F(ColorMode, UnderHighContrastOrALightTextNoOperationWritesOrRecordsAColour
     EXPECT_EQ(Setting(L"orirgb"), L"0");
 }
 
+// A light text set after the green was applied: the user can still have the green taken
+// away, by the switch or by the uninstall.
+TEST_F(ColorMode, ALightTextNeverKeepsTheGreenInPlace)
+{
+    const struct {
+        const char *name;
+        void (*act)(CRecordingView &);
+        COLORREF colourAfter;
+        const wchar_t *registryAfter, *modeAfter;
+    } cases[] = {
+        {"switch off", [](CRecordingView &v) { TurnColorModeOff(v); }, RGB(10, 20, 30), L"10 20 30",
+         L"false"},
+        {"uninstall", [](CRecordingView &) { RestoreColorForUninstall(); }, RGB(255, 255, 255),
+         L"255 255 255", L"true"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.log.clear();
+        SetWindowColour(VIRIDEL_GREEN);
+        SetSysColour(COLOR_WINDOWTEXT, RGB(230, 230, 230));
+        WriteUserRegString(kColors, L"Window", L"204 232 207");
+        WriteSetting(L"viridelmode", L"true");
+        WriteSetting(L"orirgb", L"1971210");
+        c.act(view);
+        EXPECT_EQ(GetSysColor(COLOR_WINDOW), c.colourAfter);
+        EXPECT_EQ(RegistryText(kColors, L"Window"), c.registryAfter);
+        EXPECT_EQ(Setting(L"viridelmode"), c.modeAfter);
+    }
+}
+
 // The green needs 4.5:1 against the window text; the grey just either side of it decides.
 TEST_F(ColorMode, TheGreenIsAppliedOnlyWhereTheWindowTextKeepsAContrastOfFourAndAHalf)
 {

@@ -36,10 +36,11 @@ TEST(StartupList, OnlyAReadableMarkWithAnOddFirstByteDisablesTheEntry)
         bool disabled;
     } cases[] = {
         {"no mark", false, {}, false},
-        {"enabled as the system writes it", true, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         false},
-        {"disabled as the system writes it", true,
-         {3, 0, 0, 0, 0x41, 0x9c, 0x21, 0x6b, 0x1a, 0xd8, 0xda, 0x01}, true},
+        {"enabled as the system writes it", true, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+        {"disabled as the system writes it",
+         true,
+         {3, 0, 0, 0, 0x41, 0x9c, 0x21, 0x6b, 0x1a, 0xd8, 0xda, 0x01},
+         true},
         {"another odd first byte", true, {1}, true},
         {"another even first byte", true, {6, 1, 1}, false},
         {"an empty value", true, {}, false},
@@ -67,8 +68,8 @@ TEST(StartupList, TheUninstallRemovesOnlyTheReminderMark)
 
     RemoveDaemonStartupListMark(HKEY_CURRENT_USER);
     EXPECT_FALSE(MarkExists());
-    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, STARTUP_APPROVED_RUN_KEY, L"SomeoneElse",
-                           RRF_RT_ANY, nullptr, nullptr, nullptr),
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, STARTUP_APPROVED_RUN_KEY, L"SomeoneElse", RRF_RT_ANY,
+                           nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
     RemoveDaemonStartupListMark(HKEY_CURRENT_USER);  // nothing left: nothing happens
     RegDeleteTreeW(HKEY_CURRENT_USER, STARTUP_APPROVED_RUN_KEY);
