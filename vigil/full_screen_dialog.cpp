@@ -144,7 +144,9 @@ LRESULT CFullScreenDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
 
     CountdownTick();
     SetTimer(ID_COUNTDOWN_TIMER, DialogSecondMs());
-    WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_ALL_SESSIONS);
+    // This session's lock, unlock, disconnect or remote-control change ends the rest; other
+    // users' log-ons and locks (a terminal server, fast user switching) are theirs.
+    WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_THIS_SESSION);
     // Not every system tells a running program that a monitor came or went (the display
     // change message may never arrive), so the list is also asked for on a timer.
     if (m_pSnapshot)
@@ -375,8 +377,13 @@ LRESULT CFullScreenDialog::OnDpiChanged(UINT, WPARAM wParam, LPARAM, BOOL &)
     return 0;
 }
 
-LRESULT CFullScreenDialog::OnSessionChange(UINT, WPARAM, LPARAM, BOOL &)
+LRESULT CFullScreenDialog::OnSessionChange(UINT, WPARAM, LPARAM lParam, BOOL &)
 {
+    // The notice names the session it is about; one that names another changes nothing. A
+    // session that cannot be told ends the rest, as any notice did.
+    DWORD own = 0;
+    if (ProcessIdToSessionId(GetCurrentProcessId(), &own) && static_cast<DWORD>(lParam) != own)
+        return 0;
     End(0);
     return 0;
 }

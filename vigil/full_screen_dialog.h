@@ -7,11 +7,11 @@
 // Without a snapshot (the capture failed) it keeps its template's size on the primary, shows
 // no grey and covers nothing else, and counts down all the same.
 // It closes when the rest time is over, when it loses activation to anything but its own
-// covers (unless the settings window is open), on any session change (the screen was
-// locked, for instance) and on Escape. It takes the foreground and the keyboard when it
-// appears, also from another program the user is typing in; until it has been active,
-// losing activation ends nothing. The snapshot is not owned: the scheduler releases it
-// after the run.
+// covers (unless the settings window is open), on any change of its own log-on session (the
+// screen was locked, for instance; another user's session is theirs) and on Escape. It
+// takes the foreground and the keyboard when it appears, also from another program the user
+// is typing in; until it has been active, losing activation ends nothing. The snapshot is
+// not owned: the scheduler releases it after the run.
 #include "framework/indirect_dialog_impl.h"
 #include "framework/message_map.h"
 #include "som/button.h"

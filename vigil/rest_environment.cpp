@@ -33,7 +33,8 @@ bool CDesktopRestEnvironment::IsFullScreenAppInFront()
 
 bool CDesktopRestEnvironment::IsCallOrPresentationOn()
 {
-    return m_callCheck.IsCallOrPresentationOn();
+    // The user's Focus session holds the rest back exactly as a call does.
+    return m_callCheck.IsCallOrPresentationOn() || m_focusCheck.IsFocusSessionOn();
 }
 
 INT_PTR CDesktopRestEnvironment::RunPrompt(int intervalHours)

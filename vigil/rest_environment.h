@@ -4,6 +4,7 @@
 // changes to the settings file. The daemon uses CDesktopRestEnvironment; tests hand the
 // scheduler their own, which runs thousands of steps in milliseconds.
 #include "vigil/call_or_presentation_check.h"
+#include "vigil/focus_session_check.h"
 #include "vigil/settings_change_watch.h"
 
 #include <windows.h>
@@ -25,7 +26,8 @@ public:
     // One step of the loop; the scheduler always asks for 1000 ms.
     virtual void Sleep(DWORD milliseconds) = 0;
     virtual bool IsFullScreenAppInFront() = 0;
-    // A call or a presentation is on, so the rest waits. Asked only when a rest is due and
+    // A call or a presentation is on (or a Focus session, which counts as one), so the rest
+    // waits. Asked only when a rest is due and
     // while it waits, never while the scheduler counts. By default never.
     virtual bool IsCallOrPresentationOn() { return false; }
     // Runs the pre-rest prompt modally; one of the PROMPT_ results.
@@ -69,4 +71,5 @@ private:
     DWORD m_dwStepMilliseconds;
     CSettingsChangeWatch m_settingsWatch;
     CCallOrPresentationCheck m_callCheck;
+    CFocusSessionCheck m_focusCheck;
 };

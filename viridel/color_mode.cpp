@@ -1,6 +1,7 @@
 #include "viridel/color_mode.h"
 
 #include "settings/settings_store.h"
+#include "viridel/color_scheme_check.h"
 #include "viridel/user_registry.h"
 
 #include <cstdio>
@@ -17,6 +18,34 @@ bool IsModeRecordedOn()
     std::wstring mode;
     ReadSettingThroughWrites(L"viridelmode", mode);
     return mode == L"true";
+}
+
+// The mode is recorded as on, and the user's scheme leaves room for the green.
+bool IsGreenDue()
+{
+    return IsModeRecordedOn() && JudgeGreen() == GreenVerdict::ALLOWED;
+}
+
+// Whether the green may be taken away (switched off, or at uninstall). Under High Contrast
+// never: the colour written would overrule the scheme, and "orirgb" may predate it. With a
+// light text only while the green itself is in place (the text was changed after it): the
+// user can always have our green taken away, and otherwise the colour is the scheme's own.
+GreenVerdict JudgeTakingGreenAway()
+{
+    const GreenVerdict verdict = JudgeGreen();
+    if (verdict == GreenVerdict::LIGHT_TEXT && GetSysColor(COLOR_WINDOW) == VIRIDEL_GREEN)
+        return GreenVerdict::ALLOWED;
+    return verdict;
+}
+
+// A click the scheme leaves no room for: nothing changes, and the user learns why.
+bool RefusedByScheme(IColorModeView &view, GreenVerdict verdict)
+{
+    if (verdict == GreenVerdict::ALLOWED)
+        return false;
+    view.RefreshView();
+    view.TellUser(GreenRefusedText(verdict));
+    return true;
 }
 
 void WriteRegistryColor(COLORREF colour)
@@ -63,6 +92,8 @@ std::wstring RegistryColorText(COLORREF colour)
 
 LRESULT TurnColorModeOn(IColorModeView &view)
 {
+    if (RefusedByScheme(view, JudgeGreen()))
+        return 1;
     const COLORREF before = GetSysColor(COLOR_WINDOW);
     WriteSetting(L"viridelmode", L"true");
     RememberColor(before);
@@ -75,6 +106,8 @@ LRESULT TurnColorModeOn(IColorModeView &view)
 
 LRESULT TurnColorModeOff(IColorModeView &view)
 {
+    if (RefusedByScheme(view, JudgeTakingGreenAway()))
+        return 1;
     WriteSetting(L"viridelmode", L"false");
     const COLORREF restore = RememberedColor();
     view.RefreshView();
@@ -86,7 +119,7 @@ LRESULT TurnColorModeOff(IColorModeView &view)
 
 void ReapplyColorMode()
 {
-    if (!IsModeRecordedOn())
+    if (!IsGreenDue())
         return;
     const COLORREF now = GetSysColor(COLOR_WINDOW);
     if (now != VIRIDEL_GREEN)
@@ -95,9 +128,21 @@ void ReapplyColorMode()
     WriteRegistryColor(VIRIDEL_GREEN);
 }
 
+void KeepGreenAfterColourChange()
+{
+    if (!IsGreenDue())
+        return;
+    const COLORREF now = GetSysColor(COLOR_WINDOW);
+    if (now == VIRIDEL_GREEN)
+        return;
+    RememberColor(now);
+    SetWindowColor(VIRIDEL_GREEN);
+    WriteRegistryColor(VIRIDEL_GREEN);
+}
+
 void RestoreColorForUninstall()
 {
-    if (!IsModeRecordedOn())
+    if (!IsModeRecordedOn() || JudgeTakingGreenAway() != GreenVerdict::ALLOWED)
         return;
     WriteRegistryColor(VIRIDEL_WHITE);
     SetWindowColor(VIRIDEL_WHITE);

@@ -10,10 +10,10 @@ function(orvane_viridel_core name signers)
   orvane_check_trusted_signers(checked "${signers}")
   set(dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   add_library(${name} STATIC
-    ${dir}/color_mode.cpp ${dir}/user_registry.cpp
+    ${dir}/color_mode.cpp ${dir}/color_scheme_check.cpp ${dir}/user_registry.cpp
     ${dir}/companion_file_check.cpp ${dir}/pe_image.cpp
     ${dir}/companion_rules.cpp ${dir}/suite_library.cpp
-    ${dir}/usage_stats.cpp ${dir}/other_users.cpp)
+    ${dir}/usage_stats.cpp ${dir}/other_users.cpp ${dir}/startup_list.cpp)
   target_compile_definitions(${name} PRIVATE "ORVANE_TRUSTED_SIGNERS=L\"${checked}\"")
   target_include_directories(${name} PUBLIC ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC orvane_settings advapi32 user32 shlwapi version

@@ -9,6 +9,7 @@
 #include "viridel/color_mode.h"
 #include "viridel/main_wnd.h"
 #include "viridel/other_users.h"
+#include "viridel/startup_list.h"
 #include "viridel/startup_steps.h"
 
 #include <windows.h>
@@ -54,6 +55,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int show)
     RestrictLibrarySearchToSystem();
     if (CommandLineHasWord(arguments, L"uninstall")) {
         RestoreColorForUninstall();
+        // The uninstaller removes this user's log-on entry itself, after this command.
+        RemoveDaemonStartupListMark(HKEY_CURRENT_USER);
         GiveBackOtherUsersForUninstall();
         return EXIT_AFTER_UNINSTALL;
     }

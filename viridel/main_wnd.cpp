@@ -30,6 +30,10 @@ const UINT kMinimizeImage = 133;
 const int kMinimizeX = 502;
 // The timer that finishes the start-up after the first paint; the shortest the system has.
 const UINT_PTR kFinishStartupTimer = 1;
+// A theme being applied changes the colours in several steps, each with its notice; the
+// green comes back once they have settled, within a second of the first.
+const UINT_PTR kColourCheckTimer = 2;
+const UINT kColourSettleMs = 300;
 // Where the settings window opens when the pointer cannot be read.
 const POINT kSettingsFallback = {441, 95};
 
@@ -261,11 +265,27 @@ LRESULT CMainWnd::OnBeforeRequest(UINT, WPARAM, LPARAM, BOOL &bHandled)
 
 LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL &bHandled)
 {
+    if (wParam == kColourCheckTimer) {
+        KillTimer(kColourCheckTimer);
+        KeepGreenAfterColourChange();
+        return 0;
+    }
     if (wParam != kFinishStartupTimer) {
         bHandled = FALSE;
         return 0;
     }
     FinishStartup();
+    return 0;
+}
+
+LRESULT CMainWnd::OnColoursChanged(UINT message, WPARAM wParam, LPARAM, BOOL &bHandled)
+{
+    bHandled = FALSE;
+    // Before the start-up is finished, its own re-apply looks at the colour.
+    if (!m_bStartupFinished || (message == WM_SETTINGCHANGE && wParam != SPI_SETHIGHCONTRAST))
+        return 0;
+    // Each notice starts the wait afresh.
+    SetTimer(kColourCheckTimer, kColourSettleMs);
     return 0;
 }
 
@@ -449,6 +469,11 @@ void CMainWnd::ShowView(const ViewSettings &view)
     ShowPair(m_imgMonitorGreen, m_imgMonitorWhite, view.colourOn);
     ShowPair(m_imgColorLabelOn, m_imgColorLabelOff, view.colourOn);
     ShowPair(m_btnColorOff, m_btnColorOn, view.colourOn);
+}
+
+void CMainWnd::TellUser(const wchar_t *text)
+{
+    MessageBoxW(m_hWnd, text, kTitle, MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainWnd::ReportUsage(const wchar_t *type, const wchar_t *extra)

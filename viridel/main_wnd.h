@@ -56,6 +56,10 @@ public:
         MESSAGE_HANDLER(WM_SETTINGS_CHANGED, OnBeforeRequest)
         MESSAGE_HANDLER(WM_CLOSE, OnBeforeRequest)
         MESSAGE_HANDLER(WM_TIMER, OnTimer)
+        // A theme or High Contrast may have replaced the green (the host repaints as well).
+        MESSAGE_HANDLER(WM_SYSCOLORCHANGE, OnColoursChanged)
+        MESSAGE_HANDLER(WM_THEMECHANGED, OnColoursChanged)
+        MESSAGE_HANDLER(WM_SETTINGCHANGE, OnColoursChanged)
         MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
         MESSAGE_HANDLER(WM_CREATE, OnCreate)
         MESSAGE_HANDLER(WM_SIZE, OnSize)
@@ -100,6 +104,7 @@ public:
 
     // For the switches.
     void ReportUsage(const wchar_t *type) override { ReportUsage(type, L""); }
+    void TellUser(const wchar_t *text) override;
     void ReportUsage(const wchar_t *type, const wchar_t *extra) override;
     int Interval() const override { return m_nInterval; }
     int RestTime() const override { return m_nRestTime; }
@@ -111,6 +116,7 @@ private:
     // Gives the pictures decoded ahead to their bitmaps, if they are for the window's DPI.
     void TakeDecodedPictures();
     LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL &bHandled);
+    LRESULT OnColoursChanged(UINT, WPARAM, LPARAM, BOOL &bHandled);
     LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL &);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL &);

@@ -1,10 +1,12 @@
 #include "viridel/other_users.h"
 
 #include "viridel/color_mode.h"
+#include "viridel/startup_list.h"
 
 #include <windows.h>
 #include <sddl.h>
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 const wchar_t kProfileList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t kColorsKey[] = L"Control Panel\\Colors";
+const wchar_t kHighContrastKey[] = L"Control Panel\\Accessibility\\HighContrast";
 // Each user's mark of the per-user set-up, which nothing reads once the product is gone.
 const wchar_t kSetUpMark[] =
     L"Software\\Microsoft\\Active Setup\\Installed Components\\Brumelo.OrvaneViridel";
@@ -49,6 +52,19 @@ std::wstring OwnUser()
     return sid;
 }
 
+// Whether the user's own record says High Contrast is on: the system answers only for the
+// user who asks, so for another user the hive's record stands in. "Flags" is a decimal text
+// of the HIGHCONTRAST flags.
+bool IsHighContrastOnInRecord(HKEY hive)
+{
+    wchar_t flags[16] = {};
+    DWORD bytes = sizeof flags - sizeof(wchar_t);
+    if (RegGetValueW(hive, kHighContrastKey, L"Flags", RRF_RT_REG_SZ, nullptr, flags, &bytes) !=
+        ERROR_SUCCESS)
+        return false;
+    return (std::wcstoul(flags, nullptr, 10) & HCF_HIGHCONTRASTON) != 0;
+}
+
 void GiveBack(HKEY hive)
 {
     HKEY key = nullptr;
@@ -56,8 +72,11 @@ void GiveBack(HKEY hive)
         RegDeleteValueW(key, L"OrvaneVigil");
         RegCloseKey(key);
     }
-    if (RegOpenKeyExW(hive, kColorsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) ==
-        ERROR_SUCCESS) {
+    RemoveDaemonStartupListMark(hive);
+    // High Contrast decides that user's colours: none is written.
+    if (!IsHighContrastOnInRecord(hive) &&
+        RegOpenKeyExW(hive, kColorsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) ==
+            ERROR_SUCCESS) {
         wchar_t colour[32] = {};
         DWORD type = 0, bytes = sizeof colour - sizeof(wchar_t);
         if (RegQueryValueExW(key, L"Window", nullptr, &type, reinterpret_cast<BYTE *>(colour),

@@ -4,6 +4,7 @@
 #include "viridel/build_settings.h"
 #include "viridel/companion_rules.h"
 #include "viridel/daemon_digest.h"
+#include "viridel/startup_list.h"
 #include "viridel/user_registry.h"
 #include "viridel/web_page.h"
 
@@ -179,6 +180,11 @@ LRESULT TurnReminderOn(IReminderView &view)
     const std::wstring extra =
         L"&interval=" + Decimal(view.Interval()) + L"&resttime=" + Decimal(view.RestTime());
     view.ReportUsage(L"reston", extra.c_str());
+    // The user's choice in the start-up list stands; they learn what it means.
+    if (IsDaemonAutoRunDisabledInStartupList(HKEY_CURRENT_USER))
+        view.TellUser(L"休息提醒已开启。但它在 Windows 的启动项中已被禁用，登录 Windows 时不会"
+                      L"自动开始提醒。如需每次登录自动提醒，请在任务管理器的“启动”页或"
+                      L"“设置 > 应用 > 启动”中重新启用 OrvaneVigil。");
     return 1;
 }
 

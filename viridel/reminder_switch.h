@@ -16,12 +16,16 @@ public:
     virtual HWND OwnerWindow() const = 0;  // owns the damaged-file message
     virtual void RefreshView() = 0;
     virtual void ReportUsage(const wchar_t *type, const wchar_t *extra) = 0;
+    // Tells the user something the switch cannot change.
+    virtual void TellUser(const wchar_t *text) = 0;
 
 protected:
     ~IReminderView() = default;
 };
 
-// The main window's commands for the two switch positions; both return 1 (handled).
+// The main window's commands for the two switch positions; both return 1 (handled). Where
+// the start-up list of Task Manager and Settings has the log-on entry disabled, switching on
+// still starts the daemon, and tells the user that Windows will not start it at log-on.
 LRESULT TurnReminderOn(IReminderView &view);
 LRESULT TurnReminderOff(IReminderView &view);
 // While the reminder is recorded as on: launches a daemon if none runs in this session.

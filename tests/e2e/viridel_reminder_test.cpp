@@ -243,4 +243,87 @@ TEST_F(ViridelReminder, AProgramFolderWithBlanksGivesALogOnEntryThatStartsTheDae
     EXPECT_TRUE(DaemonStaysUp(pi.dwProcessId)) << "the entry passes the marker";
 }
 
+const wchar_t kStartupList[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+
+// The start-up list's mark of the entry, as Task Manager or Settings leave it.
+void MarkInStartupList(BYTE first)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kStartupList, 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const BYTE mark[12] = {first};
+    RegSetValueExW(key, L"OrvaneVigil", 0, REG_BINARY, mark, sizeof mark);
+    RegCloseKey(key);
+}
+
+// The mark's first byte, or -1 when there is none.
+int StartupListMark()
+{
+    BYTE mark[12] = {};
+    DWORD bytes = sizeof mark;
+    if (RegGetValueW(HKEY_CURRENT_USER, kStartupList, L"OrvaneVigil", RRF_RT_REG_BINARY, nullptr,
+                     mark, &bytes) != ERROR_SUCCESS)
+        return -1;
+    return mark[0];
+}
+
+// Disabled in the start-up list, the reminder still starts when switched on, and the user is
+// told that Windows will not start it at log-on; the choice there stays the user's. Enabled
+// there, nothing is said.
+TEST_F(ViridelReminder, SwitchingOnWhileTheStartUpListDisablesTheEntryStartsTheDaemonAndSaysSo)
+{
+    const struct {
+        const char *name;
+        BYTE mark;
+        bool told;
+    } cases[] = {
+        {"disabled in the start-up list", 3, true},
+        {"enabled in the start-up list", 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkInStartupList(c.mark);
+        ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
+        CLaunchedProgram program;
+        HWND window = StartProgram(program);
+        ASSERT_NE(window, nullptr);
+        const DWORD id = GetProcessId(program.Process());
+        ClickClient(window, kReminderSwitch.x, kReminderSwitch.y);
+        EXPECT_NE(NewOnlyDaemon(), 0u) << "the daemon starts as always";
+        EXPECT_TRUE(Becomes(AutorunValue, AutorunFor(ProductBinDir())));
+        // The message comes after the daemon and the entry, in the switch's own command.
+        HWND box = nullptr;
+        const bool shown =
+            WaitUntil([&] { return (box = FindProcessWindow(id, L"#32770")) != nullptr; },
+                      c.told ? WAIT_DEADLINE_MS : 1000);
+        EXPECT_EQ(shown, c.told);
+        if (box) {
+            wchar_t title[64] = {}, text[256] = {};
+            GetWindowTextW(box, title, 64);
+            GetDlgItemTextW(box, 0xFFFF, text, 256);
+            EXPECT_STREQ(title, L"OrvaneViridel");
+            EXPECT_NE(std::wstring(text).find(L"启动项中已被禁用"), std::wstring::npos);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+        EXPECT_EQ(StartupListMark(), c.mark) << "the user's choice there stays";
+        EXPECT_TRUE(Eventually([&] { return Shows(window, {false, true, 2, 5}); }));
+        CloseProgram(program, window);
+        EndProcessesNamed(kDaemon);
+    }
+}
+
+// The uninstall command removes the start-up list's mark of this user's entry.
+TEST_F(ViridelReminder, TheUninstallCommandRemovesTheStartUpListMark)
+{
+    MarkInStartupList(3);
+    CLaunchedProgram program;
+    ASSERT_TRUE(program.Start(ProductBinDir() + L"\\OrvaneViridel.exe", L"uninstall"));
+    DWORD code = 0;
+    ASSERT_TRUE(program.WaitForExit(WAIT_DEADLINE_MS, &code));
+    EXPECT_EQ(code, 1u);
+    EXPECT_EQ(StartupListMark(), -1);
+}
+
 }  // namespace

@@ -11,6 +11,15 @@
 #include <functional>
 #include <vector>
 
+// The log-on session of the test, which a session notice names (its LPARAM) to reach the
+// rest window.
+inline LPARAM ThisSessionId()
+{
+    DWORD session = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &session);
+    return static_cast<LPARAM>(session);
+}
+
 class CDialogScript {
 public:
     CDialogScript() = default;

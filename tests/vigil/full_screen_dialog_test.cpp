@@ -160,6 +160,8 @@ TEST_F(FullScreenDialog, EndsOnEscapeActivationLossAndSessionChange)
         ACTIVATE_OTHER,
         SESSION_LOCK,
         SESSION_REMOTE_CONNECT,
+        OTHER_SESSION_LOGON,
+        OTHER_SESSION_LOCK,
         COMMAND_IDCLOSE,
         COMMAND_IDCANCEL_CODE_1
     };
@@ -173,6 +175,9 @@ TEST_F(FullScreenDialog, EndsOnEscapeActivationLossAndSessionChange)
         {"another window takes the activation", ACTIVATE_OTHER, 0},
         {"the screen is locked", SESSION_LOCK, 0},
         {"any other session change", SESSION_REMOTE_CONNECT, 0},
+        // Another user's log-on or lock (a terminal server, fast user switching) ends nothing.
+        {"another session's log-on ends nothing", OTHER_SESSION_LOGON, IDCANCEL},
+        {"another session's lock ends nothing", OTHER_SESSION_LOCK, IDCANCEL},
         {"a standard dialog command", COMMAND_IDCLOSE, IDCLOSE},
         {"a command with another code ends nothing", COMMAND_IDCANCEL_CODE_1, IDCANCEL},
     };
@@ -181,9 +186,10 @@ TEST_F(FullScreenDialog, EndsOnEscapeActivationLossAndSessionChange)
         HWND other = nullptr;
         bool openAfterFirstEvent = false;
         CDialogScript script;
-        auto post = [&](UINT msg, WPARAM wParam) {
-            return [&rest, msg, wParam] { PostMessageW(rest.m_hWnd, msg, wParam, 0); };
+        auto post = [&](UINT msg, WPARAM wParam, LPARAM lParam = 0) {
+            return [&rest, msg, wParam, lParam] { PostMessageW(rest.m_hWnd, msg, wParam, lParam); };
         };
+        const LPARAM otherSession = ThisSessionId() + 1;
         switch (c.event) {
         case KEY_ESCAPE:
             script.Key(400, VK_ESCAPE);
@@ -199,10 +205,16 @@ TEST_F(FullScreenDialog, EndsOnEscapeActivationLossAndSessionChange)
             });
             break;
         case SESSION_LOCK:
-            script.Then(400, post(WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK));
+            script.Then(400, post(WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, ThisSessionId()));
             break;
         case SESSION_REMOTE_CONNECT:
-            script.Then(400, post(WM_WTSSESSION_CHANGE, WTS_REMOTE_CONNECT));
+            script.Then(400, post(WM_WTSSESSION_CHANGE, WTS_REMOTE_CONNECT, ThisSessionId()));
+            break;
+        case OTHER_SESSION_LOGON:
+            script.Then(400, post(WM_WTSSESSION_CHANGE, WTS_SESSION_LOGON, otherSession));
+            break;
+        case OTHER_SESSION_LOCK:
+            script.Then(400, post(WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, otherSession));
             break;
         case COMMAND_IDCLOSE:
             script.Then(400, post(WM_COMMAND, IDCLOSE));
@@ -222,8 +234,9 @@ TEST_F(FullScreenDialog, EndsOnEscapeActivationLossAndSessionChange)
         EXPECT_EQ(rest.DoModal(nullptr), c.result) << c.name;
         const DWORD elapsed = GetTickCount() - start;
         script.Stop();
-        const bool endsAtOnce =
-            c.event != KEY_ENTER_THEN_ESCAPE && c.event != COMMAND_IDCANCEL_CODE_1;
+        const bool endsAtOnce = c.event != KEY_ENTER_THEN_ESCAPE &&
+                                c.event != COMMAND_IDCANCEL_CODE_1 &&
+                                c.event != OTHER_SESSION_LOGON && c.event != OTHER_SESSION_LOCK;
         EXPECT_EQ(openAfterFirstEvent, !endsAtOnce) << c.name;
         EXPECT_LT(elapsed, endsAtOnce ? 800u : 1500u) << c.name;
         if (other)
@@ -526,7 +539,7 @@ TEST(FullScreenDialogWithoutSnapshot, EmptySnapshotKeepsTheTemplateSize)
         GetWindowRect(rest.m_hWnd, &window);
         MapDialogRect(rest.m_hWnd, &mapped);
         visible = IsWindowVisible(rest.m_hWnd) != 0;
-        PostMessageW(rest.m_hWnd, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
+        PostMessageW(rest.m_hWnd, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, ThisSessionId());
     });
     script.Start();
     EXPECT_EQ(rest.DoModal(nullptr), 0);

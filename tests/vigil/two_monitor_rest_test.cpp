@@ -194,7 +194,7 @@ TEST_F(TwoMonitorRest, EveryOtherWayOutEndsItOnEveryMonitor)
                 SetForegroundWindow(other);
                 break;
             case SESSION_LOCK:
-                PostMessageW(rest.m_hWnd, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
+                PostMessageW(rest.m_hWnd, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, ThisSessionId());
                 break;
             case TIME_UP:
                 KillTimer(rest.m_hWnd, CFullScreenDialog::ID_COUNTDOWN_TIMER);

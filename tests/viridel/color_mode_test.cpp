@@ -3,6 +3,7 @@
 #include "settings/settings_store.h"
 #include "tests/fixtures/settings_file.h"
 #include "viridel/color_mode.h"
+#include "viridel/color_scheme_check.h"
 #include "viridel/user_registry.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,21 @@ std::wstring RegistryText(const wchar_t *subKey, const wchar_t *name, DWORD *byt
     return buffer;
 }
 
+void SetSysColour(INT index, COLORREF colour)
+{
+    SetSysColors(1, &index, &colour);
+}
+
 void SetWindowColour(COLORREF colour)
 {
-    const INT index = COLOR_WINDOW;
-    SetSysColors(1, &index, &colour);
+    SetSysColour(COLOR_WINDOW, colour);
+}
+
+// Stands in for the system's High Contrast answer (Wine's is always "off").
+bool g_bHighContrast = false;
+bool AnswerHighContrast()
+{
+    return g_bHighContrast;
 }
 
 // Records what the colour mode asks of the main window, with the window colour at that moment.
@@ -45,6 +57,7 @@ public:
     {
         log.push_back(std::wstring(L"report ") + type);
     }
+    void TellUser(const wchar_t *text) override { log.push_back(std::wstring(L"told ") + text); }
     std::vector<std::wstring> log;
 };
 
@@ -54,19 +67,25 @@ protected:
     {
         SettingsFileTest::SetUp();
         m_savedColour = GetSysColor(COLOR_WINDOW);
+        m_savedWindowText = GetSysColor(COLOR_WINDOWTEXT);
+        SetSysColour(COLOR_WINDOWTEXT, RGB(0, 0, 0));
+        g_bHighContrast = false;
+        g_pfnIsHighContrastOn = AnswerHighContrast;
         m_savedText = RegistryText(kColors, L"Window");
         WriteUserRegString(kColors, L"Window", L"1 2 3");  // a sentinel nothing here writes
     }
     void TearDown() override
     {
         SetWindowColour(m_savedColour);
+        SetSysColour(COLOR_WINDOWTEXT, m_savedWindowText);
+        g_bHighContrast = false;
         if (m_savedText == L"(none)")
             RegDeleteKeyValueW(HKEY_CURRENT_USER, kColors, L"Window");
         else
             WriteUserRegString(kColors, L"Window", m_savedText.c_str());
         SettingsFileTest::TearDown();
     }
-    COLORREF m_savedColour = 0;
+    COLORREF m_savedColour = 0, m_savedWindowText = 0;
     std::wstring m_savedText;
     CRecordingView view;
 };
@@ -205,6 +224,147 @@ TEST_F(ColorMode, ModeHiddenByARewriteInAnotherProcessIsStillSeenOn)
         EXPECT_EQ(pauses.Pauses(), 1);
         EXPECT_EQ(RegistryText(kColors, L"Window"), c.registryAfter);
         EXPECT_EQ(GetSysColor(COLOR_WINDOW), c.colourAfter);
+    }
+}
+
+// High Contrast (through the seam: Wine cannot switch it on) and a light window text of a
+// custom scheme: no operation writes a window colour or records one, and a click says why
+// and shows the mode as recorded.
+TEST_F(ColorMode, UnderHighContrastOrALightTextNoOperationWritesOrRecordsAColour)
+{
+    const struct {
+        const char *name;
+        bool highContrast;
+        COLORREF text;
+        const wchar_t *told;
+    } schemes[] = {
+        {"High Contrast", true, RGB(255, 255, 255), GreenRefusedText(GreenVerdict::HIGH_CONTRAST)},
+        {"High Contrast with dark text", true, RGB(0, 0, 0),
+         GreenRefusedText(GreenVerdict::HIGH_CONTRAST)},
+        {"light text", false, RGB(230, 230, 230), GreenRefusedText(GreenVerdict::LIGHT_TEXT)},
+    };
+    const struct {
+        const char *name;
+        const wchar_t *mode;
+        void (*act)(CRecordingView &);
+        bool click;
+    } operations[] = {
+        {"switch on", L"false", [](CRecordingView &v) { TurnColorModeOn(v); }, true},
+        {"switch off", L"true", [](CRecordingView &v) { TurnColorModeOff(v); }, true},
+        {"start-up", L"true", [](CRecordingView &) { ReapplyColorMode(); }, false},
+        {"colour change", L"true", [](CRecordingView &) { KeepGreenAfterColourChange(); }, false},
+        {"uninstall", L"true", [](CRecordingView &) { RestoreColorForUninstall(); }, false},
+    };
+    const COLORREF schemeWindow = RGB(0, 0, 0);
+    for (const auto &scheme : schemes) {
+        for (const auto &op : operations) {
+            SCOPED_TRACE(testing::Message() << scheme.name << ", " << op.name);
+            view.log.clear();
+            g_bHighContrast = scheme.highContrast;
+            SetSysColour(COLOR_WINDOWTEXT, scheme.text);
+            SetWindowColour(schemeWindow);
+            WriteUserRegString(kColors, L"Window", L"1 2 3");
+            WriteSetting(L"viridelmode", op.mode);
+            WriteSetting(L"orirgb", L"16777215");
+            op.act(view);
+            EXPECT_EQ(GetSysColor(COLOR_WINDOW), schemeWindow);
+            EXPECT_EQ(RegistryText(kColors, L"Window"), L"1 2 3");
+            EXPECT_EQ(Setting(L"orirgb"), L"16777215");
+            EXPECT_EQ(Setting(L"viridelmode"), op.mode);
+            const std::vector<std::wstring> clicked = {L"refresh at 0",
+                                                       std::wstring(L"told ") + scheme.told};
+            EXPECT_EQ(view.log, op.click ? clicked : std::vector<std::wstring>{});
+        }
+    }
+    // With the scheme's reason gone, the same start-up applies the green.
+    g_bHighContrast = false;
+    SetSysColour(COLOR_WINDOWTEXT, RGB(0, 0, 0));
+    ReapplyColorMode();
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), VIRIDEL_GREEN);
+    EXPECT_EQ(Setting(L"orirgb"), L"0");
+}
+
+// A light text set after the green was applied: the user can still have the green taken
+// away, by the switch or by the uninstall.
+TEST_F(ColorMode, ALightTextNeverKeepsTheGreenInPlace)
+{
+    const struct {
+        const char *name;
+        void (*act)(CRecordingView &);
+        COLORREF colourAfter;
+        const wchar_t *registryAfter, *modeAfter;
+    } cases[] = {
+        {"switch off", [](CRecordingView &v) { TurnColorModeOff(v); }, RGB(10, 20, 30), L"10 20 30",
+         L"false"},
+        {"uninstall", [](CRecordingView &) { RestoreColorForUninstall(); }, RGB(255, 255, 255),
+         L"255 255 255", L"true"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.log.clear();
+        SetWindowColour(VIRIDEL_GREEN);
+        SetSysColour(COLOR_WINDOWTEXT, RGB(230, 230, 230));
+        WriteUserRegString(kColors, L"Window", L"204 232 207");
+        WriteSetting(L"viridelmode", L"true");
+        WriteSetting(L"orirgb", L"1971210");
+        c.act(view);
+        EXPECT_EQ(GetSysColor(COLOR_WINDOW), c.colourAfter);
+        EXPECT_EQ(RegistryText(kColors, L"Window"), c.registryAfter);
+        EXPECT_EQ(Setting(L"viridelmode"), c.modeAfter);
+    }
+}
+
+// The green needs 4.5:1 against the window text; the grey just either side of it decides.
+TEST_F(ColorMode, TheGreenIsAppliedOnlyWhereTheWindowTextKeepsAContrastOfFourAndAHalf)
+{
+    EXPECT_NEAR(ContrastRatio(RGB(0, 0, 0), RGB(255, 255, 255)), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(RGB(255, 255, 255), RGB(0, 0, 0)), 21.0, 1e-9);
+    const struct {
+        COLORREF text;
+        bool green;
+    } cases[] = {
+        {RGB(0, 0, 0), true},         // 16.0:1
+        {RGB(99, 99, 99), true},      // 4.58:1
+        {RGB(102, 102, 102), false},  // 4.38:1
+        {RGB(0, 0, 255), true},       // dark blue, 6.0:1
+        {RGB(255, 0, 0), false},      // pure red, 3.0:1
+        {RGB(255, 255, 255), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
+        SetSysColour(COLOR_WINDOWTEXT, c.text);
+        SetWindowColour(RGB(255, 255, 255));
+        WriteSetting(L"viridelmode", L"true");
+        ReapplyColorMode();
+        EXPECT_EQ(GetSysColor(COLOR_WINDOW), c.green ? VIRIDEL_GREEN : RGB(255, 255, 255));
+    }
+}
+
+// A theme that reset the colour while the program runs: the green comes back and the
+// theme's colour is what is remembered; a green in place (the notice of our own change) and
+// a mode recorded off are left alone.
+TEST_F(ColorMode, AColourChangeThatLostTheGreenBringsItBackAndRemembersTheThemesColour)
+{
+    const struct {
+        const wchar_t *mode;
+        COLORREF now;
+        COLORREF colourAfter;
+        const wchar_t *registryAfter, *orirgbAfter;
+    } cases[] = {
+        {L"true", RGB(10, 20, 30), VIRIDEL_GREEN, L"204 232 207", L"1971210"},
+        {L"true", VIRIDEL_GREEN, VIRIDEL_GREEN, L"1 2 3", L"123"},
+        {L"false", RGB(10, 20, 30), RGB(10, 20, 30), L"1 2 3", L"123"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
+        WriteUserRegString(kColors, L"Window", L"1 2 3");
+        WriteSetting(L"viridelmode", c.mode);
+        WriteSetting(L"orirgb", L"123");
+        SetWindowColour(c.now);
+        KeepGreenAfterColourChange();
+        EXPECT_EQ(GetSysColor(COLOR_WINDOW), c.colourAfter);
+        EXPECT_EQ(RegistryText(kColors, L"Window"), c.registryAfter);
+        EXPECT_EQ(Setting(L"orirgb"), c.orirgbAfter);
     }
 }
 

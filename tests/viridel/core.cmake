@@ -5,3 +5,6 @@ orvane_add_test(color_mode_test
 orvane_add_test(other_users_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/other_users_test.cpp
   LIBS viridel_core)
+orvane_add_test(startup_list_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup_list_test.cpp
+  LIBS viridel_core)

@@ -8,7 +8,9 @@
 #include "som/bitmap.h"
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/settings_file.h"
+#include "tests/fixtures/wait_until.h"
 #include "viridel/color_mode.h"
+#include "viridel/color_scheme_check.h"
 #include "viridel/daemon_messages.h"
 #include "viridel/image_table.h"
 #include "viridel/main_wnd.h"
@@ -189,6 +191,51 @@ TEST_F(MainWindowStartup, TheColourIsReappliedOnceTheWindowIsShownWhateverComesF
         }
         PumpMessagesFor(50);
     }
+}
+
+// Stands in for the system's High Contrast answer (Wine's is always "off").
+bool g_bHighContrast = false;
+bool AnswerHighContrast()
+{
+    return g_bHighContrast;
+}
+
+// While the program runs with the mode on, a theme that resets the window colour (seen by the
+// window as the system's colour-change notice) loses the green for a moment only; under High
+// Contrast the theme's colour stays, and the green comes back once High Contrast goes off.
+// Wine gives another process's colour change to no running program, so the change is made
+// in this process, whose windows get the notice.
+TEST_F(MainWindowStartup, AThemeThatResetsTheColourWhileTheProgramRunsLosesTheGreenForAMoment)
+{
+    g_pfnIsHighContrastOn = AnswerHighContrast;
+    g_bHighContrast = false;
+    CMainWnd window;
+    ASSERT_NE(window.Create(nullptr), nullptr);
+    window.ShowWindow(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] { return GetSysColor(COLOR_WINDOW) == VIRIDEL_GREEN; }));
+
+    const COLORREF theme = RGB(240, 240, 240);
+    SetWindowColour(theme);
+    EXPECT_TRUE(WaitUntil([&] { return GetSysColor(COLOR_WINDOW) == VIRIDEL_GREEN; }))
+        << "the green is back";
+    EXPECT_EQ(Setting(L"orirgb"), std::to_wstring(static_cast<int>(theme)));
+    EXPECT_EQ(Setting(L"viridelmode"), L"true");
+
+    // High Contrast applied: its colours stay, and nothing of them is remembered.
+    g_bHighContrast = true;
+    SetWindowColour(RGB(0, 0, 0));
+    PumpMessagesFor(800);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(0, 0, 0));
+    EXPECT_EQ(Setting(L"orirgb"), std::to_wstring(static_cast<int>(theme)));
+
+    // High Contrast off again: the scheme it gives back, then the green.
+    g_bHighContrast = false;
+    SetWindowColour(RGB(255, 255, 255));
+    window.SendMessage(WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    EXPECT_TRUE(WaitUntil([&] { return GetSysColor(COLOR_WINDOW) == VIRIDEL_GREEN; }));
+    EXPECT_EQ(Setting(L"orirgb"), L"16777215");
+    window.DestroyWindow();
+    PumpMessagesFor(50);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ const wchar_t kColorsKey[] = L"Control Panel\\Colors";
 const wchar_t kSetUpMark[] =
     L"Software\\Microsoft\\Active Setup\\Installed Components\\Brumelo.OrvaneViridel";
 const wchar_t kScratch[] = L"Software\\OrvaneTest\\Hive";
+const wchar_t kStartupList[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 const wchar_t kAutoRun[] = L"\"C:\\Tools\\OrvaneVigil.exe\" -orvaneviridel";
 
 void EnablePrivilege(const wchar_t *name)
@@ -52,6 +54,24 @@ std::wstring Text(HKEY root, const std::wstring &subKey, const wchar_t *name)
     return text;
 }
 
+// The start-up list's mark of the entry, disabled as Task Manager leaves it.
+void SetStartupMark(HKEY root, const std::wstring &subKey)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    const BYTE disabled[12] = {3};
+    RegSetValueExW(key, L"OrvaneVigil", 0, REG_BINARY, disabled, sizeof disabled);
+    RegCloseKey(key);
+}
+
+bool StartupMarkExists(HKEY root, const std::wstring &subKey)
+{
+    return RegGetValueW(root, subKey.c_str(), L"OrvaneVigil", RRF_RT_ANY, nullptr, nullptr,
+                        nullptr) == ERROR_SUCCESS;
+}
+
 bool KeyExists(HKEY root, const std::wstring &subKey)
 {
     HKEY key = nullptr;
@@ -65,21 +85,30 @@ bool KeyExists(HKEY root, const std::wstring &subKey)
 struct UserValues {
     std::wstring autoRun, colour;
     bool mark;
+    bool startupMark;  // the start-up list's mark of the entry
 };
 
 UserValues Read(HKEY hive, const std::wstring &prefix)
 {
     return {Text(hive, prefix + kRunKey, L"OrvaneVigil"),
-            Text(hive, prefix + kColorsKey, L"Window"), KeyExists(hive, prefix + kSetUpMark)};
+            Text(hive, prefix + kColorsKey, L"Window"), KeyExists(hive, prefix + kSetUpMark),
+            StartupMarkExists(hive, prefix + kStartupList)};
 }
 
-// A hive file with the reminder's log-on entry, the given window colour and the set-up mark.
-void WriteHiveFile(const std::wstring &file, const wchar_t *colour)
+// A hive file with the reminder's log-on entry and its start-up list mark, the given window
+// colour and the set-up mark,
+// and the High Contrast flags when given.
+void WriteHiveFile(const std::wstring &file, const wchar_t *colour,
+                   const wchar_t *highContrastFlags = nullptr)
 {
     const std::wstring scratch = kScratch;
+    if (highContrastFlags)
+        SetText(HKEY_CURRENT_USER, scratch + L"\\Control Panel\\Accessibility\\HighContrast",
+                L"Flags", highContrastFlags);
     SetText(HKEY_CURRENT_USER, scratch + L"\\" + kRunKey, L"OrvaneVigil", kAutoRun);
     SetText(HKEY_CURRENT_USER, scratch + L"\\" + kColorsKey, L"Window", colour);
     SetText(HKEY_CURRENT_USER, scratch + L"\\" + kSetUpMark, L"Version", L"2026,1225,2200,0");
+    SetStartupMark(HKEY_CURRENT_USER, scratch + L"\\" + kStartupList);
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kScratch, 0, KEY_READ, &key), ERROR_SUCCESS);
     DeleteFileW(file.c_str());
@@ -118,6 +147,7 @@ struct Profile {
     const wchar_t *colour;  // of the hive written; none: the profile has no hive file
     bool loaded;            // as a user logged on elsewhere has it
     UserValues after;
+    const wchar_t *highContrastFlags;  // the user's recorded High Contrast flags, or none
 };
 
 class OtherUsers : public ::testing::Test {
@@ -174,19 +204,31 @@ TEST_F(OtherUsers, EveryOtherProfileLosesTheEntryAndTheGreenWithWindowsKeepingTh
         {L"S-1-5-21-1111-2222-3333-1002", L"10 20 30", false, {L"(none)", L"10 20 30", false}},
         {L"S-1-5-21-1111-2222-3333-1003", L"204 232 207", true, {L"(none)", L"255 255 255", false}},
         {L"S-1-5-21-1111-2222-3333-1004", nullptr, false, {}},
+        // High Contrast on in that user's record (bit 1) decides their colours; off, it does not.
+        {L"S-1-5-21-1111-2222-3333-1006",
+         L"204 232 207",
+         false,
+         {L"(none)", L"204 232 207", false},
+         L"127"},
+        {L"S-1-5-21-1111-2222-3333-1007",
+         L"204 232 207",
+         true,
+         {L"(none)", L"255 255 255", false},
+         L"126"},
     };
     for (const Profile &p : profiles) {
         const std::wstring file = AddProfile(p);
         if (p.colour)
-            WriteHiveFile(file, p.colour);
+            WriteHiveFile(file, p.colour, p.highContrastFlags);
         if (p.loaded)
             ASSERT_EQ(RegLoadKeyW(HKEY_USERS, p.sid, file.c_str()), ERROR_SUCCESS);
     }
     // The uninstalling user is the uninstaller's to look after.
     SetText(HKEY_CURRENT_USER, kRunKey, L"OrvaneVigil", kAutoRun);
+    SetStartupMark(HKEY_CURRENT_USER, kStartupList);
     const std::wstring ownColour = Text(HKEY_CURRENT_USER, kColorsKey, L"Window");
 
-    EXPECT_EQ(GiveBackOtherUsersForUninstall(), 3);
+    EXPECT_EQ(GiveBackOtherUsersForUninstall(), 5);
 
     for (const Profile &p : profiles) {
         if (!p.colour)
@@ -197,9 +239,12 @@ TEST_F(OtherUsers, EveryOtherProfileLosesTheEntryAndTheGreenWithWindowsKeepingTh
         EXPECT_EQ(after.autoRun, p.after.autoRun);
         EXPECT_EQ(after.colour, p.after.colour);
         EXPECT_EQ(after.mark, p.after.mark);
+        EXPECT_FALSE(after.startupMark) << "the start-up list's mark goes with the entry";
     }
     EXPECT_FALSE(KeyExists(HKEY_USERS, L"OrvaneViridel-Uninstall")) << "a hive left loaded";
     EXPECT_EQ(Text(HKEY_CURRENT_USER, kRunKey, L"OrvaneVigil"), kAutoRun);
+    EXPECT_TRUE(StartupMarkExists(HKEY_CURRENT_USER, kStartupList));
+    RegDeleteTreeW(HKEY_CURRENT_USER, kStartupList);
     EXPECT_EQ(Text(HKEY_CURRENT_USER, kColorsKey, L"Window"), ownColour);
     HKEY run = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &run) == ERROR_SUCCESS) {
@@ -215,7 +260,7 @@ TEST_F(OtherUsers, AHiveThatAnUninstallWhichDiedLeftLoadedIsUnloadedAndEveryUser
     const std::wstring file = AddProfile(green);
     WriteHiveFile(file, green.colour);
     // What a run that was killed after loading another user's hive leaves behind.
-    const std::wstring leftOver = m_root + L"\left-over.dat";
+    const std::wstring leftOver = m_root + L"\\left-over.dat";
     WriteHiveFile(leftOver, L"1 2 3");
     ASSERT_EQ(RegLoadKeyW(HKEY_USERS, L"OrvaneViridel-Uninstall", leftOver.c_str()), ERROR_SUCCESS);
 
