@@ -85,8 +85,7 @@ bool IsValidDepth(int colourType, int bitDepth)
 // or one colour (6 bytes), or for a palette image, once the palette has come, one alpha for
 // each of 1 up to as many entries as the palette has. Any other is dropped, and an image with
 // an alpha channel of its own has no use for one.
-bool TransparencyFits(int colourType, bool palette, png_uint_32 paletteEntries,
-                      png_uint_32 length)
+bool TransparencyFits(int colourType, bool palette, png_uint_32 paletteEntries, png_uint_32 length)
 {
     switch (colourType) {
     case PNG_COLOR_TYPE_GRAY:
@@ -107,8 +106,7 @@ bool IsType(const unsigned char *type, const char *name)
 
 }  // namespace
 
-bool SomDecodePngRows(const unsigned char *data, size_t size, SomPngTargetMaker make,
-                      void *context)
+bool SomDecodePngRows(const unsigned char *data, size_t size, SomPngTargetMaker make, void *context)
 {
     SomPngMetrics metrics;
     if (!make || !SomReadPngMetrics(data, size, &metrics))
@@ -207,7 +205,8 @@ bool SomReadPngMetrics(const unsigned char *data, size_t size, SomPngMetrics *me
             }
             palette = true;
         } else if (IsType(type, "tRNS")) {
-            if (intact && !imageData && TransparencyFits(colourType, palette, paletteEntries, length))
+            if (intact && !imageData &&
+                TransparencyFits(colourType, palette, paletteEntries, length))
                 transparency = true;
         } else if (IsType(type, "IDAT")) {
             if (colourType == PNG_COLOR_TYPE_PALETTE && !palette)
