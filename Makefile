@@ -1,11 +1,13 @@
 # The two commands of the README:
 #   make run    builds everything and runs the eye-care program under Wine
 #   make test   builds everything and runs the whole test suite under Wine on its own Xvfb
+#   make fuzz   fuzzes each parser for FUZZ_SECONDS (default 60) from a corpus outside the tree
 # Both install what a fresh Debian machine lacks first (scripts/setup.sh).
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all setup deps configure build run test clean art installer
+.PHONY: all setup deps configure build run test clean art installer fuzz fuzz-build
 
 all: build
 
@@ -24,8 +26,16 @@ build: configure
 run: build
 	@bash scripts/run.sh $(BUILD)
 
-test: build
+# The tests under Wine, then every fuzz target's seeds and saved inputs replayed natively.
+test: build fuzz-build
 	@bash scripts/run-tests.sh $(BUILD) $(ARGS)
+
+# The fuzz targets (fuzz/), built natively with clang and libFuzzer in $(BUILD)/fuzz.
+fuzz-build: setup
+	@JOBS=$(JOBS) bash scripts/fuzz.sh build $(BUILD) >/dev/null
+
+fuzz: fuzz-build
+	@bash scripts/fuzz.sh run $(BUILD) $(FUZZ_SECONDS)
 
 # The cost figures under Wine, each beside its reference, and the sizes of what ships (so the
 # release and the setup program are built first).

@@ -3,6 +3,7 @@
 // dispatched (saved and restored around nested dispatch, when a handler sends a message to
 // its own window) and whether the window has had its last message, and it offers
 // notification reflection to the message map.
+#include "framework/message_done_sink.h"
 #include "framework/message_map.h"
 #include "framework/notify_reflection.h"
 #include "framework/window.h"
@@ -33,7 +34,8 @@ protected:
     // message around it has unwound; m_hWnd is already null. The object may delete itself.
     virtual void OnFinalMessage(HWND hWnd) {}
 
-    // Dispatches one message to the map, keeping the current message for nested calls.
+    // Dispatches one message to the map, keeping the current message for nested calls. The
+    // outermost message's end is told to a base that asks for it (IMessageDoneSink).
     BOOL DispatchToMap(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT &lResult,
                        const MSG *&previous)
     {
@@ -42,6 +44,10 @@ protected:
         m_pCurrentMsg = &msg;
         BOOL handled = this->ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult);
         m_pCurrentMsg = previous;
+        if (!previous) {
+            if (auto *sink = dynamic_cast<IMessageDoneSink *>(this))
+                sink->OnMessageDone(hWnd, uMsg);
+        }
         return handled;
     }
 

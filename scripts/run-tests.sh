@@ -81,4 +81,12 @@ for check in "${checks_failed[@]}"; do
   echo "FAILED before the tests: $check"
   status=1
 done
+# Last, natively: every fuzz target's seeds and saved inputs, once each (scripts/fuzz.sh),
+# when the targets are built (make test builds them). Its last line is "N passed, N failed".
+if [ -x "$build/fuzz/make_seeds" ]; then
+  echo "== fuzz targets' seeds and saved inputs"
+  bash "$root/scripts/fuzz.sh" replay "$build" || status=1
+else
+  echo "fuzz targets not built (make fuzz-build): their inputs were not replayed"
+fi
 exit "$status"

@@ -20,6 +20,11 @@ packages=(
   # The checks make test runs before the tests: the layout of the sources and their static
   # analysis.
   clang-format-14 cppcheck
+  # The fuzz targets, built natively with clang and libFuzzer (make fuzz; make test replays
+  # their inputs): the sanitizer runtimes, libpng for the PNG reader, and the 32-bit C and
+  # C++ libraries and kernel headers for the 32-bit build of the PE reader.
+  clang-14 libclang-rt-14-dev libpng-dev zlib1g-dev
+  libc6-dev-i386 lib32stdc++-12-dev lib32gcc-12-dev linux-libc-dev:i386
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "settings/settings_store.h"
 
+#include "settings/settings_listing.h"
 #include "settings/settings_write_lock.h"
 
 #include <shlobj.h>
@@ -15,8 +16,6 @@ namespace {
 const wchar_t kSection[] = L"eye";
 const wchar_t kFileName[] = L"OrvaneViridel.ini";
 const DWORD kValueChars = 1024;
-// The most a section listing can hold.
-const DWORD kSectionChars = 32767;
 // A rewrite lasts far less than this; a short pause spares the writer a busy reader.
 const DWORD kRewritePauseMs = 2;
 
@@ -67,35 +66,93 @@ int ReadFromFile(const std::wstring &path, const wchar_t *key, std::wstring &val
     return value.empty() ? -2 : 0;
 }
 
-// Whether a key that a read found empty may be hidden by another process's write, rather
-// than absent. A write rewrites the whole file: the file is emptied in place and then
-// written one section at a time. A reader inside that window finds an empty file (a Unicode
-// file: its byte-order mark alone) or only the sections before ours, but never part of a
-// section and never no file. So one listing of the section tells the cases apart: listed
-// entries mean that the file was complete when it was read, and the key is then either
-// among them with a value (the read before landed in a write that has ended since) or
-// absent for real. No file means absent. No entries while the file exists means a rewrite
-// is under way; a file that really holds no entry of the section looks the same, and costs
-// a wait that ends in "missing", never a wrong answer.
-bool MayBeHiddenByAWrite(const std::wstring &path, const wchar_t *key)
+// The file's size and last-write time, or that there is none: what tells a read whether
+// another process wrote the file meanwhile.
+struct FileStamp {
+    bool exists = false;
+    bool known = false;  // false: neither the file nor its absence could be seen
+    ULONGLONG size = 0;
+    FILETIME written = {};
+
+    bool operator==(const FileStamp &other) const
+    {
+        return known && other.known && exists == other.exists && size == other.size &&
+               CompareFileTime(&written, &other.written) == 0;
+    }
+};
+
+FileStamp StampOf(const std::wstring &path)
 {
-    std::wstring listing(kSectionChars, L'\0');
-    if (GetPrivateProfileSectionW(kSection, &listing[0], kSectionChars, path.c_str()) == 0) {
-        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-            return true;
+    FileStamp stamp;
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        stamp.known = stamp.exists = true;
+        stamp.size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        stamp.written = data.ftLastWriteTime;
+        return stamp;
+    }
+    const DWORD error = GetLastError();
+    stamp.known = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return stamp;
+}
+
+FileStamp StampOf(HANDLE file)
+{
+    FileStamp stamp;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (GetFileInformationByHandle(file, &info)) {
+        stamp.known = stamp.exists = true;
+        stamp.size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        stamp.written = info.ftLastWriteTime;
+    }
+    return stamp;
+}
+
+// The settings file is a few hundred bytes; one far larger is not ours to judge, and its
+// empty read is taken as it came.
+const DWORD kListingBytes = 1024 * 1024;
+
+// Whether a key that a read found empty may be hidden by another process's write, rather
+// than absent. A write rewrites the whole file: it empties it in place and writes it again
+// piece by piece, and the reads take no lock (another program's writes would not take ours
+// anyway). "Absent" is therefore believed only of a file that was complete and unchanged
+// across the read: the same size and last-write time before the read (`before`) as after
+// the whole text was read here through one handle, and a text that ends with a complete line
+// and holds our section without the key (FindKeyInSettingsListing). No file before the read
+// and none now means absent; everything else reads again.
+bool MayBeHiddenByAWrite(const std::wstring &path, const wchar_t *key, const FileStamp &before)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+        const bool noFile = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return !(noFile && before.known && !before.exists);
     }
-    const size_t keyLength = wcslen(key);
-    for (const wchar_t *entry = listing.c_str(); *entry; entry += wcslen(entry) + 1) {
-        // Entries come as "key=value", without the blanks around the equals sign.
-        const size_t entryLength = wcslen(entry);
-        if (entryLength > keyLength + 1 && entry[keyLength] == L'=' &&
-            CompareStringOrdinal(entry, static_cast<int>(keyLength), key,
-                                 static_cast<int>(keyLength), TRUE) == CSTR_EQUAL)
-            return true;
+    std::vector<unsigned char> bytes;
+    DWORD got = 0;
+    const FileStamp opened = StampOf(file);
+    bool read = opened.known && opened.size <= kListingBytes;
+    if (read) {
+        try {
+            bytes.resize(static_cast<size_t>(opened.size) + 1);
+        } catch (const std::bad_alloc &) {
+            read = false;
+        }
     }
-    return false;
+    // One byte more than the size asks for: a file that grew meanwhile shows in the count.
+    read = read && ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    const FileStamp after = StampOf(file);
+    CloseHandle(file);
+    if (opened.known && opened.size > kListingBytes)
+        return false;
+    if (!read || !(before == after) || got != after.size)
+        return true;
+    const std::u16string section(kSection, kSection + wcslen(kSection));
+    const std::u16string wanted(key, key + wcslen(key));
+    return FindKeyInSettingsListing(bytes.data(), got, section.c_str(), wanted.c_str()) !=
+           SettingsListingAnswer::KeyAbsent;
 }
 
 }  // namespace
@@ -137,8 +194,9 @@ int CSettingsFile::ReadThroughWrites(const wchar_t *key, std::wstring &value) co
     const DWORD start = GetTickCount();
     DWORD paused = 0;
     for (;;) {
+        const FileStamp before = StampOf(m_path);
         const int result = ReadFromFile(m_path, key, value);
-        if (result != -2 || !MayBeHiddenByAWrite(m_path, key))
+        if (result != -2 || !MayBeHiddenByAWrite(m_path, key, before))
             return result;
         // Counted both ways: the pauses alone when a test replaces them, the clock when
         // the reads themselves are slow.

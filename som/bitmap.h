@@ -8,6 +8,8 @@
 // adopted handle (the grey desktop copy, which its owner reads elsewhere) is selected back
 // out after each draw.
 // CSomBitmapHorizen3Part widens a frame by stretching only its middle piece.
+#include "som/png_reader.h"
+
 #include <windows.h>
 
 #include <cstddef>
@@ -156,16 +158,7 @@ HBITMAP SomDecodePngResource(UINT id, const wchar_t *type);
 unsigned SomDecodedImageCount();
 unsigned SomFailedDecodeCount();
 
-// What a PNG decodes to, read from its chunks without decoding it: its size, and whether the
-// decoder makes a 32-bit image with alpha of it (an alpha channel or a transparency chunk).
-struct SomPngMetrics {
-    int width = 0;
-    int height = 0;
-    bool hasAlpha = false;
-};
-// False for anything that is not a whole PNG: no signature, no header first, a chunk that
-// runs past `size`, no image data, or no end chunk. Never reads past `size` bytes.
-bool SomReadPngMetrics(const BYTE *data, size_t size, SomPngMetrics *metrics);
+// SomReadPngMetrics and SomPngMetrics: som/png_reader.h.
 
 // `source` (a 24- or 32-bit DIB section strip of `frames` equal frames) resampled frame by
 // frame to frames of frameWidth x height, as a new top-down DIB section of the same depth;

@@ -6,6 +6,7 @@ add_library(som_graphics STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dpi_scale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_prefetch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/png_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/som_image_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/som_resources.cpp)

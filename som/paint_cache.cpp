@@ -216,3 +216,13 @@ void CSomPaintCache::ForgetLooks(const void *wnd)
             m_looks.erase(m_looks.begin() + static_cast<long>(i));
     }
 }
+
+void CSomPaintCache::CopyStaleTo(HDC target) const
+{
+    if (!m_hDc || !m_bAnyStale)
+        return;
+    const int saved = SaveDC(target);
+    SelectClipRgn(target, m_hStale);
+    BitBlt(target, 0, 0, m_cx, m_cy, m_hDc, 0, 0, SRCCOPY);
+    RestoreDC(target, saved);
+}

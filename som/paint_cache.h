@@ -35,6 +35,10 @@ public:
 
     // The pixels under `area` (client coordinates; null for all of them) are stale.
     void MarkStale(const RECT *area);
+    // Copies the cache's pixels under the stale region into `target` at the same place:
+    // what a check must not hold against the cache, since it is composed again before it is
+    // shown.
+    void CopyStaleTo(HDC target) const;
     // Selects the stale region as the DC's clip region and gives its bounding box; false
     // when nothing is stale. EndCompose clears the clip region and the stale region.
     bool BeginCompose(RECT *box);

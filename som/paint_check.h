@@ -9,6 +9,13 @@
 // reported with the window, the rectangle served, the rectangle that differs and the first
 // pixel that differs.
 //
+// The check also runs where a window's handlers are done with their changes: after each
+// message of the host's window that an element took part in (a setter said its pixels
+// changed, took a new size or place, was shown or hidden, or changed its name or state), the
+// whole cache is compared with a fresh composition, leaving out only what is marked to be
+// composed again. A change that never said so is found there, although no paint would ever
+// serve it. Messages that no element took part in cost nothing.
+//
 // Off unless turned on: by the environment variable ORVANE_PAINT_CHECK (any value but "" and
 // "0"; read once, when the process starts) in any build, or by SomSetPaintCheck. The test
 // sandbox turns it on for every program it runs. Off, it costs one flag test a paint.
@@ -38,3 +45,8 @@ SomPaintCheckReport SomSetPaintCheckReport(SomPaintCheckReport report);
 // them with both values (0x00RRGGBB).
 void SomReportStalePaint(HWND window, const RECT &served, const RECT &differing, POINT first,
                          DWORD cached, DWORD fresh, int count);
+
+// Tells of a cache that differs from a fresh composition after the window handled `msg`, where
+// nothing marked the pixels stale: a change that no paint will ever show.
+void SomReportUnmarkedChange(HWND window, UINT msg, const RECT &differing, POINT first,
+                             DWORD cached, DWORD fresh, int count);

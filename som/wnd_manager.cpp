@@ -2,6 +2,7 @@
 
 #include "som/accessible.h"
 #include "som/clickable.h"
+#include "som/paint_check.h"
 #include "som/som_resources.h"
 
 #include <windowsx.h>
@@ -39,6 +40,7 @@ void CSomWndManager::NotifyWndEvent(CSomWnd *wnd, DWORD event)
     const LONG child = host->ChildIdOf(wnd);
     if (!child)
         return;
+    host->NoteChange();
     if (event == EVENT_OBJECT_HIDE)
         host->m_focus.OnWndHidden(wnd);
     NotifyWinEvent(event, host->m_hWndHost, OBJID_CLIENT, child);
@@ -75,6 +77,7 @@ void CSomWndManager::InvalidateWindow()
 
 void CSomWndManager::InvalidateBackground(const RECT *area)
 {
+    NoteChange();
     m_painter.InvalidateBackground(area);
     // Without a window, InvalidateRect would invalidate every window on the desktop.
     if (m_hWndHost)
@@ -145,6 +148,15 @@ void CSomWndManager::DisconnectAccessible()
         accessible->Disconnect();
         accessible->Release();
     }
+}
+
+void CSomWndManager::OnMessageDone(HWND hWnd, UINT msg)
+{
+    if (!m_bChanged)
+        return;
+    m_bChanged = false;
+    if (SomPaintCheckOn() && hWnd == m_hWndHost)
+        m_painter.CheckAfterMessage(msg);
 }
 
 BOOL CSomWndManager::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
@@ -456,6 +468,7 @@ void CSomWndManager::Teardown()
 
 BOOL CSomWndManager::AddWnd(CSomWnd *wnd)
 {
+    NoteChange();
     try {
         m_wnds.push_back(wnd);
     } catch (const std::bad_alloc &) {
@@ -479,6 +492,7 @@ BOOL CSomWndManager::RemoveWnd(CSomWnd *wnd)
         m_pHover = nullptr;
         wnd->OnMouseLeave();
     }
+    NoteChange();
     m_focus.OnWndRemoved(wnd);
     m_painter.ForgetWnd(wnd);
     auto found = std::find(m_wnds.begin(), m_wnds.end(), wnd);
@@ -531,6 +545,7 @@ void CSomWndManager::SetWndRect(CSomWnd *wnd, int x, int y, int cx, int cy)
 {
     const RECT old = wnd->m_rect;
     const RECT now = {x, y, x + cx, y + cy};
+    NoteChange();
     if (EqualRect(&old, &now))
         return;
     // Without a window, InvalidateRect would invalidate every window on the desktop.
@@ -564,6 +579,7 @@ void CSomWndManager::SetWndPos(CSomWnd *wnd, int x, int y)
 
 void CSomWndManager::RedrawWnd(CSomWnd *wnd, const RECT *part, BOOL eraseIfHidden, int partHint)
 {
+    NoteChange();
     // GetDC without a window would paint onto the screen.
     if (!m_hWndHost)
         return;

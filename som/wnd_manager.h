@@ -16,12 +16,15 @@
 // CSomWnd::InvalidateWnd (its setters), ShowWnd and the geometry calls; a change to the whole
 // window (size, DPI, system colours, theme, settings, display format, background) goes
 // through InvalidateWindow, which the host calls itself for the messages that announce them.
-// The paint check (som/paint_check.h) compares every paint served with one made afresh.
+// The paint check (som/paint_check.h) compares every paint served with one made afresh, and,
+// in a window of the framework (which tells the host when a message is done), the whole cache
+// after each message that an element took part in.
 //
 // For screen readers and keyboard users the manager also answers WM_GETOBJECT with an
 // accessible object whose children are the elements (som/accessible.h), raises the win
 // events of element changes, and keeps a keyboard focus over the buttons and links
 // (som/keyboard_focus.h). None of that adds an operation to the table below.
+#include "framework/message_done_sink.h"
 #include "som/dpi_scale.h"
 #include "som/keyboard_focus.h"
 #include "som/paint_cache.h"
@@ -58,7 +61,7 @@ protected:
 const UINT_PTR SOM_HOST_TIMER_ID = 54321;
 const UINT SOM_HOST_TIMER_MS = 100;
 
-class CSomWndManager : public ISomWndManager, public CSomToolTipAdpater {
+class CSomWndManager : public ISomWndManager, public CSomToolTipAdpater, public IMessageDoneSink {
 public:
     CSomWndManager() = default;
     // Cuts off an accessible object that a client still holds.
@@ -68,6 +71,9 @@ public:
 
     // The message entry: TRUE when the message is handled, with its result in `result`.
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
+    // The window's handlers are done with a message: the paint check's turn, when an element
+    // took part in it.
+    void OnMessageDone(HWND hWnd, UINT msg) override;
 
     BOOL AddWnd(CSomWnd *wnd) override;
     BOOL RemoveWnd(CSomWnd *wnd) override;
@@ -163,6 +169,9 @@ protected:
 
 private:
     void MarkStale(const RECT *area) { m_painter.MarkStale(area); }
+    // An element changed or said that it did, or a window-wide change came: the paint check
+    // compares the whole window once the message is done.
+    void NoteChange() { m_bChanged = true; }
 
     // The first visible, enabled element containing the client point, and the point
     // relative to it; null when none.
@@ -193,4 +202,5 @@ private:
     CSomKeyboardFocus m_focus{*this};
     CSomAccessible *m_pAccessible = nullptr;  // made at the first WM_GETOBJECT; one reference
     CSomWndPainter m_painter{*this};
+    bool m_bChanged = false;  // since the last message done
 };

@@ -153,7 +153,37 @@ void CSomWndPainter::Check(const RECT &served, bool whole)
     RECT box = all;
     if (!whole && !IntersectRect(&box, &served, &all))
         return;
+    Difference found = {};
+    if (MatchesFresh(box, false, found))
+        return;
+    SomReportStalePaint(m_host.HostWindow(), served, found.box, found.first, found.cached,
+                        found.fresh, found.count);
+    ComposeAfresh();
+}
+
+void CSomWndPainter::CheckAfterMessage(UINT msg)
+{
+    HWND hWnd = m_host.HostWindow();
+    if (!m_cache.IsMade() || !hWnd)
+        return;
+    // A cache of another size is made afresh at the next paint, all of it stale.
+    RECT client = {};
+    GetClientRect(hWnd, &client);
+    if (client.right != m_cache.Width() || client.bottom != m_cache.Height())
+        return;
+    Difference found = {};
+    if (MatchesFresh(client, true, found))
+        return;
+    SomReportUnmarkedChange(hWnd, msg, found.box, found.first, found.cached, found.fresh,
+                            found.count);
+    ComposeAfresh();
+}
+
+bool CSomWndPainter::MatchesFresh(const RECT &box, bool leaveStale, Difference &found)
+{
     const int cx = box.right - box.left, cy = box.bottom - box.top;
+    if (cx <= 0 || cy <= 0)
+        return true;
     BITMAPINFO info = {};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB};
     void *bits = nullptr;
@@ -161,9 +191,11 @@ void CSomWndPainter::Check(const RECT &served, bool whole)
     HBITMAP bitmap =
         scratch ? CreateDIBSection(scratch, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
     if (!bitmap || !bits) {
+        if (bitmap)
+            DeleteObject(bitmap);
         if (scratch)
             DeleteDC(scratch);
-        return;
+        return true;
     }
     HGDIOBJ previous = SelectObject(scratch, bitmap);
     // The cache's pixels first: what a full paint leaves alone (where a host draws no
@@ -176,12 +208,15 @@ void CSomWndPainter::Check(const RECT &served, bool whole)
     m_host.DrawWnds(scratch, &box);
     m_host.DrawBackground(scratch, &box);
     SomMarkPaintCheckComposing(false);
+    if (leaveStale) {
+        SelectClipRgn(scratch, nullptr);
+        SetViewportOrgEx(scratch, 0, 0, nullptr);
+        m_cache.CopyStaleTo(scratch);
+    }
     GdiFlush();
     const DWORD *fresh = static_cast<const DWORD *>(bits);
-    int count = 0;
-    POINT first = {};
-    RECT differing = {box.right, box.bottom, box.left, box.top};
-    DWORD firstCached = 0, firstFresh = 0;
+    found.count = 0;
+    found.box = RECT{box.right, box.bottom, box.left, box.top};
     for (int y = 0; y < cy; ++y) {
         for (int x = 0; x < cx; ++x) {
             const DWORD made = fresh[static_cast<size_t>(y) * cx + x] & 0xFFFFFF;
@@ -189,26 +224,25 @@ void CSomWndPainter::Check(const RECT &served, bool whole)
             const DWORD kept = m_cache.PixelAt(atX, atY);
             if (made == kept)
                 continue;
-            if (count++ == 0) {
-                first = POINT{atX, atY};
-                firstCached = kept;
-                firstFresh = made;
+            if (found.count++ == 0) {
+                found.first = POINT{atX, atY};
+                found.cached = kept;
+                found.fresh = made;
             }
-            differing =
-                RECT{std::min<LONG>(differing.left, atX), std::min<LONG>(differing.top, atY),
-                     std::max<LONG>(differing.right, atX + 1),
-                     std::max<LONG>(differing.bottom, atY + 1)};
+            found.box =
+                RECT{std::min<LONG>(found.box.left, atX), std::min<LONG>(found.box.top, atY),
+                     std::max<LONG>(found.box.right, atX + 1),
+                     std::max<LONG>(found.box.bottom, atY + 1)};
         }
     }
     SelectObject(scratch, previous);
     DeleteObject(bitmap);
     DeleteDC(scratch);
-    if (!count)
-        return;
-    SomReportStalePaint(m_host.HostWindow(), served, differing, first, firstCached, firstFresh,
-                        count);
-    // Told once: the window is composed afresh, so the same fault is not reported at every
-    // paint after it.
+    return found.count == 0;
+}
+
+void CSomWndPainter::ComposeAfresh()
+{
     InvalidateBackground(nullptr);
     Compose(nullptr, 0, nullptr);
     InvalidateRect(m_host.HostWindow(), nullptr, FALSE);

@@ -43,6 +43,12 @@ public:
     // composed with part hint `hint` when the stale part lies within `area`.
     bool Serve(HDC target, const RECT &area, const CSomWnd *hinted = nullptr, int hint = 0);
 
+    // The paint check where a handler is done with its changes (after a message of the
+    // window that an element's setter took part in): the whole cache against a fresh
+    // composition, leaving out what is marked stale. A change that never said so differs
+    // here, although no paint would ever serve it. `msg` is named in the report.
+    void CheckAfterMessage(UINT msg);
+
 private:
     // The cache surface for the client area; false when there is none (the host paints
     // without it). A size whose surface could not be made is not tried again until the
@@ -62,6 +68,18 @@ private:
     // repaint, which may come between two changes of one handler (the focus leaving one
     // element, then reaching another).
     void Check(const RECT &served, bool whole);
+    // The cache's pixels in `box` (client coordinates, within the cache) against the same
+    // part composed afresh; with `leaveStale` the stale part is taken as it is. False when
+    // they differ, with the first difference in `found`.
+    struct Difference {
+        RECT box;
+        POINT first;
+        DWORD cached, fresh;
+        int count;
+    };
+    bool MatchesFresh(const RECT &box, bool leaveStale, Difference &found);
+    // After a reported difference: composed afresh, so one fault is reported once.
+    void ComposeAfresh();
 
     CSomWndManager &m_host;
     CSomPaintCache m_cache;

@@ -30,20 +30,27 @@ std::wstring WriterPath()
     return tests.substr(0, tests.find_last_of(L'\\')) + L"\\tests-bin\\settings_writer.exe";
 }
 
-// Runs `read` over and over while the writer process rewrites the other keys; a miss is a
-// read that did not find what the file holds.
-Contention ReadWhileAnotherProcessWrites(const std::function<bool()> &read)
+// Runs `read` `rounds` times while the writer process rewrites the other keys, round after
+// round until the reads are done; a miss is a read that did not find what the file holds.
+Contention ReadWhileAnotherProcessWrites(int rounds, const std::function<bool()> &read)
 {
     Contention result;
+    const wchar_t kStop[] = L"OrvaneContentionWriterStop";
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, kStop);
     CLaunchedProgram writer;
-    if (!writer.Start(WriterPath(), L"2000"))
+    if (!stop || !writer.Start(WriterPath(), std::wstring(L"until ") + kStop)) {
+        if (stop)
+            CloseHandle(stop);
         return result;
-    while (writer.IsRunning()) {
+    }
+    while (result.reads < rounds && writer.IsRunning()) {
         ++result.reads;
         if (!read())
             ++result.misses;
     }
-    writer.WaitForExit(0, &result.failedWrites);
+    SetEvent(stop);
+    writer.WaitForExit(30000, &result.failedWrites);
+    CloseHandle(stop);
     return result;
 }
 
@@ -80,22 +87,25 @@ protected:
 TEST_F(SettingsContention, PlainReadsLandInRewritesAndTheReadsActedOnNever)
 {
     int otherTexts = 0;
-    const Contention raw = ReadWhileAnotherProcessWrites([&otherTexts] {
+    const Contention raw = ReadWhileAnotherProcessWrites(5000, [&otherTexts] {
         std::wstring value;
         ReadSetting(L"run", value);
         if (!value.empty() && value != L"true")
             ++otherTexts;
         return value == L"true";
     });
-    std::cout << "[   NOTE   ] plain reads: " << raw.reads << " of \"run\" during 6000 writes, "
+    std::cout << "[   NOTE   ] plain reads: " << raw.reads << " of \"run\" during rewrites, "
               << raw.misses << " found it missing\n";
     EXPECT_EQ(raw.failedWrites, 0u) << "writes that failed";
     EXPECT_EQ(otherTexts, 0) << "a read gave a text that was never written";
     ASSERT_GE(raw.misses, 1) << "no read landed in a write: the fixture no longer shows the fault";
 
     // The daemon's switch, the eye-care program's recorded mode, and a key that is being
-    // rewritten all along: each holds a value throughout, so none may ever read empty.
-    const Contention mended = ReadWhileAnotherProcessWrites([] {
+    // rewritten all along: each holds a value throughout, so none may ever read empty. Ten
+    // thousand rounds of three reads: a miss in one read of ten thousand shows in nineteen
+    // runs of twenty.
+    const int kRounds = 10000;
+    const Contention mended = ReadWhileAnotherProcessWrites(kRounds, [] {
         std::wstring mode, interval;
         ReadSettingThroughWrites(L"viridelmode", mode);
         ReadSettingThroughWrites(L"interval", interval);
@@ -104,7 +114,7 @@ TEST_F(SettingsContention, PlainReadsLandInRewritesAndTheReadsActedOnNever)
     std::cout << "[   NOTE   ] reads through writes: " << mended.reads << " rounds, "
               << mended.misses << " found a value missing\n";
     EXPECT_EQ(mended.failedWrites, 0u) << "writes that failed";
-    EXPECT_GE(mended.reads, 100) << "too few reads overlapped the writes to prove anything";
+    EXPECT_EQ(mended.reads, kRounds) << "the writer ended before the reads did";
     EXPECT_EQ(mended.misses, 0);
     RecordProperty("plain_misses", raw.misses);
     RecordProperty("mended_misses", mended.misses);

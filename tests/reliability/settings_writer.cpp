@@ -3,6 +3,8 @@
 //   settings_writer ROUNDS
 //       rewrites "interval", "resttime" and "orirgb" ROUNDS times each, as the eye-care program
 //       does when the user keeps switching;
+//   settings_writer until STOP
+//       the same, round after round, until the event STOP is set;
 //   settings_writer ROUNDS GATE KEY...
 //       writes each KEY ROUNDS times, the values "1" to ROUNDS in turn, after a start shared
 //       with another writer: it releases the semaphore GATE-ready, then waits (10 s at most)
@@ -48,7 +50,14 @@ int wmain(int argc, wchar_t **argv)
         }
         return failed;
     }
-    for (int i = 0; i < rounds; ++i) {
+    // "until STOP": rounds without end, ended by the event.
+    HANDLE stop = nullptr;
+    if (argc > 2 && std::wcscmp(argv[1], L"until") == 0) {
+        stop = OpenEventW(SYNCHRONIZE, FALSE, argv[2]);
+        if (!stop)
+            return 999;
+    }
+    for (int i = 0; stop ? WaitForSingleObject(stop, 0) == WAIT_TIMEOUT : i < rounds; ++i) {
         wchar_t text[16];
         std::swprintf(text, 16, L"%d", 1 + i % 23);
         failed += WriteSetting(L"interval", text) != 0;
@@ -57,5 +66,7 @@ int wmain(int argc, wchar_t **argv)
         std::swprintf(text, 16, L"%d", i * 7919 % 0x01000000);
         failed += WriteSetting(L"orirgb", text) != 0;
     }
+    if (stop)
+        CloseHandle(stop);
     return failed;
 }

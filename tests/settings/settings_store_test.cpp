@@ -151,6 +151,10 @@ TEST_F(SettingsStore, ReadThroughWritesWaitsOutAFileCaughtInARewrite)
         {"emptied", true, ""},
         {"its byte-order mark alone", true, "\xff\xfe"},
         {"only the section before ours", true, "[other]\r\nx=1\r\n"},
+        // Our section begun, other entries listed, the key not yet: the listing alone would
+        // take it as absent.
+        {"cut off inside a line of our section", true, "[eye]\r\ninterval=2\r\nru"},
+        {"cut off inside the key's own line", true, "[eye]\r\ninterval=2\r\nrun="},
     };
     CSettingsPauseRecorder pauses;
     for (const FileCase &c : cases) {

@@ -7,6 +7,7 @@
 #include "som/bitmap.h"
 #include "som/button.h"
 #include "som/fonts.h"
+#include "som/paint_check.h"
 #include "som/text_wnd.h"
 #include "som/wnd_manager.h"
 #include "tests/fixtures/real_mouse.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,6 +37,7 @@ public:
         COMMAND_ID_HANDLER(ID_CLOSE, OnCommand)
         COMMAND_ID_HANDLER(ID_REST_NOW, OnCommand)
         COMMAND_ID_HANDLER(ID_NOT_NOW, OnCommand)
+        MESSAGE_HANDLER(WM_APP, OnApp)
     END_MSG_MAP()
 
     BOOL DrawBackground(HDC hdc, const RECT *) override
@@ -43,6 +47,7 @@ public:
     }
 
     std::vector<WORD> commands;
+    std::function<void()> onApp;  // what the window's WM_APP handler does
     CSomButton3 m_btnClose;
     CSomButton4 m_btnRestNow;
     CSomTextWnd m_txtLine1, m_txtLine2, m_txtLine3, m_txtCountdown, m_txtNotNow;
@@ -82,6 +87,63 @@ private:
         commands.push_back(id);
         return 0;
     }
+    LRESULT OnApp(UINT, WPARAM, LPARAM, BOOL &)
+    {
+        if (onApp)
+            onApp();
+        return 0;
+    }
+};
+
+// A plain square whose colour setter can be told to forget its repaint, as a setter that
+// lost its InvalidateWnd does; it still tells its host of its new name, as the text
+// element's setter does.
+class CSquareWnd : public CSomWnd {
+public:
+    void SetColour(COLORREF colour, bool invalidate)
+    {
+        m_colour = colour;
+        SetAccName(std::to_wstring(colour).c_str());
+        if (invalidate)
+            InvalidateWnd();
+    }
+    void OnPaint(HDC hdc, int, int) override
+    {
+        const RECT all = {0, 0, Width(), Height()};
+        HBRUSH brush = CreateSolidBrush(m_colour);
+        FillRect(hdc, &all, brush);
+        DeleteObject(brush);
+    }
+
+private:
+    COLORREF m_colour = RGB(200, 0, 0);
+};
+
+// Reports of the paint check, caught while the object lives instead of failing the test.
+class CCaughtPaintReports {
+public:
+    CCaughtPaintReports() : m_previous(SomSetPaintCheckReport(&Catch)), m_bWasOn(SomPaintCheckOn())
+    {
+        Reports().clear();
+        SomSetPaintCheck(true);
+    }
+    ~CCaughtPaintReports()
+    {
+        SomSetPaintCheckReport(m_previous);
+        SomSetPaintCheck(m_bWasOn);
+    }
+    CCaughtPaintReports(const CCaughtPaintReports &) = delete;
+    CCaughtPaintReports &operator=(const CCaughtPaintReports &) = delete;
+    static std::vector<std::string> &Reports()
+    {
+        static std::vector<std::string> reports;
+        return reports;
+    }
+
+private:
+    static void Catch(const char *report) { Reports().push_back(report); }
+    SomPaintCheckReport m_previous;
+    bool m_bWasOn;
 };
 
 class FrameworkHost : public ::testing::Test {
@@ -156,6 +218,50 @@ TEST_F(FrameworkHost, ClicksOnButtonsAndLinksReachTheWindowsCommandHandlers)
     ClickAt(m_wnd.m_txtLine2);  // plain text: no command
     ClickAt(m_wnd.m_btnClose);
     EXPECT_EQ(m_wnd.commands, (std::vector<WORD>{ID_REST_NOW, ID_NOT_NOW, ID_CLOSE}));
+}
+
+TEST_F(FrameworkHost, ASetterThatNeverInvalidatesIsReportedOnceItsMessageIsDone)
+{
+    // No paint would ever serve the forgotten change, so only the check that runs where the
+    // window's handler is done can see it; it names the window, the message and the
+    // rectangle that differs. A setter that says so is left alone, although its part is not
+    // composed yet when the message ends.
+    CSquareWnd square;
+    square.Create(&m_wnd, SOMWS_VISIBLE);
+    m_wnd.SetWndRect(&square, 10, 12, 30, 20);
+    PumpMessagesFor(100);
+    CCaughtPaintReports caught;
+    const struct {
+        const char *what;
+        bool invalidate;
+        size_t reports;
+    } cases[] = {{"the setter invalidates", true, 0}, {"the setter forgets", false, 1}};
+    COLORREF colour = RGB(0, 90, 200);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        caught.Reports().clear();
+        colour ^= 0x00FFFF;
+        // Updates locked, as while the window takes a new DPI: the invalidated part is still
+        // to be composed when the message is done.
+        m_wnd.LockUpdate();
+        m_wnd.onApp = [&] { square.SetColour(colour, c.invalidate); };
+        SendMessageW(m_wnd.m_hWnd, WM_APP, 0, 0);
+        m_wnd.onApp = nullptr;
+        m_wnd.UnlockUpdate();
+        ASSERT_EQ(caught.Reports().size(), c.reports);
+        if (!c.reports)
+            continue;
+        const std::string &report = caught.Reports()[0];
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "window %p", static_cast<void *>(m_wnd.m_hWnd));
+        EXPECT_NE(report.find(expected), std::string::npos) << report;
+        EXPECT_NE(report.find("after message 0x8000"), std::string::npos) << report;
+        EXPECT_NE(report.find("afresh in (10,12)-(40,32), 600 pixels"), std::string::npos)
+            << report;
+    }
+    // Reported once: the window was composed afresh after it.
+    SendMessageW(m_wnd.m_hWnd, WM_NULL, 0, 0);
+    EXPECT_EQ(caught.Reports().size(), 1u);
 }
 
 TEST_F(FrameworkHost, DestroyingTheWindowDetachesEveryElement)

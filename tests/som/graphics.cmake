@@ -5,6 +5,9 @@ orvane_add_test(som_bitmap_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/png_decoder_test.cpp ${CMAKE_CURRENT_LIST_DIR}/bitmap_test.cpp
           ${SOM_PNG_FIXTURE} ${CMAKE_SOURCE_DIR}/tests/fixtures/png_resource_module.cpp
   LIBS som_graphics orvane_png)
+# Inputs that once set the PNG header reader and the decoder apart, read from the source tree.
+target_compile_definitions(som_bitmap_test PRIVATE
+  ORVANE_PARSER_INPUTS_DIR="Z:${CMAKE_SOURCE_DIR}/tests/fixtures/parser_inputs")
 
 orvane_add_test(som_font_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/font_test.cpp LIBS som_graphics)
 

@@ -2,6 +2,7 @@
 // with premultiplied alpha; bad or short data gives null without reading past its end.
 #include "som/bitmap.h"
 #include "tests/fixtures/png_fixture.h"
+#include "tests/fixtures/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -282,12 +283,13 @@ TEST(SomReadPngMetrics, RefusesWhatTheDecoderRefusesAndTakesTheAlphaItGives)
     const std::vector<BYTE> greyTransparent = {0, 10};  // grey level 10 is transparent
     std::vector<BYTE> endChecksumWrong = rgba;
     endChecksumWrong.back() ^= 0x55;
-    const struct {
-        const char *name;
+    struct MetricsCase {
+        std::string name;
         std::vector<BYTE> png;
         bool decodes;
         bool alpha;
-    } cases[] = {
+    };
+    std::vector<MetricsCase> cases = {
         {"untouched", rgba, true, true},
         {"header checksum wrong", WithChunkChanged(rgba, "IHDR", flipFirstByte, true), false},
         {"image data checksum wrong", WithChunkChanged(rgba, "IDAT", flipFirstByte, true), false},
@@ -318,6 +320,24 @@ TEST(SomReadPngMetrics, RefusesWhatTheDecoderRefusesAndTakesTheAlphaItGives)
              [](std::vector<BYTE> &data) { data[1] = 11; }, true),
          true, false},
     };
+    // Inputs that once set the two apart, kept as files: transparency chunks that do not fit
+    // the colour type or the palette (the decoder drops them and makes 24 bits), and text
+    // chunks that claim far more bytes than the file holds.
+    const struct {
+        const char *file;
+        bool decodes;
+    } kept[] = {
+        {"png_gray8_trns_len3.png", true},    {"png_rgb8_trns_len2.png", true},
+        {"png_pal8_trns_empty.png", true},    {"png_pal4_trns_longer_than_palette.png", true},
+        {"png_text_len_10000000.png", false}, {"png_text_len_40000000.png", false},
+        {"png_text_len_6c00007d.png", false}, {"png_text_len_7fffffff.png", false},
+    };
+    for (const auto &k : kept) {
+        const std::string bytes = ReadWholeFile(std::wstring(L"" ORVANE_PARSER_INPUTS_DIR L"\\") +
+                                                std::wstring(k.file, k.file + std::strlen(k.file)));
+        ASSERT_FALSE(bytes.empty()) << k.file << " (ORVANE_PARSER_INPUTS_DIR is wrong)";
+        cases.push_back({k.file, std::vector<BYTE>(bytes.begin(), bytes.end()), k.decodes, false});
+    }
     CQuietStderr quiet;
     for (const auto &c : cases) {
         SomPngMetrics metrics;
