@@ -43,7 +43,7 @@ void CheckDaemonOrQuit(HWND owner, CCompanionFile &daemon, const std::wstring &p
     WriteSetting(L"run", L"false");
     SetDaemonAutoRun(nullptr, false);
     MessageBoxW(owner, L"文件损坏，请重新下载", L"OrvaneViridel", MB_OK);
-    OpenDownloadPage();
+    OpenDownloadPage(owner);
     TerminateProcess(GetCurrentProcess(), 0);
 }
 
@@ -92,9 +92,9 @@ std::wstring DaemonPath()
     return DaemonPathBeside(nullptr);
 }
 
-bool OpenDownloadPage()
+bool OpenDownloadPage(HWND owner)
 {
-    return OpenWebPage(ORVANE_DOWNLOAD_URL) != WebPageRoute::NONE;
+    return OpenWebPage(ORVANE_DOWNLOAD_URL, owner) != WebPageRoute::NONE;
 }
 
 bool EndProcessNamed(DWORD processId, const wchar_t *exe)
