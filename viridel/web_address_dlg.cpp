@@ -45,10 +45,10 @@ HWND CWebAddressDlg::AddControl(const wchar_t *windowClass, const wchar_t *text,
                                 int id, RECT place)
 {
     ::MapDialogRect(m_hWnd, &place);
-    HWND control = CreateWindowExW(
-        0, windowClass, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
-        place.right - place.left, place.bottom - place.top, m_hWnd,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(), nullptr);
+    HWND control = CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, place.left,
+                                   place.top, place.right - place.left, place.bottom - place.top,
+                                   m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   ModuleInstance(), nullptr);
     ::SendMessageW(control, WM_SETFONT, ::SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
     return control;
 }
@@ -57,9 +57,9 @@ LRESULT CWebAddressDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL &)
 {
     AddControl(L"STATIC", L"无法打开浏览器。请复制下面的网址，粘贴到浏览器的地址栏中打开：",
                SS_LEFT, ID_EXPLANATION, RECT{7, 7, kDialogCx - 7, 27});
-    HWND address = AddControl(L"EDIT", m_strUrl.c_str(),
-                              WS_BORDER | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, ID_ADDRESS,
-                              RECT{7, 30, kDialogCx - 7, 44});
+    HWND address =
+        AddControl(L"EDIT", m_strUrl.c_str(), WS_BORDER | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
+                   ID_ADDRESS, RECT{7, 30, kDialogCx - 7, 44});
     AddControl(L"BUTTON", L"复制网址", WS_TABSTOP | BS_PUSHBUTTON, ID_COPY,
                RECT{kDialogCx - 7 - 50 - 4 - 50, 54, kDialogCx - 7 - 50 - 4, 68});
     AddControl(L"BUTTON", L"关闭", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK,
