@@ -136,7 +136,7 @@ private:
     std::thread m_thread;
 };
 
-TEST(WebPage, IsOpenedUnelevatedThroughTheDesktopProcessWhenElevatedOtherwiseByShellExecute)
+TEST(WebPage, ElevatedTakesTheDesktopProcessOrShowsTheAddressAndUnelevatedTakesShellExecute)
 {
     enum Desktop { REACHABLE, UNREACHABLE };
     const struct {
