@@ -1134,6 +1134,8 @@ Section "Uninstall"
   SetShellVarContext current
   ${If} $RemoveSettings == ${BST_CHECKED}
     Delete "${SETTINGS_FILE}"
+    ; The programs' write lock, which stays beside the settings file between writes.
+    Delete "${SETTINGS_FILE}.lock"
     RMDir "${SETTINGS_FOLDER}"
   ${EndIf}
   ${If} ${RebootFlag}

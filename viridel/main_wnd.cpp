@@ -508,7 +508,7 @@ LRESULT CMainWnd::OnSettings(WORD, WORD, HWND, BOOL &)
 
 LRESULT CMainWnd::OnMore(WORD, WORD, HWND, BOOL &)
 {
-    OpenWebPage(ORVANE_HEALTH_TIPS_URL);
+    OpenWebPage(ORVANE_HEALTH_TIPS_URL, m_hWnd);
     return 1;
 }
 

@@ -4,7 +4,8 @@
 # signs), the test build that of the time-scaled daemon in test-programs/.
 add_library(viridel_program STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_wnd.cpp ${CMAKE_CURRENT_LIST_DIR}/reminder_switch.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/daemon_messages.cpp ${CMAKE_CURRENT_LIST_DIR}/web_page.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/daemon_messages.cpp ${CMAKE_CURRENT_LIST_DIR}/web_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web_address_dlg.cpp)
 target_link_libraries(viridel_program PUBLIC viridel_core orvane_setting_dlg
   orvane_framework orvane_som viridel_startup_steps shell32 shlwapi comctl32 ole32
   oleaut32 uuid)

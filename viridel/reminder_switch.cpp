@@ -32,12 +32,19 @@ DWORD SessionOf(DWORD processId)
 // Holds the daemon file if it passes its check. Otherwise the installation is damaged: the
 // user is told, the download page opens and the program ends here, launching nothing. A
 // path that could not be built whole (empty) fails the check as well.
+//
+// The reminder is recorded off first. A reminder left on would run this check again at
+// every start, in the first view, and end the program before the user could reach either
+// switch; the log-on entry would start the damaged file at every log-on. Recorded before
+// the message, it holds even when the program is ended while the message waits.
 void CheckDaemonOrQuit(HWND owner, CCompanionFile &daemon, const std::wstring &path)
 {
     if (!path.empty() && daemon.Check(path.c_str(), DaemonFileRule(OrvaneDaemonSha256)))
         return;
+    WriteSetting(L"run", L"false");
+    SetDaemonAutoRun(nullptr, false);
     MessageBoxW(owner, L"文件损坏，请重新下载", L"OrvaneViridel", MB_OK);
-    OpenDownloadPage();
+    OpenDownloadPage(owner);
     TerminateProcess(GetCurrentProcess(), 0);
 }
 
@@ -86,9 +93,9 @@ std::wstring DaemonPath()
     return DaemonPathBeside(nullptr);
 }
 
-bool OpenDownloadPage()
+bool OpenDownloadPage(HWND owner)
 {
-    return OpenWebPage(ORVANE_DOWNLOAD_URL) != WebPageRoute::NONE;
+    return OpenWebPage(ORVANE_DOWNLOAD_URL, owner) != WebPageRoute::NONE;
 }
 
 bool EndProcessNamed(DWORD processId, const wchar_t *exe)

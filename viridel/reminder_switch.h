@@ -44,6 +44,7 @@ bool EndProcessNamed(DWORD processId, const wchar_t *exe);
 std::wstring DaemonPath();
 // The same beside the file of `module` (null: the program).
 std::wstring DaemonPathBeside(HMODULE module);
-// Opens the maker's download page (viridel/web_page.h) and returns once it has been handed
-// on, so the program may end right after.
-bool OpenDownloadPage();
+// Opens the maker's download page (viridel/web_page.h), or shows its address in a box owned
+// by `owner`, and returns once it has been handed on or the box closed, so the program may
+// end right after.
+bool OpenDownloadPage(HWND owner = nullptr);

@@ -1,5 +1,7 @@
 #include "viridel/web_page.h"
 
+#include "viridel/web_address_dlg.h"
+
 #include <exdisp.h>
 #include <objbase.h>
 #include <shldisp.h>
@@ -130,11 +132,15 @@ HRESULT OpenThroughDesktopShell(const wchar_t *url)
     return hr;
 }
 
-WebPageRoute OpenWebPage(const wchar_t *url)
+WebPageRoute OpenWebPage(const wchar_t *url, HWND owner)
 {
     if (!url || !*url)
         return WebPageRoute::NONE;
-    if (g_webPageCalls.isElevated() && g_webPageCalls.openThroughDesktopShell(url) == S_OK)
+    if (!g_webPageCalls.isElevated())
+        return OpenWithShellExecute(url) ? WebPageRoute::SHELL_EXECUTE : WebPageRoute::NONE;
+    if (g_webPageCalls.openThroughDesktopShell(url) == S_OK)
         return WebPageRoute::DESKTOP_SHELL;
-    return OpenWithShellExecute(url) ? WebPageRoute::SHELL_EXECUTE : WebPageRoute::NONE;
+    // No way of the user's own rights: nothing is started with administrator rights.
+    return CWebAddressDlg(url).DoModal(owner) == -1 ? WebPageRoute::NONE
+                                                    : WebPageRoute::ADDRESS_SHOWN;
 }

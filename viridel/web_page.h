@@ -3,16 +3,21 @@
 // eye-care program runs elevated, and a browser it started would run with administrator
 // rights too. So an elevated program hands the page to the shell's desktop process, which
 // runs as the signed-in user without elevation and opens it with that user's rights. When
-// the program is not elevated, or the desktop process cannot be reached (no shell, or one
-// without that interface), ShellExecuteExW opens the page. Either way the call returns once
-// the page has been handed on, so the program may end right after.
+// that process cannot take it (no shell, the shell restarting, another shell), an elevated
+// program opens nothing: the handler for web addresses comes from the user's own classes,
+// which any program of the user may rewrite, and ShellExecuteExW would start it with
+// administrator rights. It shows the address instead, for the user to open in a browser
+// (viridel/web_address_dlg.h). A program that is not elevated opens the page with
+// ShellExecuteExW. Either way the call returns once the page has been handed on or the
+// address has been closed, so the program may end right after.
 #include <windows.h>
 #include <shellapi.h>
 
-// Which way a page went; NONE when neither took it.
-enum class WebPageRoute { NONE, DESKTOP_SHELL, SHELL_EXECUTE };
+// Which way a page went; NONE when nothing took it (or there was no address).
+enum class WebPageRoute { NONE, DESKTOP_SHELL, SHELL_EXECUTE, ADDRESS_SHOWN };
 
-WebPageRoute OpenWebPage(const wchar_t *url);
+// `owner` owns the box that shows the address; it may be null.
+WebPageRoute OpenWebPage(const wchar_t *url, HWND owner = nullptr);
 
 // The program's token is elevated; true as well when that cannot be told.
 bool IsProcessElevated();

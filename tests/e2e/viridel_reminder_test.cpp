@@ -1,7 +1,8 @@
 // The rest-reminder switch end to end: real clicks on the real OrvaneViridel.exe start and
 // stop the real daemon beside it, seen in the process list, the settings file and the
 // per-user log-on entry. A daemon file that fails its check ends the program with the
-// damaged-file message and the download page.
+// damaged-file message and the download page, and leaves the reminder off, so the next start
+// shows the window.
 #include "settings/settings_store.h"
 #include "tests/fixtures/browser_recorder.h"
 #include "tests/fixtures/main_window_reference.h"
@@ -17,6 +18,7 @@
 namespace {
 
 const POINT kReminderSwitch = {400 + 39, 45 + 11};
+const POINT kColourSwitch = {136 + 39, 45 + 11};
 const wchar_t kDaemon[] = L"OrvaneVigil.exe";
 
 std::wstring Lower(std::wstring text)
@@ -174,6 +176,11 @@ TEST_F(ViridelReminder, ABadDaemonFileEndsTheProgramWithTheMessageAndTheDownload
             CloseHandle(file);
         }
         ASSERT_EQ(WriteSetting(L"run", c.atStart ? L"true" : L"false"), 0);
+        // The entry an earlier switch-on left.
+        const std::wstring entry = AutorunFor(folder.Path());
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"OrvaneVigil", REG_SZ, entry.c_str(),
+                                  DWORD((entry.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
 
         CLaunchedProgram program;
         ASSERT_TRUE(program.Start(folder.Path() + L"\\OrvaneViridel.exe", L""));
@@ -193,6 +200,10 @@ TEST_F(ViridelReminder, ABadDaemonFileEndsTheProgramWithTheMessageAndTheDownload
         EXPECT_STREQ(title, L"OrvaneViridel");
         EXPECT_STREQ(text, L"文件损坏，请重新下载");
         EXPECT_TRUE(ProcessesNamed(kDaemon).empty()) << "nothing launched before the answer";
+        // Recorded before the message: a program ended while it waits leaves the reminder
+        // off too.
+        EXPECT_EQ(Setting(L"run"), L"false");
+        EXPECT_EQ(AutorunValue(), L"(none)");
 
         // A daemon started after the answer would show in the process list while the
         // program ends and after; it is looked for all along.
@@ -212,6 +223,22 @@ TEST_F(ViridelReminder, ABadDaemonFileEndsTheProgramWithTheMessageAndTheDownload
         EXPECT_EQ(browser.Pages().back(), ORVANE_DOWNLOAD_URL);
         EXPECT_FALSE(daemonSeen) << "a daemon was started";
         EXPECT_EQ(AutorunValue(), L"(none)");
+
+        // The file is still damaged; the next start shows the window with the reminder off,
+        // and the colour switch works.
+        const COLORREF before = USER_WINDOW_COLOUR;
+        SetWindowColour(before);
+        CLaunchedProgram next;
+        HWND window = StartProgram(next, folder.Path() + L"\\OrvaneViridel.exe");
+        ASSERT_NE(window, nullptr) << "the next start shows the window";
+        EXPECT_TRUE(Eventually([&] { return Shows(window, {false, false, 2, 5}); }));
+        ClickClient(window, kColourSwitch.x, kColourSwitch.y);
+        EXPECT_TRUE(ColourModeSwitchedOn(before));
+        EXPECT_TRUE(Eventually([&] { return Shows(window, {true, false, 2, 5}); }));
+        ClickClient(window, kColourSwitch.x, kColourSwitch.y);
+        EXPECT_TRUE(ColourModeSwitchedOff(before));
+        CloseProgram(next, window);
+        EXPECT_TRUE(ProcessesNamed(kDaemon).empty());
     }
 }
 

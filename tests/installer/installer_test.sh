@@ -297,6 +297,7 @@ case_install_over() {
 case_uninstall_settings() {
   install_silently
   write_settings run=false interval=3 resttime=10
+  : > "$settings_dir/OrvaneViridel.ini.lock"   # what every write of the programs leaves
   run_registered UninstallString
   expect "settings box at first" "$(probe checkbox OrvaneViridel)" unchecked
   probe tick OrvaneViridel

@@ -6,6 +6,7 @@
 // fixture proves nothing); the reads the programs act on must never come back empty, and
 // the real daemon must keep counting beside a writer and still end on the switch.
 #include "settings/settings_store.h"
+#include "settings/settings_write_lock.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/settings_file.h"
 #include "tests/fixtures/time_scaled_daemon.h"
@@ -120,56 +121,114 @@ TEST_F(SettingsContention, PlainReadsLandInRewritesAndTheReadsActedOnNever)
     RecordProperty("mended_misses", mended.misses);
 }
 
+// Two writers of different keys, each in a process of its own, started together for `writes`
+// writes each ("interval" and "orirgb"): the keys that did not keep their values afterwards,
+// the untouched ones as before and each written one as its writer left it; empty when none.
+// A failure of the run itself is reported as a test failure.
+std::string KeysLostByTwoWriters(const std::wstring &gate, int writes)
+{
+    const std::wstring last = std::to_wstring(writes);
+    const struct {
+        const wchar_t *key;
+        std::wstring value;
+    } expected[] = {
+        {L"run", L"true"},   {L"viridelmode", L"true"}, {L"resttime", L"5"},
+        {L"interval", last}, {L"orirgb", last},
+    };
+    EXPECT_EQ(WriteSetting(L"interval", L"2"), 0);
+    EXPECT_EQ(WriteSetting(L"orirgb", L"16777215"), 0);
+    HANDLE ready = CreateSemaphoreW(nullptr, 0, 2, (gate + L"-ready").c_str());
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, (gate + L"-go").c_str());
+    EXPECT_TRUE(ready && go);
+    CLaunchedProgram first, second;
+    EXPECT_TRUE(first.Start(WriterPath(), last + L" " + gate + L" interval"));
+    EXPECT_TRUE(second.Start(WriterPath(), last + L" " + gate + L" orirgb"));
+    const bool bothReady = WaitForSingleObject(ready, 15000) == WAIT_OBJECT_0 &&
+                           WaitForSingleObject(ready, 15000) == WAIT_OBJECT_0;
+    SetEvent(go);
+    DWORD firstFailed = 99, secondFailed = 99;
+    const bool bothEnded =
+        first.WaitForExit(120000, &firstFailed) && second.WaitForExit(120000, &secondFailed);
+    CloseHandle(ready);
+    CloseHandle(go);
+    EXPECT_TRUE(bothReady) << "the writers never reached their start";
+    EXPECT_TRUE(bothEnded) << "the writers did not finish";
+    EXPECT_EQ(firstFailed, 0u);
+    EXPECT_EQ(secondFailed, 0u);
+    std::string lost;
+    for (const auto &e : expected) {
+        const std::wstring value = Setting(e.key);
+        if (value != e.value)
+            lost += " " + testing::PrintToString(std::wstring(e.key)) + " read " +
+                    testing::PrintToString(value) + ";";
+    }
+    return lost;
+}
+
 // Two processes of ours writing different keys at the same time, as the eye-care program
 // records the colour mode while the daemon's settings window saves the timing. The
 // profile-file calls rewrite the whole file for every write, and a writer that loads the file
 // while the other has just emptied it writes back its own key alone: every other key is gone.
 // Each run starts both writers together, 300 writes each; every key must hold its value after
-// every run, the untouched ones as before and each written one as its writer left it.
+// every run.
 TEST_F(SettingsContention, TwoWritersOfDifferentKeysLoseNoKeyInAnyRun)
 {
     const int kRuns = 10;
-    const struct {
-        const wchar_t *key, *value;
-    } expected[] = {
-        {L"run", L"true"},     {L"viridelmode", L"true"}, {L"resttime", L"5"},
-        {L"interval", L"300"}, {L"orirgb", L"300"},
-    };
     int runsWithALoss = 0;
     for (int run = 1; run <= kRuns; ++run) {
         SCOPED_TRACE(testing::Message() << "run " << run);
-        ASSERT_EQ(WriteSetting(L"interval", L"2"), 0);
-        ASSERT_EQ(WriteSetting(L"orirgb", L"16777215"), 0);
-        const std::wstring gate = L"OrvaneTwoWriters" + std::to_wstring(run);
-        HANDLE ready = CreateSemaphoreW(nullptr, 0, 2, (gate + L"-ready").c_str());
-        HANDLE go = CreateEventW(nullptr, TRUE, FALSE, (gate + L"-go").c_str());
-        ASSERT_TRUE(ready && go);
-        CLaunchedProgram first, second;
-        ASSERT_TRUE(first.Start(WriterPath(), L"300 " + gate + L" interval"));
-        ASSERT_TRUE(second.Start(WriterPath(), L"300 " + gate + L" orirgb"));
-        const bool bothReady = WaitForSingleObject(ready, 15000) == WAIT_OBJECT_0 &&
-                               WaitForSingleObject(ready, 15000) == WAIT_OBJECT_0;
-        SetEvent(go);
-        DWORD firstFailed = 99, secondFailed = 99;
-        const bool bothEnded =
-            first.WaitForExit(120000, &firstFailed) && second.WaitForExit(120000, &secondFailed);
-        CloseHandle(ready);
-        CloseHandle(go);
-        ASSERT_TRUE(bothReady) << "the writers never reached their start";
-        ASSERT_TRUE(bothEnded) << "the writers did not finish";
-        EXPECT_EQ(firstFailed, 0u);
-        EXPECT_EQ(secondFailed, 0u);
-        std::string lost;
-        for (const auto &e : expected) {
-            if (Setting(e.key) != e.value)
-                lost += " " + testing::PrintToString(std::wstring(e.key)) + " read " +
-                        testing::PrintToString(Setting(e.key)) + ";";
-        }
+        const std::string lost =
+            KeysLostByTwoWriters(L"OrvaneTwoWriters" + std::to_wstring(run), 300);
         EXPECT_EQ(lost, "") << "keys that did not keep their values";
         runsWithALoss += !lost.empty();
     }
     std::cout << "[   NOTE   ] two writers: " << runsWithALoss << " of " << kRuns
               << " runs lost a key\n";
+}
+
+// The lock is met across processes: one held by a writer that hangs makes the other wait,
+// and one held by a writer that was killed is free at once.
+TEST_F(SettingsContention, ALockHeldByAnotherProcessIsMetAndFreedWhenThatProcessIsKilled)
+{
+    HANDLE ready = CreateSemaphoreW(nullptr, 0, 1, L"OrvaneLockHolder-ready");
+    ASSERT_TRUE(ready);
+    CLaunchedProgram holder;
+    ASSERT_TRUE(holder.Start(WriterPath(), L"hold OrvaneLockHolder"));
+    const bool held = WaitForSingleObject(ready, 15000) == WAIT_OBJECT_0;
+    CloseHandle(ready);
+    ASSERT_TRUE(held) << "the holder never took the lock";
+    EXPECT_FALSE(CSettingsWriteLock(m_file, 0).Held());
+
+    TerminateProcess(holder.Process(), 9);
+    ASSERT_TRUE(holder.WaitForExit(10000));
+    EXPECT_TRUE(CSettingsWriteLock(m_file, 0).Held()) << "the killed writer kept the lock";
+}
+
+// Another account's process in the log-on session takes a name that a lock in the session's
+// name space would have: it holds a mutex of that name, or makes it an event. Two writers
+// then keep each other's keys all the same, and neither waits for the squatter (a write
+// that waited its full second 300 times would not end within the writers' two minutes).
+TEST_F(SettingsContention, TwoWritersBesideASquattedLockNameLoseNoKeyAndDoNotWait)
+{
+    const std::wstring name = SettingsLockNameInTheSession(m_folder);
+    const struct {
+        const char *squatter;
+        bool mutex;
+    } cases[] = {
+        {"holds a mutex of the name", true},
+        {"holds an event of the name", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.squatter);
+        // Taken by this process's own thread, which the writers' threads are not.
+        HANDLE squatted = c.mutex ? CreateMutexW(nullptr, TRUE, name.c_str())
+                                  : CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+        ASSERT_TRUE(squatted);
+        EXPECT_EQ(KeysLostByTwoWriters(c.mutex ? L"OrvaneSquatMutex" : L"OrvaneSquatEvent", 300),
+                  "")
+            << "keys that did not keep their values";
+        CloseHandle(squatted);
+    }
 }
 
 TEST_F(SettingsContention, DaemonBesideAWriterKeepsCountingAndStillEndsOnTheSwitch)

@@ -9,8 +9,13 @@
 //       writes each KEY ROUNDS times, the values "1" to ROUNDS in turn, after a start shared
 //       with another writer: it releases the semaphore GATE-ready, then waits (10 s at most)
 //       for the event GATE-go, so that both writers write at the same time.
-// The exit code is the number of writes that failed (999 when the gate never opened).
+//   settings_writer hold GATE
+//       takes the settings file's write lock, releases the semaphore GATE-ready and hangs
+//       holding it until it is ended, as a writer that hangs in the middle of a write.
+// The exit code is the number of writes that failed (999 when the gate never opened or the
+// lock was not had).
 #include "settings/settings_store.h"
+#include "settings/settings_write_lock.h"
 
 #include <windows.h>
 
@@ -34,11 +39,27 @@ bool PassGate(const std::wstring &gate)
     return open;
 }
 
+// Holds the lock until the process is ended.
+int HoldLock(const std::wstring &gate)
+{
+    std::wstring folder;
+    if (!GetAppDataFolder(folder))
+        return 999;
+    const CSettingsWriteLock lock(folder + SETTINGS_FOLDER_NAME + L"\\OrvaneViridel.ini");
+    HANDLE ready = OpenSemaphoreW(SEMAPHORE_MODIFY_STATE, FALSE, (gate + L"-ready").c_str());
+    if (!lock.Held() || !ready || !ReleaseSemaphore(ready, 1, nullptr))
+        return 999;
+    Sleep(INFINITE);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
     const int rounds = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 1000;
+    if (argc == 3 && std::wcscmp(argv[1], L"hold") == 0)
+        return HoldLock(argv[2]);
     int failed = 0;
     if (argc > 3) {
         if (!PassGate(argv[2]))

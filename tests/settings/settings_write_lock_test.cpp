@@ -1,38 +1,23 @@
-// The lock both programs hold around a write of the settings file: one name for every spelling
-// of one file, a descriptor that lets the other program in, and a wait that never blocks a
-// write for long. That it keeps two writers from losing keys is shown with two real processes
-// in tests/reliability/settings_contention_test.cpp.
+// The lock both programs hold around a write of the settings file: one lock for every
+// spelling of one file, a wait that never blocks a write for long, and names in the log-on
+// session that anyone may take, which change nothing. That it keeps two writers of two
+// processes from losing keys is shown in tests/reliability/settings_contention_test.cpp.
 #include "settings/settings_store.h"
 #include "settings/settings_write_lock.h"
 #include "tests/fixtures/settings_file.h"
 
 #include <gtest/gtest.h>
 
-#include <aclapi.h>
 #include <sddl.h>
 #include <windows.h>
 
 #include <thread>
-#include <vector>
 
 namespace {
 
 using SettingsWriteLock = SettingsFileTest;
 
-// The result of taking `mutex` without waiting, from a thread of its own (a mutex is
-// re-entrant for the thread that holds it, so the test's own thread would always succeed).
-DWORD TakeFromAnotherThread(HANDLE mutex)
-{
-    DWORD result = WAIT_FAILED;
-    std::thread([&] {
-        result = WaitForSingleObject(mutex, 0);
-        if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)
-            ReleaseMutex(mutex);
-    }).join();
-    return result;
-}
-
-TEST_F(SettingsWriteLock, EverySpellingOfOneFileMeetsAtOneNameAndOtherFilesDoNot)
+TEST_F(SettingsWriteLock, EverySpellingOfOneFileMeetsAtOneLockAndOtherFilesDoNot)
 {
     wchar_t temp[MAX_PATH];
     ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
@@ -44,75 +29,29 @@ TEST_F(SettingsWriteLock, EverySpellingOfOneFileMeetsAtOneNameAndOtherFilesDoNot
     ASSERT_STRNE(shortFolder, longFolder.c_str()) << "the platform gave the folder no short name";
     std::wstring lower = m_file;
     CharLowerBuffW(&lower[0], static_cast<DWORD>(lower.size()));
-    const std::wstring name = CSettingsWriteLock::NameFor(m_file);
-    const std::wstring other = CSettingsWriteLock::NameFor(longFolder + L"\\OrvaneViridel.ini");
 
+    const CSettingsWriteLock settings(m_file);
+    const CSettingsWriteLock other(longFolder + L"\\OrvaneViridel.ini");
+    ASSERT_TRUE(settings.Held());
+    ASSERT_TRUE(other.Held());
     const struct {
         const char *spelling;
         std::wstring path;
-        std::wstring expected;
+        bool free;
     } cases[] = {
-        {"in small letters", lower, name},
-        {"through \"..\"", m_folder + L"\\..\\Brumelo\\.\\OrvaneViridel.ini", name},
+        {"in small letters", lower, false},
+        {"through \"..\"", m_folder + L"\\..\\Brumelo\\.\\OrvaneViridel.ini", false},
         {"in a folder by its short name", std::wstring(shortFolder) + L"\\OrvaneViridel.ini",
-         other},
+         false},
+        {"another file of the folder", m_folder + L"\\Other.ini", true},
+        {"the same name in another folder", std::wstring(temp) + L"OrvaneViridel.ini", true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CSettingsWriteLock::NameFor(c.path), c.expected) << c.spelling;
+        EXPECT_EQ(CSettingsWriteLock(c.path, 0).Held(), c.free) << c.spelling;
 
-    EXPECT_NE(other, name) << "another folder";
-    EXPECT_NE(CSettingsWriteLock::NameFor(m_folder + L"\\Other.ini"), name) << "another file";
-    EXPECT_EQ(name.compare(0, 6, L"Local\\"), 0) << "not in the session's name space";
-    EXPECT_EQ(name.find(L'\\', 6), std::wstring::npos);
-    EXPECT_LE(name.size(), 64u);
+    DeleteFileW(CSettingsWriteLock::LockFileFor(longFolder + L"\\OrvaneViridel.ini").c_str());
+    DeleteFileW(CSettingsWriteLock::LockFileFor(std::wstring(temp) + L"OrvaneViridel.ini").c_str());
     RemoveDirectoryW(longFolder.c_str());
-}
-
-// What the elevated eye-care program leaves for the daemon, and the daemon for it: the user
-// may wait on the lock and release it, nothing more, and nothing below medium integrity may
-// touch it.
-TEST_F(SettingsWriteLock, TheMutexLetsTheSignedInUserTakeItAndNoMore)
-{
-    const CSettingsWriteLock lock(m_file);
-    ASSERT_TRUE(lock.Held());
-    const std::wstring name = CSettingsWriteLock::NameFor(m_file);
-    HANDLE reader = OpenMutexW(READ_CONTROL, FALSE, name.c_str());
-    ASSERT_TRUE(reader) << "the owner reads the descriptor; error " << GetLastError();
-    PACL dacl = nullptr, sacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_EQ(GetSecurityInfo(reader, SE_KERNEL_OBJECT,
-                              DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION, nullptr,
-                              nullptr, &dacl, &sacl, &descriptor),
-              static_cast<DWORD>(ERROR_SUCCESS));
-    CloseHandle(reader);
-
-    wchar_t *text = nullptr;
-    ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorW(
-        descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION, &text,
-        nullptr));
-    const std::wstring sddl = text;
-    LocalFree(text);
-    LocalFree(descriptor);
-
-    HANDLE token = nullptr;
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
-    std::vector<BYTE> user(256);
-    DWORD size = 0;
-    ASSERT_TRUE(GetTokenInformation(token, TokenUser, user.data(), 256, &size));
-    CloseHandle(token);
-    wchar_t *sid = nullptr;
-    ASSERT_TRUE(
-        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid, &sid));
-    // Wine keeps no integrity labels (the medium label the lock asks for is not stored) and
-    // does not check this list when the mutex is opened; Windows does both.
-    const std::wstring expected = L"D:P(A;;0x100001;;;" + std::wstring(sid) + L")";
-    LocalFree(sid);
-    EXPECT_EQ(sddl.substr(0, sddl.find(L"S:")), expected);
-
-    HANDLE taker = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str());
-    EXPECT_TRUE(taker) << "error " << GetLastError();
-    if (taker)
-        CloseHandle(taker);
 }
 
 TEST_F(SettingsWriteLock, AWriteWaitsForAHeldLockOnlySoLongAndThenWritesAnyway)
@@ -139,23 +78,59 @@ TEST_F(SettingsWriteLock, AWriteWaitsForAHeldLockOnlySoLongAndThenWritesAnyway)
     EXPECT_EQ(value, L"true") << "written while the other writer still held the lock";
     // The clock ticks in steps of up to 16 ms.
     EXPECT_GE(waited + 20, SETTINGS_WRITE_LOCK_WAIT_MS) << "the write did not wait for the lock";
+    EXPECT_TRUE(CSettingsWriteLock(m_file, 0).Held()) << "given back when its writer let go";
 }
 
-TEST_F(SettingsWriteLock, ALockLeftByAWriterThatEndedIsTakenAndGivenBack)
+// Another account's process in the same log-on session takes the lock's name first: it holds
+// a mutex of that name, or makes it an event, or a mutex nobody may open. The lock is had at
+// once all the same, and the write goes through it.
+TEST_F(SettingsWriteLock, NamesOfTheSessionTakenByAnotherProcessChangeNothing)
 {
-    const std::wstring name = CSettingsWriteLock::NameFor(m_file);
-    HANDLE kept = nullptr;
-    std::thread([&] {
-        // Ends while holding it, as a writer killed in the middle of a write.
-        kept = CreateMutexW(nullptr, TRUE, name.c_str());
-    }).join();
-    ASSERT_TRUE(kept);
-
-    EXPECT_EQ(WriteSetting(L"run", L"true"), 0);
-    EXPECT_EQ(Setting(L"run"), L"true");
-    EXPECT_EQ(TakeFromAnotherThread(kept), WAIT_OBJECT_0)
-        << "the writer kept the lock it found abandoned";
-    CloseHandle(kept);
+    const std::wstring name = SettingsLockNameInTheSession(m_folder);
+    const struct {
+        const char *squatter;
+        HANDLE (*take)(const std::wstring &name);
+    } cases[] = {
+        {"holds a mutex of the name",
+         [](const std::wstring &n) { return CreateMutexW(nullptr, TRUE, n.c_str()); }},
+        {"holds an event of the name",
+         [](const std::wstring &n) { return CreateEventW(nullptr, TRUE, FALSE, n.c_str()); }},
+        {"gives the name a mutex nobody may open",
+         [](const std::wstring &n) {
+             PSECURITY_DESCRIPTOR denyAll = nullptr;
+             ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P", SDDL_REVISION_1, &denyAll,
+                                                                  nullptr);
+             SECURITY_ATTRIBUTES attributes = {sizeof attributes, denyAll, FALSE};
+             HANDLE mutex = CreateMutexW(&attributes, TRUE, n.c_str());
+             LocalFree(denyAll);
+             return mutex;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.squatter);
+        // A thread of its own keeps the name for the whole row: a mutex is re-entrant for the
+        // thread that holds it, and one whose holder ended would be free.
+        HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE finish = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE squatted = nullptr;
+        std::thread squatter([&] {
+            squatted = c.take(name);
+            SetEvent(taken);
+            WaitForSingleObject(finish, INFINITE);
+            if (squatted)
+                CloseHandle(squatted);
+        });
+        WaitForSingleObject(taken, INFINITE);
+        EXPECT_TRUE(squatted) << "error " << GetLastError();
+        EXPECT_TRUE(CSettingsWriteLock(m_file, 0).Held()) << "the lock was not had at once";
+        EXPECT_EQ(WriteSetting(L"run", L"true"), 0);
+        EXPECT_EQ(Setting(L"run"), L"true");
+        SetEvent(finish);
+        squatter.join();
+        CloseHandle(taken);
+        CloseHandle(finish);
+        ASSERT_EQ(WriteSetting(L"run", L"false"), 0);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // real settings file of the Wine prefix: every change of the file is seen within one step,
 // and a quiet folder reads as quiet.
 #include "settings/settings_store.h"
+#include "settings/settings_write_lock.h"
 #include "tests/fixtures/settings_file.h"
 #include "vigil/rest_environment.h"
 #include "vigil/rest_scheduler.h"
@@ -161,6 +162,7 @@ TEST_F(SettingsChangeWatch, AFolderThatAppearsOrIsReplacedIsWatchedFromThenOn)
             // and back) once reported nothing at all.
             const std::wstring used = m_folder + L".used";
             DeleteFileW(m_file.c_str());
+            DeleteFileW(CSettingsWriteLock::LockFileFor(m_file).c_str());
             move(m_folder, used);
             ASSERT_TRUE(RemoveDirectoryW(used.c_str()));
             ASSERT_TRUE(CreateDirectoryW(m_folder.c_str(), nullptr));
@@ -188,7 +190,9 @@ TEST_F(SettingsChangeWatch, AFolderThatAppearsOrIsReplacedIsWatchedFromThenOn)
                     EXPECT_TRUE(QuietFor(watch, 200)) << "the old folder's file counted";
                 }
             }
-            DeleteFileW((away + L"\\OrvaneViridel.ini").c_str());
+            const std::wstring awayFile = away + L"\\OrvaneViridel.ini";
+            DeleteFileW(awayFile.c_str());
+            DeleteFileW(CSettingsWriteLock::LockFileFor(awayFile).c_str());
             RemoveDirectoryW(away.c_str());
             RemoveDirectoryW(fresh.c_str());
             ASSERT_NE(GetFileAttributesW(m_folder.c_str()), INVALID_FILE_ATTRIBUTES);
