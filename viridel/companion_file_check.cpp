@@ -186,14 +186,17 @@ bool IsTrustedSigner(const std::wstring &trustedSigners, const Sha256Digest &sig
     return false;
 }
 
-// The signature step. Where the rule does not look at signatures, any file passes it. Else
-// the file must carry a signature the trust provider accepts and, when signers are named,
-// by one of them: the provider alone does not settle that, since under Wine it accepts a
-// valid signature by any certificate.
+// The signature step. A rule that requires a named signer and names none lets nothing pass.
+// Where the rule does not look at signatures, any file passes it. Else the file must carry a
+// signature the trust provider accepts and, when signers are named, by one of them: the provider
+// alone does not settle that, since under Wine it accepts a valid signature by any certificate.
 bool SignatureAccepted(HANDLE file, const wchar_t *path, bool isSigned,
                        const CompanionFileRule &rule)
 {
-    const bool signerRequired = NamesAnySigner(rule.trustedSigners);
+    const bool namesSigner = NamesAnySigner(rule.trustedSigners);
+    if (rule.signerRequired && !namesSigner)
+        return false;
+    const bool signerRequired = rule.signerRequired || namesSigner;
     if (!rule.signatureChecked && !signerRequired)
         return true;
     if (!isSigned)

@@ -22,8 +22,12 @@ struct CompanionFileRule {
     bool signatureChecked = true;
     // SHA-256 fingerprints of the DER encoding of the trusted signer certificates, 64
     // hexadecimal digits each, separated by semicolons, commas or blanks. Empty: any valid
-    // signature passes. Naming any signer also requires a signature.
+    // signature passes, unless signerRequired. Naming any signer also requires a signature.
     std::wstring trustedSigners;
+    // True: only a valid signature by one of trustedSigners passes, and a rule that names
+    // none lets nothing pass. A signature by anyone proves only that someone bought a
+    // certificate.
+    bool signerRequired = false;
 };
 
 // The one call that asks the platform's trust provider about a signature (verifying, then
@@ -45,6 +49,9 @@ public:
     bool Check(const wchar_t *path, const CompanionFileRule &rule);
     void Release();
     bool IsHeld() const { return m_hFile != INVALID_HANDLE_VALUE; }
+    // The held file's handle (read access, which includes its owner and access list), or
+    // INVALID_HANDLE_VALUE. It stays the object's own.
+    HANDLE HeldHandle() const { return m_hFile; }
 
     // Of the held file: the libraries its import table names, as written there.
     const std::vector<std::string> &Imports() const { return m_imports; }
