@@ -26,8 +26,8 @@ const ACCESS_MASK kAboveChangeRights =
 // account that owns the system's own files.
 bool IsTrustedInstaller(PSID sid)
 {
-    static const DWORD kSubAuthorities[] = {80, 956008885, 3418522649, 1831038044, 1853292631,
-                                            2271478464};
+    static const DWORD kSubAuthorities[] = {80,         956008885,  3418522649,
+                                            1831038044, 1853292631, 2271478464};
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
     const PSID_IDENTIFIER_AUTHORITY authority = GetSidIdentifierAuthority(sid);
     if (!authority || memcmp(authority, &nt, sizeof nt) != 0 ||
@@ -144,8 +144,8 @@ bool AccessListKeepsOthersOut(PSECURITY_DESCRIPTOR descriptor, AdministratorsOnl
     BOOL present = FALSE, defaulted = FALSE;
     PACL list = nullptr;
     // No list, or a null one, grants everyone everything.
-    if (!GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted) || !present ||
-        !list || !IsValidAcl(list))
+    if (!GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted) || !present || !list ||
+        !IsValidAcl(list))
         return false;
     for (DWORD i = 0; i < list->AceCount; ++i) {
         void *entry = nullptr;

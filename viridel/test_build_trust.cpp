@@ -59,9 +59,9 @@ std::wstring FinalPathOf(HANDLE handle)
 
 std::wstring FinalPathOf(const std::wstring &folder)
 {
-    HANDLE handle = CreateFileW(folder.c_str(), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::wstring();
     const std::wstring path = FinalPathOf(handle);

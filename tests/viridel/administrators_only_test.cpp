@@ -21,9 +21,9 @@ const Role FOLDER = Role::LIBRARY_FOLDER, FILE_ = Role::LIBRARY_FILE, ABOVE = Ro
 #define USER L"S-1-5-21-1004336348-1177238915-682003330-1001"
 
 // C:\Program Files as Windows 10 and 11 ship it.
-#define PROGRAM_FILES_ENTRIES                                                                   \
-    L"(A;;FA;;;" TI L")(A;CIIO;GA;;;" TI L")(A;;0x1301bf;;;SY)(A;OICIIO;GA;;;SY)"              \
-    L"(A;;0x1301bf;;;BA)(A;OICIIO;GA;;;BA)(A;;0x1200a9;;;BU)(A;OICIIO;GXGR;;;BU)"              \
+#define PROGRAM_FILES_ENTRIES                                                                      \
+    L"(A;;FA;;;" TI L")(A;CIIO;GA;;;" TI L")(A;;0x1301bf;;;SY)(A;OICIIO;GA;;;SY)"                  \
+    L"(A;;0x1301bf;;;BA)(A;OICIIO;GA;;;BA)(A;;0x1200a9;;;BU)(A;OICIIO;GXGR;;;BU)"                  \
     L"(A;OICIIO;GA;;;CO)(A;;0x1200a9;;;" PACKAGES L")(A;OICIIO;GXGR;;;" PACKAGES L")"
 const wchar_t kProgramFiles[] = L"O:" TI L"G:" TI L"D:PAI" PROGRAM_FILES_ENTRIES;
 // A library an installer put there: it inherits the folder's entries for files.
@@ -34,9 +34,9 @@ const wchar_t kInstalledLibrary[] = L"O:BAG:SYD:AI(A;ID;FA;;;SY)(A;ID;FA;;;BA)"
 const wchar_t kVolumeRoot[] = L"O:SYG:SYD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)"
                               L"(A;OICI;0x1200a9;;;BU)(A;OICIIO;SDGXGWGR;;;AU)(A;;0x4;;;AU)";
 // C:\Tools made by a user: owned by them, and what the root passes on to a new folder.
-const wchar_t kToolsOfAUser[] = L"O:" USER L"G:" USER
-                                L"D:AI(A;OICIID;FA;;;BA)(A;OICIID;FA;;;SY)(A;OICIID;0x1200a9;;;BU)"
-                                L"(A;ID;0x1301bf;;;AU)(A;OICIIOID;SDGXGWGR;;;AU)";
+const wchar_t kToolsOfAUser[] =
+    L"O:" USER L"G:" USER L"D:AI(A;OICIID;FA;;;BA)(A;OICIID;FA;;;SY)(A;OICIID;0x1200a9;;;BU)"
+    L"(A;ID;0x1301bf;;;AU)(A;OICIIOID;SDGXGWGR;;;AU)";
 // The same folder made by an administrator still lets the users change it.
 const wchar_t kToolsOfAnAdministrator[] =
     L"O:BAG:SYD:AI(A;OICIID;FA;;;BA)(A;OICIID;FA;;;SY)(A;OICIID;0x1200a9;;;BU)"
@@ -58,8 +58,8 @@ const DescriptorCase kCases[] = {
     {"the volume's root, as a library folder", kVolumeRoot, FOLDER, false},
     {"C:\\Tools made by a user, as a library folder", kToolsOfAUser, FOLDER, false},
     {"C:\\Tools made by a user, as a folder above", kToolsOfAUser, ABOVE, false},
-    {"C:\\Tools made by an administrator, users inheriting modify", kToolsOfAnAdministrator,
-     FOLDER, false},
+    {"C:\\Tools made by an administrator, users inheriting modify", kToolsOfAnAdministrator, FOLDER,
+     false},
     {"C:\\Tools made by an administrator, as a folder above", kToolsOfAnAdministrator, ABOVE,
      false},
 
@@ -71,11 +71,11 @@ const DescriptorCase kCases[] = {
     {"without an owner", L"D:PAI" PROGRAM_FILES_ENTRIES, FOLDER, false},
 
     // Entries by where they apply: to the folder, to its files, to its subfolders only.
-    {"users given modify on the files to come", std::wstring(kProgramFiles) + L"(A;OIIO;0x1301bf;;;BU)",
-     FOLDER, false},
+    {"users given modify on the files to come",
+     std::wstring(kProgramFiles) + L"(A;OIIO;0x1301bf;;;BU)", FOLDER, false},
     // What files below a folder above inherit is judged where they are.
-    {"users given modify on the files to come, above", std::wstring(kProgramFiles) + L"(A;OIIO;0x1301bf;;;BU)",
-     ABOVE, true},
+    {"users given modify on the files to come, above",
+     std::wstring(kProgramFiles) + L"(A;OIIO;0x1301bf;;;BU)", ABOVE, true},
     {"users given full control of subfolders only, inherit-only",
      std::wstring(kProgramFiles) + L"(A;CIIO;FA;;;BU)", FOLDER, true},
     {"CREATOR OWNER given full control of what its maker makes",
@@ -90,12 +90,10 @@ const DescriptorCase kCases[] = {
     {"users may take it over", std::wstring(kProgramFiles) + L"(A;;WO;;;BU)", FOLDER, false},
     {"everyone given generic all", std::wstring(kProgramFiles) + L"(A;;GA;;;WD)", ABOVE, false},
     {"users given generic write", std::wstring(kProgramFiles) + L"(A;;GW;;;BU)", FOLDER, false},
-    {"a library users may write", std::wstring(kInstalledLibrary) + L"(A;;0x2;;;BU)", FILE_,
-     false},
+    {"a library users may write", std::wstring(kInstalledLibrary) + L"(A;;0x2;;;BU)", FILE_, false},
     {"a library users may append to", std::wstring(kInstalledLibrary) + L"(A;;0x4;;;BU)", FILE_,
      false},
-    {"a library users may delete", std::wstring(kInstalledLibrary) + L"(A;;SD;;;BU)", FILE_,
-     false},
+    {"a library users may delete", std::wstring(kInstalledLibrary) + L"(A;;SD;;;BU)", FILE_, false},
     // A deny entry only takes rights away.
     {"users denied everything", L"O:BAD:(D;;FA;;;BU)(A;;FA;;;BA)", FOLDER, true},
 

@@ -275,6 +275,8 @@ enum class Rule {
     SignerB,
     SignerAAmongOthers,
     ProgramDigest,
+    NamedSignerNoneNamed,  // a named signer required, and the list empty
+    NamedSignerRequiredA,  // a named signer required, SignerA named
 };
 
 CompanionFileRule MayBeUnsigned()
@@ -313,6 +315,14 @@ CompanionFileRule MakeRule(Rule kind, const std::string &bytes, std::vector<BYTE
     case Rule::ProgramDigest:
         rule.pSha256 = programDigest.data();
         rule.signatureChecked = false;
+        break;
+    case Rule::NamedSignerNoneNamed:
+        rule.signerRequired = true;
+        rule.trustedSigners = L" ;, ";
+        break;
+    case Rule::NamedSignerRequiredA:
+        rule.signerRequired = true;
+        rule.trustedSigners = COMPANION_SIGNER_A;
         break;
     }
     return rule;
@@ -379,6 +389,10 @@ const CheckCase kCheckCases[] = {
      [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::SignerAAmongOthers, true},
     {"signed program, only another signer named", [](const Fixtures &f) { return f.signedProgram; },
      nullptr, Rule::SignerB, false},
+    {"signed program, a named signer required and none named",
+     [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::NamedSignerNoneNamed, false},
+    {"signed program, a named signer required and its signer named",
+     [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::NamedSignerRequiredA, true},
     {"signed program, a section byte altered after signing",
      [](const Fixtures &f) { return CImageBytes(f.signedProgram).AlterFirstSection().Bytes(); },
      nullptr, Rule::Any, false},
@@ -514,7 +528,7 @@ TEST(CompanionFileCheck, PassesOnlyWellFormedUnalteredFilesByTrustedSigners)
 }
 
 // The two rules the program uses, as this build makes them (it names no trusted signer).
-TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigestAlone)
+TEST(CompanionRules, SuiteLibrariesNeedANamedSignerAndTheDaemonItsDigestAlone)
 {
     const Fixtures f;
     const std::string forged = CImageBytes(f.signedProgram).CorruptSignatureValue().Bytes();
@@ -533,7 +547,8 @@ TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigestAlone
         bool passes;
     } cases[] = {
         {"unsigned library", f.library, SuiteLibraryRule(), false},
-        {"signed file as a library", f.signedProgram, SuiteLibraryRule(), true},
+        // A signature by anyone proves nothing: a build that names no signer loads nothing.
+        {"signed file as a library", f.signedProgram, SuiteLibraryRule(), false},
         {"forged signature as a library", forged, SuiteLibraryRule(), false},
         {"unsigned daemon with its digest", f.program, DaemonFileRule(unsignedDigest.data()), true},
         {"signed daemon with its digest", f.signedProgram, DaemonFileRule(signedDigest.data()),
