@@ -193,10 +193,8 @@ bool IsTrustedSigner(const std::wstring &trustedSigners, const Sha256Digest &sig
 bool SignatureAccepted(HANDLE file, const wchar_t *path, bool isSigned,
                        const CompanionFileRule &rule)
 {
-    const bool namesSigner = NamesAnySigner(rule.trustedSigners);
-    if (rule.signerRequired && !namesSigner)
-        return false;
-    const bool signerRequired = rule.signerRequired || namesSigner;
+    // A required signer that the list does not name is one that no certificate matches.
+    const bool signerRequired = rule.signerRequired || NamesAnySigner(rule.trustedSigners);
     if (!rule.signatureChecked && !signerRequired)
         return true;
     if (!isSigned)
