@@ -219,6 +219,7 @@ bool PassesRule(HANDLE file, const wchar_t *path, const CompanionFileRule &rule,
     FileBytes bytes;
     return IsRegularDiskFile(file) && ReadWholeFile(file, bytes) &&
            ReadPe32Image(bytes.data.get(), bytes.size, facts) &&
+           !(rule.redirectingManifestRefused && facts.manifestRedirects) &&
            SignatureAccepted(file, path, facts.isSigned, rule) &&
            (!rule.pSha256 || HasDigest(bytes, rule.pSha256));
 }
@@ -251,6 +252,7 @@ bool CCompanionFile::Check(const wchar_t *path, const CompanionFileRule &rule)
     }
     m_hFile = file;
     m_imports = facts.imports;
+    m_delayImports = facts.delayImports;
     return true;
 }
 
@@ -260,6 +262,7 @@ void CCompanionFile::Release()
         CloseHandle(m_hFile);
     m_hFile = INVALID_HANDLE_VALUE;
     m_imports.clear();
+    m_delayImports.clear();
 }
 
 std::wstring CCompanionFile::FinalPath() const

@@ -12,6 +12,7 @@ CompanionFileRule SuiteLibraryRule()
     if (g_pfnTestTrustedSigners)
         rule.trustedSigners += L"," + g_pfnTestTrustedSigners();
     rule.signerRequired = true;
+    rule.redirectingManifestRefused = true;
     return rule;
 }
 

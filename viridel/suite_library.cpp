@@ -137,6 +137,15 @@ bool CSuiteLibraryFiles::CheckWithImports(const std::wstring &path, size_t depth
         !IsAdministratorsOnly(file->HeldHandle(), AdministratorsOnlyRole::LIBRARY_FILE) ||
         !HoldFoldersOf(file->FinalPath()))
         return false;
+    // A library delay-loaded by a name that only a file beside it answers would be looked for
+    // in the system folder alone, and the first call into it would fail. Refused: nothing
+    // of the suite then loads, and no call of it can fail so.
+    for (const std::string &import : file->DelayImports()) {
+        const std::wstring name = Widen(import), lower = Lower(name);
+        if (!IsApiSet(lower) && !InSystemFolder(name) &&
+            GetFileAttributesW((m_folder + name).c_str()) != INVALID_FILE_ATTRIBUTES)
+            return false;
+    }
     for (const std::string &import : file->Imports()) {
         const std::wstring name = Widen(import), lower = Lower(name);
         // Imports of the system folder stay as they are: the loader takes them from there.

@@ -6,7 +6,9 @@
 // imports, bounded. Each file, its folder and every folder above that up to the volume's root
 // must also be such that only administrators can change them (viridel/administrators_only.h),
 // read through handles held until the loads are done: a genuine library beside a folder that
-// users can change can be made to load what they plant. If any fails, nothing loads.
+// users can change can be made to load what they plant. A library whose manifest names a
+// dependent assembly or a file, or that delay-loads a name only a file beside it answers,
+// fails too. If any fails, nothing loads.
 //
 // What loads is what was checked. Every file stays held from its check until the loads are
 // done and is loaded by the path that names the held file itself (a junction on the checked

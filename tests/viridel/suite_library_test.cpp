@@ -189,6 +189,73 @@ TEST_F(SuiteLibrary, OnlyANamedSignersLibrariesInAFolderOfTheAdministratorsLoad)
     }
 }
 
+// The loader applies a library's manifest before any folder it is told to search, and looks
+// for a dependent assembly's manifest beside the library; a library delay-loaded later is
+// looked for in the system folder alone. Either way a file beside the library could be loaded
+// unchecked, or a call fail: such a library is refused, nothing of it loads, nothing crashes.
+TEST_F(SuiteLibrary, AManifestThatRedirectsOrADelayLoadFromBesideItKeepsTheLibraryOut)
+{
+    enum Plant { NOTHING, ASSEMBLY_MANIFEST, VERSION_DLL, HELPERS };
+    const struct {
+        const char *what;
+        const wchar_t *variant;  // the folder of the stand-in, below the stand-ins'
+        Plant plant;
+        bool loaded;
+    } cases[] = {
+        {"a manifest naming a dependent assembly, its manifest planted beside",
+         L"manifest-assembly", ASSEMBLY_MANIFEST, false},
+        {"a manifest naming a file, an unsigned one of its name beside", L"manifest-file",
+         VERSION_DLL, false},
+        {"a manifest stating its privileges alone", L"manifest-plain", NOTHING, true},
+        {"a library of its folder delay-loaded", L"delayed", HELPERS, false},
+        // The system's own library is taken from the system folder, whatever lies beside.
+        {"a system library delay-loaded, an unsigned one of its name beside", L"delayed-system",
+         VERSION_DLL, true},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring folder = m_tree.Path() + L"row" + std::to_wstring(row++) + L"\\";
+        const std::wstring library = folder + L"Marrowby\\Fennick.dll";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        ASSERT_TRUE(Place(std::wstring(c.variant) + L"\\Marrowby\\Fennick.dll",
+                          StandinSigning::STANDIN, library));
+        if (c.plant == ASSEMBLY_MANIFEST) {
+            HANDLE manifest = CreateFileW((folder + L"Marrowby\\Planted.Assembly.manifest").c_str(),
+                                          GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            ASSERT_NE(manifest, INVALID_HANDLE_VALUE);
+            const char text[] =
+                "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">"
+                "<assemblyIdentity type=\"win32\" name=\"Planted.Assembly\" version=\"1.0.0.0\""
+                " processorArchitecture=\"x86\"/><file name=\"version.dll\"/></assembly>";
+            DWORD written = 0;
+            WriteFile(manifest, text, sizeof text - 1, &written, nullptr);
+            CloseHandle(manifest);
+        }
+        if (c.plant == ASSEMBLY_MANIFEST || c.plant == VERSION_DLL)
+            ASSERT_TRUE(Place(L"NoExport.dll", StandinSigning::UNSIGNED,
+                              folder + L"Marrowby\\version.dll"));
+        if (c.plant == HELPERS) {
+            for (const wchar_t *name : {L"Helper.dll", L"HelperBase.dll"})
+                ASSERT_TRUE(Place(std::wstring(L"helped\\Marrowby\\") + name,
+                                  StandinSigning::STANDIN, folder + L"Marrowby\\" + name));
+        }
+        ClearLog();
+
+        HMODULE module = LoadSuiteLibrary(library);
+        EXPECT_EQ(module != nullptr, c.loaded);
+        EXPECT_EQ(StandinLog(), c.loaded ? Log{"Fennick attach"} : Log{});
+        if (module) {
+            using Send = int(WINAPI *)(const wchar_t *);
+            const Send send = reinterpret_cast<Send>(
+                reinterpret_cast<void *>(GetProcAddress(module, "ProcessStats")));
+            ASSERT_NE(send, nullptr);
+            EXPECT_EQ(send(L"probe"), 1);
+            FreeLibrary(module);
+        }
+    }
+}
+
 // The object whose security the seam answers otherwise, lower case, and how.
 std::wstring g_changedObject;
 const wchar_t *g_changedSddl = nullptr;  // null: its security cannot be read
