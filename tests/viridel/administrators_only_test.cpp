@@ -63,6 +63,12 @@ const DescriptorCase kCases[] = {
     {"C:\\Tools made by an administrator, as a folder above", kToolsOfAnAdministrator, ABOVE,
      false},
 
+    // Every folder under Wine, Program Files and the root included: the Wine user owns it.
+    {"any folder as Wine keeps it",
+     L"O:S-1-5-21-0-0-0-1000D:(A;OICI;FA;;;SY)(A;OICI;FA;;;S-1-5-21-0-0-0-1000)"
+     L"(A;OICI;0x1200a9;;;WD)",
+     ABOVE, false},
+
     // Owners.
     {"owned by SYSTEM", L"O:SYD:(A;;FA;;;SY)", FOLDER, true},
     {"owned by a user", L"O:" USER L"D:PAI" PROGRAM_FILES_ENTRIES, FOLDER, false},
