@@ -138,8 +138,15 @@ function(orvane_dated_test_certificate name purpose from until)
       message(FATAL_ERROR "openssl could not make the test certificate ${name}")
     endif()
   endif()
+  execute_process(COMMAND openssl x509 -in ${cert} -outform DER OUTPUT_FILE ${dir}/${name}.der
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "openssl could not read the test certificate ${cert}")
+  endif()
+  file(SHA256 ${dir}/${name}.der fingerprint)
   set(ORVANE_TEST_CERT_${name} ${cert} PARENT_SCOPE)
   set(ORVANE_TEST_KEY_${name} ${key} PARENT_SCOPE)
+  set(ORVANE_TEST_SIGNER_${name} ${fingerprint} PARENT_SCOPE)
 endfunction()
 
 # A code-signing certificate that ran out long ago, and a time-stamping authority that
@@ -147,6 +154,10 @@ endfunction()
 # one without a stamp does not (tests/fixtures/windows_trust.h).
 orvane_dated_test_certificate(expired codeSigning 20200101000000Z 20210101000000Z)
 orvane_dated_test_certificate(timestamper timeStamping 20190101000000Z 20450101000000Z)
+# The stand-ins' signers, for the fixture that names them to the test build.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/tests/standin_signer.h
+  CONTENT "#pragma once\n#define ORVANE_TEST_STANDIN_SIGNER L\"@ORVANE_TEST_SIGNER_standin@\"\n#define ORVANE_TEST_EXPIRED_SIGNER L\"@ORVANE_TEST_SIGNER_expired@\"\n"
+  @ONLY)
 # The time the tests' stamps record: 1 June 2020, inside the year of "expired".
 set(ORVANE_TEST_STAMP_TIME 1590969600)
 
@@ -170,7 +181,7 @@ add_library(orvane_test_fixtures STATIC ${ORVANE_FIXTURE_SOURCES})
 target_link_libraries(orvane_test_fixtures PUBLIC gmock gtest)
 # The PNG fixture writes files with libpng; the tests that use it link libpng themselves.
 target_include_directories(orvane_test_fixtures PRIVATE
-  $<TARGET_PROPERTY:orvane_png,INTERFACE_INCLUDE_DIRECTORIES>)
+  $<TARGET_PROPERTY:orvane_png,INTERFACE_INCLUDE_DIRECTORIES> ${CMAKE_BINARY_DIR}/generated)
 # The platform and GoogleTest headers, parsed once for every test program.
 target_precompile_headers(orvane_test_fixtures PRIVATE <windows.h> <gtest/gtest.h> <gmock/gmock.h>)
 add_library(orvane_som_drawing_environment OBJECT ${ORVANE_DRAWING_ENVIRONMENT_SOURCE})

@@ -17,8 +17,10 @@
 #                                       stamp with offline
 #   ORVANE_SIGN_TEST_BUILD=1            a signed test build, which may go without a timestamp
 #                                       (also ON, yes or true)
-#   ORVANE_TRUSTED_SIGNERS              fingerprints of the suite's signers
-#                                       (viridel/build_settings.cmake)
+#   ORVANE_TRUSTED_SIGNERS              SHA-256 fingerprints of the suite's signer
+#                                       certificates (viridel/build_settings.cmake); without
+#                                       them the release loads no suite library and sends no
+#                                       statistics
 # Each run sets them all, so a setting left out is off, whatever an earlier run had.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,6 +44,11 @@ cmake --fresh -S "$root" -B "$release" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cm
   -DORVANE_SIGN_TSA_KEY="$(absolute "${ORVANE_SIGN_TSA_KEY:-}")" \
   -DORVANE_SIGN_TEST_BUILD="$(switch "${ORVANE_SIGN_TEST_BUILD:-}")" \
   -DORVANE_TRUSTED_SIGNERS="${ORVANE_TRUSTED_SIGNERS:-}" >/dev/null
+signers=${ORVANE_TRUSTED_SIGNERS:-}
+if [ -z "${signers//[;, $'\t\r\n']/}" ]; then
+  echo "build-release: no ORVANE_TRUSTED_SIGNERS: this release loads no suite library and" \
+    "sends no usage statistics" >&2
+fi
 # Linked afresh each time, so that the link time is always that of the commit being built.
 rm -f "$release/bin/OrvaneViridel.exe" "$release/bin/OrvaneVigil.exe"
 cmake --build "$release" --target OrvaneViridel OrvaneVigil -j "${JOBS:-$(nproc)}"

@@ -18,8 +18,10 @@ set(ORVANE_DOWNLOAD_URL "https://www.example.com/orvane/download" CACHE STRING
 # SHA-256 fingerprints of the signer certificates (of their DER encoding), 64 hexadecimal
 # digits each, separated by semicolons. Get one with
 #   openssl x509 -in signer.pem -outform DER | sha256sum
-# Empty (the default): a suite library must still carry a valid signature, by anyone.
-# Named: by one of them. The daemon is pinned by its digest instead (viridel/program.cmake).
+# Empty (the default): no suite library loads, however it is signed, and the statistics stay
+# off. Named: a suite library must carry a valid signature by one of them, and sit, with
+# every folder above it, where only administrators can change it. The daemon is pinned by
+# its digest instead (viridel/program.cmake).
 set(ORVANE_TRUSTED_SIGNERS "" CACHE STRING
   "SHA-256 fingerprints of trusted signer certificates, separated by semicolons")
 

@@ -186,14 +186,15 @@ bool IsTrustedSigner(const std::wstring &trustedSigners, const Sha256Digest &sig
     return false;
 }
 
-// The signature step. Where the rule does not look at signatures, any file passes it. Else
-// the file must carry a signature the trust provider accepts and, when signers are named,
-// by one of them: the provider alone does not settle that, since under Wine it accepts a
-// valid signature by any certificate.
+// The signature step. A rule that requires a named signer and names none lets nothing pass.
+// Where the rule does not look at signatures, any file passes it. Else the file must carry a
+// signature the trust provider accepts and, when signers are named, by one of them: the provider
+// alone does not settle that, since under Wine it accepts a valid signature by any certificate.
 bool SignatureAccepted(HANDLE file, const wchar_t *path, bool isSigned,
                        const CompanionFileRule &rule)
 {
-    const bool signerRequired = NamesAnySigner(rule.trustedSigners);
+    // A required signer that the list does not name is one that no certificate matches.
+    const bool signerRequired = rule.signerRequired || NamesAnySigner(rule.trustedSigners);
     if (!rule.signatureChecked && !signerRequired)
         return true;
     if (!isSigned)
@@ -218,6 +219,7 @@ bool PassesRule(HANDLE file, const wchar_t *path, const CompanionFileRule &rule,
     FileBytes bytes;
     return IsRegularDiskFile(file) && ReadWholeFile(file, bytes) &&
            ReadPe32Image(bytes.data.get(), bytes.size, facts) &&
+           !(rule.redirectingManifestRefused && facts.manifestRedirects) &&
            SignatureAccepted(file, path, facts.isSigned, rule) &&
            (!rule.pSha256 || HasDigest(bytes, rule.pSha256));
 }
@@ -250,6 +252,7 @@ bool CCompanionFile::Check(const wchar_t *path, const CompanionFileRule &rule)
     }
     m_hFile = file;
     m_imports = facts.imports;
+    m_delayImports = facts.delayImports;
     return true;
 }
 
@@ -259,6 +262,7 @@ void CCompanionFile::Release()
         CloseHandle(m_hFile);
     m_hFile = INVALID_HANDLE_VALUE;
     m_imports.clear();
+    m_delayImports.clear();
 }
 
 std::wstring CCompanionFile::FinalPath() const

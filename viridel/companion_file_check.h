@@ -22,8 +22,16 @@ struct CompanionFileRule {
     bool signatureChecked = true;
     // SHA-256 fingerprints of the DER encoding of the trusted signer certificates, 64
     // hexadecimal digits each, separated by semicolons, commas or blanks. Empty: any valid
-    // signature passes. Naming any signer also requires a signature.
+    // signature passes, unless signerRequired. Naming any signer also requires a signature.
     std::wstring trustedSigners;
+    // True: only a valid signature by one of trustedSigners passes, and a rule that names
+    // none lets nothing pass. A signature by anyone proves only that someone bought a
+    // certificate.
+    bool signerRequired = false;
+    // True: an embedded manifest that names a dependent assembly or a file fails the file.
+    // The loader applies such a manifest before any folder it is told to search, and looks
+    // for the assembly's manifest beside the library, where others may have planted one.
+    bool redirectingManifestRefused = false;
 };
 
 // The one call that asks the platform's trust provider about a signature (verifying, then
@@ -45,9 +53,14 @@ public:
     bool Check(const wchar_t *path, const CompanionFileRule &rule);
     void Release();
     bool IsHeld() const { return m_hFile != INVALID_HANDLE_VALUE; }
+    // The held file's handle (read access, which includes its owner and access list), or
+    // INVALID_HANDLE_VALUE. It stays the object's own.
+    HANDLE HeldHandle() const { return m_hFile; }
 
-    // Of the held file: the libraries its import table names, as written there.
+    // Of the held file: the libraries its import table names, as written there, and those
+    // its delay-import table names.
     const std::vector<std::string> &Imports() const { return m_imports; }
+    const std::vector<std::string> &DelayImports() const { return m_delayImports; }
     // The path that names the held file itself, with every link and junction on the way
     // resolved: a folder on the checked path that is retargeted later does not move it.
     // Empty when nothing is held or the system cannot tell.
@@ -58,5 +71,5 @@ public:
 private:
     // The held file, opened for reading with read sharing only; not inheritable.
     HANDLE m_hFile = INVALID_HANDLE_VALUE;
-    std::vector<std::string> m_imports;
+    std::vector<std::string> m_imports, m_delayImports;
 };

@@ -3,10 +3,16 @@
 // ORVANE_TRUSTED_SIGNERS comes from the build (orvane_viridel_core in viridel/core.cmake),
 // checked there: fingerprints of 64 hexadecimal digits, separated by commas, or nothing.
 
+std::wstring (*g_pfnTestTrustedSigners)() = nullptr;
+
 CompanionFileRule SuiteLibraryRule()
 {
     CompanionFileRule rule;
     rule.trustedSigners = ORVANE_TRUSTED_SIGNERS;
+    if (g_pfnTestTrustedSigners)
+        rule.trustedSigners += L"," + g_pfnTestTrustedSigners();
+    rule.signerRequired = true;
+    rule.redirectingManifestRefused = true;
     return rule;
 }
 

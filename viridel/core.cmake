@@ -12,7 +12,7 @@ function(orvane_viridel_core name signers)
   add_library(${name} STATIC
     ${dir}/color_mode.cpp ${dir}/color_scheme_check.cpp ${dir}/user_registry.cpp
     ${dir}/companion_file_check.cpp ${dir}/pe_image.cpp
-    ${dir}/companion_rules.cpp ${dir}/suite_library.cpp
+    ${dir}/companion_rules.cpp ${dir}/suite_library.cpp ${dir}/administrators_only.cpp
     ${dir}/usage_stats.cpp ${dir}/other_users.cpp ${dir}/startup_list.cpp)
   target_compile_definitions(${name} PRIVATE "ORVANE_TRUSTED_SIGNERS=L\"${checked}\"")
   target_include_directories(${name} PUBLIC ${CMAKE_BINARY_DIR}/generated)
@@ -21,3 +21,8 @@ function(orvane_viridel_core name signers)
 endfunction()
 
 orvane_viridel_core(viridel_core "${ORVANE_TRUSTED_SIGNERS}")
+
+# What the test build and the tests link besides the core, and the program never: the trust
+# on the suite's libraries widened from the environment (viridel/test_build_trust.cpp).
+set(VIRIDEL_TEST_BUILD_TRUST ${CMAKE_CURRENT_LIST_DIR}/test_build_trust.cpp)
+set(VIRIDEL_TEST_BUILD_TRUST ${VIRIDEL_TEST_BUILD_TRUST} PARENT_SCOPE)

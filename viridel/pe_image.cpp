@@ -3,6 +3,7 @@
 // bounded by a count the reader sets, not by the file.
 #include "viridel/pe_image.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -11,6 +12,32 @@ namespace {
 // library of the suite: the bounds keep a crafted table from costing time or memory.
 const size_t kMaxImports = 256;
 const size_t kMaxImportNameLength = 255;
+// The Windows loader refuses an image of more sections than this; every lookup of an address
+// walks the section table, so a longer one would only cost time.
+const WORD kMaxSections = 96;
+// Bounds of the resource walk: entries in one directory, and manifests in all.
+const size_t kMaxResourceEntries = 4096;
+const size_t kMaxManifests = 16;
+const WORD kManifestResourceType = 24;  // RT_MANIFEST
+// The high bit of an entry's offset marks a directory below; a named entry's name has it too,
+// so it never equals a type's number.
+const DWORD kResourceSubdirectory = 0x80000000;
+
+// An entry of the delay-import table as the image format lays it out (MinGW's headers name
+// it differently across versions). Unless its first bit says so, its fields are addresses in
+// the loaded image rather than offsets from its base (the oldest linkers wrote those).
+struct DelayImportDescriptor {
+    DWORD attributes;
+    DWORD dllNameRva;
+    DWORD moduleHandleRva;
+    DWORD importAddressTableRva;
+    DWORD importNameTableRva;
+    DWORD boundImportAddressTableRva;
+    DWORD unloadInformationTableRva;
+    DWORD timeDateStamp;
+};
+static_assert(sizeof(DelayImportDescriptor) == 32, "the image format's delay-import entry");
+const DWORD kDelayImportRvaBased = 1;
 
 // The bytes and the section table, as the walk found them.
 struct ImageBytes {
@@ -19,6 +46,7 @@ struct ImageBytes {
     ULONGLONG sectionsOffset = 0;
     WORD sectionCount = 0;
     DWORD headersSize = 0;
+    DWORD imageBase = 0;
 };
 
 // True when [offset, offset + length) lies inside `size` bytes. Both values come from the
@@ -109,7 +137,9 @@ bool ReadImports(const ImageBytes &image, const IMAGE_DATA_DIRECTORY &directory,
         if (i == kMaxImports)
             return false;
         IMAGE_IMPORT_DESCRIPTOR descriptor;
-        if (!ReadAtAddress(image, directory.VirtualAddress + i * sizeof descriptor, descriptor))
+        if (!ReadAtAddress(image,
+                           static_cast<ULONGLONG>(directory.VirtualAddress) + i * sizeof descriptor,
+                           descriptor))
             return false;
         if (descriptor.Name == 0 || descriptor.FirstThunk == 0)
             return true;
@@ -118,6 +148,147 @@ bool ReadImports(const ImageBytes &image, const IMAGE_DATA_DIRECTORY &directory,
             return false;
         imports.push_back(name);
     }
+}
+
+// The delay-import table: entries until the first without a name, as the format ends it, or
+// until the directory's declared size ends (GNU ld's libraries have no last, empty entry).
+bool ReadDelayImports(const ImageBytes &image, const IMAGE_DATA_DIRECTORY &directory,
+                      std::vector<std::string> &imports)
+{
+    imports.clear();
+    if (directory.VirtualAddress == 0)
+        return true;
+    for (size_t i = 0;; ++i) {
+        if (directory.Size != 0 && (i + 1) * sizeof(DelayImportDescriptor) > directory.Size)
+            return true;
+        if (i == kMaxImports)
+            return false;
+        DelayImportDescriptor descriptor;
+        if (!ReadAtAddress(image,
+                           static_cast<ULONGLONG>(directory.VirtualAddress) + i * sizeof descriptor,
+                           descriptor))
+            return false;
+        if (descriptor.dllNameRva == 0)
+            return true;
+        DWORD nameRva = descriptor.dllNameRva;
+        if (!(descriptor.attributes & kDelayImportRvaBased)) {
+            if (nameRva < image.imageBase)
+                return false;
+            nameRva -= image.imageBase;
+        }
+        std::string name;
+        if (!ReadImportName(image, nameRva, name))
+            return false;
+        imports.push_back(name);
+    }
+}
+
+// The entries of the resource directory at `rva`, bounded.
+bool ReadResourceEntries(const ImageBytes &image, ULONGLONG rva,
+                         std::vector<IMAGE_RESOURCE_DIRECTORY_ENTRY> &entries)
+{
+    entries.clear();
+    IMAGE_RESOURCE_DIRECTORY directory;
+    if (!ReadAtAddress(image, rva, directory))
+        return false;
+    const size_t count =
+        static_cast<size_t>(directory.NumberOfNamedEntries) + directory.NumberOfIdEntries;
+    if (count > kMaxResourceEntries)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        IMAGE_RESOURCE_DIRECTORY_ENTRY entry;
+        if (!ReadAtAddress(image, rva + sizeof directory + i * sizeof entry, entry))
+            return false;
+        entries.push_back(entry);
+    }
+    return true;
+}
+
+bool IsNameCharacter(BYTE c)
+{
+    return std::isalnum(c) || c == '_' || c == '-' || c == '.';
+}
+
+// True when the manifest's text has an element that makes the loader look for files by it: a
+// dependency, a dependent assembly or a file, with or without a namespace prefix. A comment
+// that spells one counts too; text with a zero byte in it (UTF-16) is not looked through and
+// counts as well.
+bool ManifestRedirects(const BYTE *text, size_t size)
+{
+    static const char *const kElements[] = {"dependency", "dependentassembly", "file"};
+    if (std::memchr(text, 0, size))
+        return true;
+    for (size_t i = 0; i < size; ++i) {
+        if (text[i] != '<')
+            continue;
+        size_t start = i + 1, end = start;
+        while (end < size && IsNameCharacter(text[end]))
+            ++end;
+        // A prefix: the name goes on after its colon.
+        if (end < size && text[end] == ':') {
+            start = end + 1;
+            for (end = start; end < size && IsNameCharacter(text[end]);)
+                ++end;
+        }
+        for (const char *element : kElements) {
+            const size_t length = std::strlen(element);
+            if (end - start != length)
+                continue;
+            bool same = true;
+            for (size_t k = 0; k < length && same; ++k)
+                same = std::tolower(text[start + k]) == element[k];
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The manifests of the resource tree: type RT_MANIFEST, then one directory of names and one of
+// languages below it, whose entries are the data. Offsets in the tree count from its start.
+bool ReadManifests(const ImageBytes &image, const IMAGE_DATA_DIRECTORY &directory, bool &redirects)
+{
+    redirects = false;
+    if (directory.VirtualAddress == 0)
+        return true;
+    const ULONGLONG root = directory.VirtualAddress;
+    std::vector<IMAGE_RESOURCE_DIRECTORY_ENTRY> types, names, languages;
+    if (!ReadResourceEntries(image, root, types))
+        return false;
+    size_t manifests = 0;
+    for (const IMAGE_RESOURCE_DIRECTORY_ENTRY &type : types) {
+        if (type.Name != kManifestResourceType)
+            continue;
+        if (!(type.OffsetToData & kResourceSubdirectory) ||
+            !ReadResourceEntries(image, root + (type.OffsetToData & ~kResourceSubdirectory), names))
+            return false;
+        for (const IMAGE_RESOURCE_DIRECTORY_ENTRY &name : names) {
+            if (!(name.OffsetToData & kResourceSubdirectory) ||
+                !ReadResourceEntries(image, root + (name.OffsetToData & ~kResourceSubdirectory),
+                                     languages))
+                return false;
+            for (const IMAGE_RESOURCE_DIRECTORY_ENTRY &language : languages) {
+                IMAGE_RESOURCE_DATA_ENTRY data;
+                ULONGLONG offset = 0, available = 0;
+                if (++manifests > kMaxManifests ||
+                    (language.OffsetToData & kResourceSubdirectory) ||
+                    !ReadAtAddress(image, root + language.OffsetToData, data) ||
+                    !FileOffsetOf(image, data.OffsetToData, offset, available) ||
+                    available < data.Size)
+                    return false;
+                if (ManifestRedirects(image.data + offset, data.Size))
+                    redirects = true;
+            }
+        }
+    }
+    return true;
+}
+
+// The directory `index` of the optional header, or an empty one where it counts fewer.
+IMAGE_DATA_DIRECTORY Directory(const IMAGE_OPTIONAL_HEADER32 &optional, DWORD index)
+{
+    IMAGE_DATA_DIRECTORY none = {};
+    return optional.NumberOfRvaAndSizes > index ? optional.DataDirectory[index] : none;
 }
 
 }  // namespace
@@ -157,7 +328,9 @@ bool ReadPe32Image(const BYTE *data, size_t size, PeImageFacts &facts)
     image.sectionsOffset = optionalOffset + header.SizeOfOptionalHeader;
     image.sectionCount = header.NumberOfSections;
     image.headersSize = optional.SizeOfHeaders;
-    if (!Inside(size, image.sectionsOffset,
+    image.imageBase = optional.ImageBase;
+    if (header.NumberOfSections > kMaxSections ||
+        !Inside(size, image.sectionsOffset,
                 static_cast<ULONGLONG>(header.NumberOfSections) * sizeof(IMAGE_SECTION_HEADER)))
         return false;
     for (WORD i = 0; i < header.NumberOfSections; ++i) {
@@ -178,6 +351,9 @@ bool ReadPe32Image(const BYTE *data, size_t size, PeImageFacts &facts)
             facts.isSigned = true;
         }
     }
-    return optional.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_IMPORT ||
-           ReadImports(image, optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT], facts.imports);
+    return ReadImports(image, Directory(optional, IMAGE_DIRECTORY_ENTRY_IMPORT), facts.imports) &&
+           ReadDelayImports(image, Directory(optional, IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT),
+                            facts.delayImports) &&
+           ReadManifests(image, Directory(optional, IMAGE_DIRECTORY_ENTRY_RESOURCE),
+                         facts.manifestRedirects);
 }

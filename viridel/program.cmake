@@ -40,8 +40,10 @@ orvane_daemon_digest(OrvaneViridel OrvaneVigil)
 orvane_delay_load(OrvaneViridel ${VIRIDEL_DELAY_LOADED})
 orvane_sign_after_link(OrvaneViridel)
 
-# The test build sits beside the time-scaled daemon, which it launches and checks.
-add_executable(OrvaneViridelTestBuild WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+# The test build sits beside the time-scaled daemon, which it launches and checks, and takes
+# the suite's signers and administrators' folders that a test names in its environment.
+add_executable(OrvaneViridelTestBuild WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+  ${VIRIDEL_TEST_BUILD_TRUST})
 target_link_libraries(OrvaneViridelTestBuild PRIVATE viridel_program viridel_images viridel_resources)
 target_link_options(OrvaneViridelTestBuild PRIVATE -municode)
 orvane_daemon_digest(OrvaneViridelTestBuild OrvaneVigilTestBuild)

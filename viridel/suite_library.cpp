@@ -1,7 +1,10 @@
 #include "viridel/suite_library.h"
 
+#include "viridel/administrators_only.h"
 #include "viridel/companion_file_check.h"
 #include "viridel/companion_rules.h"
+
+#include <aclapi.h>
 
 #include <algorithm>
 #include <memory>
@@ -53,6 +56,43 @@ std::wstring ModulePath(HMODULE module)
     return path;
 }
 
+// The length of the volume's root at the start of `path`: a drive's "C:\" or a share's
+// "\\server\share\", either also after "\\?\"; 0 when it starts with neither.
+size_t RootLength(const std::wstring &path)
+{
+    size_t start = 0;
+    bool share = false;
+    if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) {
+        start = 8;
+        share = true;
+    } else if (path.compare(0, 4, L"\\\\?\\") == 0) {
+        start = 4;
+    } else if (path.compare(0, 2, L"\\\\") == 0) {
+        start = 2;
+        share = true;
+    }
+    if (!share)
+        return path.size() >= start + 3 && path[start + 1] == L':' && path[start + 2] == L'\\'
+                   ? start + 3
+                   : 0;
+    const size_t server = path.find(L'\\', start);
+    const size_t shareEnd = server == std::wstring::npos || server == start
+                                ? std::wstring::npos
+                                : path.find(L'\\', server + 1);
+    return shareEnd == std::wstring::npos || shareEnd == server + 1 ? 0 : shareEnd + 1;
+}
+
+// True when only administrators can change the object behind `object`, in that role.
+bool IsAdministratorsOnly(HANDLE object, AdministratorsOnlyRole role)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!g_suiteLibraryLoadCalls.readSecurity(object, &descriptor))
+        return false;
+    const bool only = IsChangedByAdministratorsOnly(descriptor, role);
+    LocalFree(descriptor);
+    return only;
+}
+
 // The library and the libraries beside it that it brings in, each held from its check on.
 // The files are listed so that each comes after every library of the folder it imports,
 // which is the order they are loaded in; the suite library itself is last.
@@ -64,11 +104,25 @@ public:
         m_chain.push_back(Lower(path.substr(m_folder.size())));
     }
 
+    ~CSuiteLibraryFiles()
+    {
+        for (HANDLE folder : m_folders)
+            CloseHandle(folder);
+    }
+    CSuiteLibraryFiles(const CSuiteLibraryFiles &) = delete;
+    CSuiteLibraryFiles &operator=(const CSuiteLibraryFiles &) = delete;
+
     bool Check() { return CheckWithImports(m_path, 0); }
     HMODULE Load() const;
 
 private:
     bool CheckWithImports(const std::wstring &path, size_t depth);
+    bool HoldFoldersOf(const std::wstring &filePath);
+
+    // The folders read, held open without delete sharing until the loads are done, and the
+    // lower-case paths of those that passed in either role.
+    std::vector<HANDLE> m_folders;
+    std::vector<std::wstring> m_libraryFolders, m_foldersAbove;
 
     std::wstring m_path, m_folder;
     std::vector<std::unique_ptr<CCompanionFile>> m_files;
@@ -79,8 +133,19 @@ private:
 bool CSuiteLibraryFiles::CheckWithImports(const std::wstring &path, size_t depth)
 {
     std::unique_ptr<CCompanionFile> file(new (std::nothrow) CCompanionFile);
-    if (!file || !file->Check(path.c_str(), SuiteLibraryRule()))
+    if (!file || !file->Check(path.c_str(), SuiteLibraryRule()) ||
+        !IsAdministratorsOnly(file->HeldHandle(), AdministratorsOnlyRole::LIBRARY_FILE) ||
+        !HoldFoldersOf(file->FinalPath()))
         return false;
+    // A library delay-loaded by a name that only a file beside it answers would be looked for
+    // in the system folder alone, and the first call into it would fail. Refused: nothing
+    // of the suite then loads, and no call of it can fail so.
+    for (const std::string &import : file->DelayImports()) {
+        const std::wstring name = Widen(import), lower = Lower(name);
+        if (!IsApiSet(lower) && !InSystemFolder(name) &&
+            GetFileAttributesW((m_folder + name).c_str()) != INVALID_FILE_ATTRIBUTES)
+            return false;
+    }
     for (const std::string &import : file->Imports()) {
         const std::wstring name = Widen(import), lower = Lower(name);
         // Imports of the system folder stay as they are: the loader takes them from there.
@@ -102,6 +167,47 @@ bool CSuiteLibraryFiles::CheckWithImports(const std::wstring &path, size_t depth
     }
     m_files.push_back(std::move(file));
     return true;
+}
+
+// The folder that holds the file at `filePath` (a final path, links resolved) and every
+// folder above it up to the volume's root: the first must be a library folder only
+// administrators can change, the others folders above that they alone can rename or empty.
+// Each is read through a handle that is then held, so that it cannot be renamed meanwhile.
+bool CSuiteLibraryFiles::HoldFoldersOf(const std::wstring &filePath)
+{
+    const size_t root = RootLength(filePath);
+    size_t end = filePath.find_last_of(L'\\');
+    if (root == 0 || end == std::wstring::npos || end + 1 < root)
+        return false;
+    AdministratorsOnlyRole role = AdministratorsOnlyRole::LIBRARY_FOLDER;
+    for (;;) {
+        const std::wstring folder = filePath.substr(0, end + 1), lower = Lower(folder);
+        // The library folder's rule holds all of the rule for folders above; a folder that
+        // passed only the latter is read again when it is a library folder.
+        const bool done = std::find(m_libraryFolders.begin(), m_libraryFolders.end(), lower) !=
+                              m_libraryFolders.end() ||
+                          (role == AdministratorsOnlyRole::FOLDER_ABOVE &&
+                           std::find(m_foldersAbove.begin(), m_foldersAbove.end(), lower) !=
+                               m_foldersAbove.end());
+        if (!done) {
+            HANDLE handle =
+                CreateFileW(folder.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            if (handle == INVALID_HANDLE_VALUE)
+                return false;
+            m_folders.push_back(handle);
+            if (!IsAdministratorsOnly(handle, role))
+                return false;
+            (role == AdministratorsOnlyRole::LIBRARY_FOLDER ? m_libraryFolders : m_foldersAbove)
+                .push_back(lower);
+        }
+        if (end + 1 == root)
+            return true;
+        end = filePath.find_last_of(L'\\', end - 1);
+        if (end == std::wstring::npos || end + 1 < root)
+            return false;
+        role = AdministratorsOnlyRole::FOLDER_ABOVE;
+    }
 }
 
 HMODULE CSuiteLibraryFiles::Load() const
@@ -137,7 +243,17 @@ HMODULE CSuiteLibraryFiles::Load() const
 
 }  // namespace
 
-SuiteLibraryLoadCalls g_suiteLibraryLoadCalls = {nullptr, LoadLibraryExW};
+bool ReadSecurityThroughHandle(HANDLE object, PSECURITY_DESCRIPTOR *descriptor)
+{
+    *descriptor = nullptr;
+    return GetSecurityInfo(object, SE_FILE_OBJECT,
+                           OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                           nullptr, nullptr, descriptor) == ERROR_SUCCESS &&
+           *descriptor;
+}
+
+SuiteLibraryLoadCalls g_suiteLibraryLoadCalls = {nullptr, LoadLibraryExW,
+                                                 ReadSecurityThroughHandle};
 
 HMODULE LoadSuiteLibrary(const std::wstring &path)
 {

@@ -37,7 +37,7 @@ orvane_add_test(viridel_stats_test
   SOURCES viridel_stats_test.cpp ${VIRIDEL_E2E_FIXTURES}
           ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
   LIBS viridel_core user32 advapi32
-  DEPENDS OrvaneViridel OrvaneVigil standin_suite sys_colour_probe
+  DEPENDS OrvaneViridel OrvaneVigil OrvaneViridelTestBuild OrvaneVigilTestBuild standin_suite sys_colour_probe
   TIMEOUT 300 DESKTOP)
 
 # The same window at the display scales users run (LogPixels 120, 144, 192): its size, its

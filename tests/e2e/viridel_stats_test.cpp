@@ -2,7 +2,9 @@
 // reports what real clicks do, and finds the suite where an installation puts it.
 #include "tests/fixtures/real_mouse.h"
 #include "tests/fixtures/standin_suite/standin_suite.h"
+#include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/viridel_program.h"
+#include "tests/standin_signer.h"
 #include "viridel/build_settings.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +51,14 @@ protected:
         ViridelProgramTest::TearDown();
     }
 
-    // Copies both programs into `folder`.
+    // Copies both programs of the test build into `folder`: it takes the signer and the
+    // administrators' folders that CStandinTrust names, where the product build names no
+    // signer and so loads no suite library.
     static void InstallPrograms(const std::wstring &folder)
     {
         for (const wchar_t *file : {L"OrvaneViridel.exe", L"OrvaneVigil.exe"})
-            ASSERT_TRUE(CopyFileW((ProductBinDir() + L"\\" + file).c_str(), (folder + file).c_str(),
-                                  FALSE));
+            ASSERT_TRUE(CopyFileW((TestProgramsDir() + L"\\" + file).c_str(),
+                                  (folder + file).c_str(), FALSE));
     }
 
     std::wstring m_log;
@@ -71,6 +75,7 @@ TEST_F(ViridelStats, RealClicksReachTheSuiteRegisteredWithoutATrailingBackslash)
     CSuiteRegistration registration;
     ASSERT_TRUE(registration.SetFolder(suite));  // no backslash at the end
     CScopedEnvironment log(STANDIN_LOG_VARIABLE, m_log.c_str());
+    CStandinTrust trust(tree.Path());
 
     CLaunchedProgram program;
     HWND window = StartProgram(program, programs + L"OrvaneViridel.exe");
@@ -114,6 +119,7 @@ TEST_F(ViridelStats, TheSuiteIsFoundInTheFolderAboveTheProgramAndNotWithoutItsMa
         // Libraries beside the program itself are not the suite's without its program.
         ASSERT_TRUE(InstallStandinSuite(programs, false));
         CScopedEnvironment log(STANDIN_LOG_VARIABLE, m_log.c_str());
+        CStandinTrust trust(tree.Path());
 
         CLaunchedProgram program;
         HWND window = StartProgram(program, programs + L"OrvaneViridel.exe");
@@ -132,18 +138,20 @@ TEST_F(ViridelStats, TheSuiteIsFoundInTheFolderAboveTheProgramAndNotWithoutItsMa
 }
 
 // The release zip unpacked into a folder that others can write to: whoever plants the
-// suite's program and libraries beside the elevated program must not get them loaded. Only
-// a valid signature makes a library the suite's; the signed row shows that the signature
-// alone decides.
-TEST_F(ViridelStats, UnsignedLibrariesPlantedBesideTheProgramAreNotLoaded)
+// suite's program and libraries beside the elevated program must not get them loaded, however
+// they are signed. Reports come only from libraries of a named signer, in a folder that the
+// administrators alone can change.
+TEST_F(ViridelStats, OnlyANamedSignersLibrariesInAnAdministratorsFolderReport)
 {
     const struct {
         const char *what;
         StandinSigning signing;
-        bool reported;
+        bool administratorsFolder, signerNamed, reported;
     } cases[] = {
-        {"unsigned libraries", StandinSigning::UNSIGNED, false},
-        {"signed libraries", StandinSigning::STANDIN, true},
+        {"signed, in the administrators' folder", StandinSigning::STANDIN, true, true, true},
+        {"unsigned, in the administrators' folder", StandinSigning::UNSIGNED, true, true, false},
+        {"signed, in a folder users can write to", StandinSigning::STANDIN, false, true, false},
+        {"signed, no signer named", StandinSigning::STANDIN, true, false, false},
     };
     CSuiteRegistration registration;
     registration.Remove();
@@ -154,6 +162,11 @@ TEST_F(ViridelStats, UnsignedLibrariesPlantedBesideTheProgramAreNotLoaded)
         InstallPrograms(tree.Path());
         ASSERT_TRUE(InstallStandinSuite(tree.Path(), true, c.signing));
         CScopedEnvironment log(STANDIN_LOG_VARIABLE, m_log.c_str());
+        CStandinTrust trust(tree.Path());
+        CScopedEnvironment folders(L"ORVANE_TEST_ADMIN_ONLY_FOLDERS",
+                                   c.administratorsFolder ? tree.Path().c_str() : nullptr);
+        CScopedEnvironment signers(L"ORVANE_TEST_TRUSTED_SIGNERS",
+                                   c.signerNamed ? ORVANE_TEST_STANDIN_SIGNER : nullptr);
 
         CLaunchedProgram program;
         HWND window = StartProgram(program, tree.Path() + L"OrvaneViridel.exe");

@@ -267,6 +267,136 @@ struct Fixtures {
     std::string signedProgram = ReadBytes(TestBinDir() + L"companion_sample_signed.exe");
 };
 
+// An image built from nothing, laid out for the reader's own rows: its sections one after the
+// other in the file, each exactly as long as its data and at an address of its own (0x1000
+// for the first, a further 0x1000 for each next one), and the data directories it is given.
+struct BuiltDirectory {
+    DWORD index, rva, size;
+};
+
+std::string BuiltImage(const std::vector<std::string> &sections,
+                       const std::vector<BuiltDirectory> &directories = {})
+{
+    const size_t optionalOffset = sizeof(IMAGE_DOS_HEADER) + 4 + sizeof(IMAGE_FILE_HEADER);
+    const size_t tableOffset = optionalOffset + sizeof(IMAGE_OPTIONAL_HEADER32);
+    const DWORD headersSize = static_cast<DWORD>(
+        (tableOffset + sections.size() * sizeof(IMAGE_SECTION_HEADER) + 0x1ff) & ~0x1ffu);
+    std::string bytes(headersSize, '\0');
+    IMAGE_DOS_HEADER dos = {};
+    dos.e_magic = IMAGE_DOS_SIGNATURE;
+    dos.e_lfanew = sizeof dos;
+    const DWORD signature = IMAGE_NT_SIGNATURE;
+    IMAGE_FILE_HEADER header = {};
+    header.Machine = IMAGE_FILE_MACHINE_I386;
+    header.NumberOfSections = static_cast<WORD>(sections.size());
+    header.SizeOfOptionalHeader = sizeof(IMAGE_OPTIONAL_HEADER32);
+    header.Characteristics = IMAGE_FILE_EXECUTABLE_IMAGE | IMAGE_FILE_DLL;
+    IMAGE_OPTIONAL_HEADER32 optional = {};
+    optional.Magic = IMAGE_NT_OPTIONAL_HDR32_MAGIC;
+    optional.ImageBase = 0x10000000;
+    optional.SectionAlignment = 0x1000;
+    optional.FileAlignment = 0x200;
+    optional.SizeOfImage = static_cast<DWORD>(0x1000 * (sections.size() + 1));
+    optional.SizeOfHeaders = headersSize;
+    optional.NumberOfRvaAndSizes = IMAGE_NUMBEROF_DIRECTORY_ENTRIES;
+    for (const BuiltDirectory &d : directories)
+        optional.DataDirectory[d.index] = {d.rva, d.size};
+    std::memcpy(&bytes[0], &dos, sizeof dos);
+    std::memcpy(&bytes[dos.e_lfanew], &signature, 4);
+    std::memcpy(&bytes[dos.e_lfanew + 4], &header, sizeof header);
+    std::memcpy(&bytes[optionalOffset], &optional, sizeof optional);
+    for (size_t i = 0; i < sections.size(); ++i) {
+        IMAGE_SECTION_HEADER section = {};
+        section.Misc.VirtualSize = static_cast<DWORD>(sections[i].size());
+        section.VirtualAddress = static_cast<DWORD>(0x1000 * (i + 1));
+        section.SizeOfRawData = static_cast<DWORD>(sections[i].size());
+        section.PointerToRawData = static_cast<DWORD>(bytes.size());
+        section.Characteristics = IMAGE_SCN_CNT_INITIALIZED_DATA | IMAGE_SCN_MEM_READ;
+        std::memcpy(&bytes[tableOffset + i * sizeof section], &section, sizeof section);
+        bytes += sections[i];
+    }
+    return bytes;
+}
+
+template <typename T> std::string BytesOf(const T &value)
+{
+    return std::string(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+// Import descriptors (and the empty one that ends them) for a section at 0x1000, each naming
+// the address given.
+std::string ImportDescriptors(const std::vector<DWORD> &nameRvas)
+{
+    std::string table;
+    for (DWORD rva : nameRvas) {
+        IMAGE_IMPORT_DESCRIPTOR descriptor = {};
+        descriptor.Name = rva;
+        descriptor.FirstThunk = 0x1000;
+        table += BytesOf(descriptor);
+    }
+    return table + std::string(sizeof(IMAGE_IMPORT_DESCRIPTOR), '\0');
+}
+
+// A library importing one whose name fills its section without the zero that would end it,
+// right before a section that starts with a zero.
+std::string ImportNameNotEndedInItsSection(const Fixtures &)
+{
+    return BuiltImage({ImportDescriptors({0x2000}), "abc.dll", std::string(16, '\0')},
+                      {{IMAGE_DIRECTORY_ENTRY_IMPORT, 0x1000, 40}});
+}
+
+std::string ImportNameEndedInItsSection(const Fixtures &)
+{
+    return BuiltImage({ImportDescriptors({0x2000}), std::string("abc.dll", 8)},
+                      {{IMAGE_DIRECTORY_ENTRY_IMPORT, 0x1000, 40}});
+}
+
+template <size_t Count> std::string ImageOfSections(const Fixtures &)
+{
+    return BuiltImage(std::vector<std::string>(Count, std::string(1, '\xc3')));
+}
+
+// A delay-import table at 0x1000 naming "late.dll" at 0x2000, by address offset or, in the
+// oldest form, by address; `nameField` overrides the name's field.
+std::string DelayImportImage(bool rvaBased, DWORD nameField = 0)
+{
+    DWORD entry[8] = {};
+    entry[0] = rvaBased ? 1 : 0;
+    entry[1] = nameField ? nameField : rvaBased ? 0x2000 : 0x10002000;
+    return BuiltImage({BytesOf(entry) + std::string(32, '\0'), std::string("late.dll", 9)},
+                      {{IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT, 0x1000, 64}});
+}
+
+// An image whose resources at 0x1000 hold one manifest: type 24, name 2, language 0x409.
+// `claimed` overrides the size its data entry states.
+std::string ManifestImage(const std::string &text, DWORD claimed = 0)
+{
+    std::string tree(0x58, '\0');
+    const auto put = [&tree](size_t at, DWORD value) { std::memcpy(&tree[at], &value, 4); };
+    const auto directory = [&](size_t at, DWORD id, DWORD target) {
+        tree[at + 14] = 1;  // one entry by number
+        put(at + 16, id);
+        put(at + 20, target);
+    };
+    directory(0x00, 24, 0x80000018);
+    directory(0x18, 2, 0x80000030);
+    directory(0x30, 0x409, 0x48);
+    put(0x48, 0x1000 + 0x58);
+    put(0x4c, claimed ? claimed : static_cast<DWORD>(text.size()));
+    return BuiltImage({tree + text}, {{IMAGE_DIRECTORY_ENTRY_RESOURCE, 0x1000, 0x58}});
+}
+
+const char kDependentManifest[] =
+    "<assembly xmlns='urn:schemas-microsoft-com:asm.v1' manifestVersion='1.0'><dependency>"
+    "<dependentAssembly><assemblyIdentity name='Planted.Assembly' version='1.0.0.0'/>"
+    "</dependentAssembly></dependency></assembly>";
+// A comment that mentions files without opening an element of them.
+const char kPlainManifest[] =
+    "<assembly xmlns='urn:schemas-microsoft-com:asm.v1' manifestVersion='1.0'>"
+    "<trustInfo xmlns='urn:schemas-microsoft-com:asm.v3'><security><requestedPrivileges>"
+    "<requestedExecutionLevel level='asInvoker'/></requestedPrivileges></security></trustInfo>"
+    "<!-- no file needed --></assembly>";
+
 enum class Rule {
     MayBeUnsigned,  // the signature not looked at
     Any,            // the default rule: a valid signature by anyone
@@ -275,6 +405,9 @@ enum class Rule {
     SignerB,
     SignerAAmongOthers,
     ProgramDigest,
+    NamedSignerNoneNamed,   // a named signer required, and the list empty
+    NamedSignerRequiredA,   // a named signer required, SignerA named
+    NoRedirectingManifest,  // the signature not looked at, a redirecting manifest refused
 };
 
 CompanionFileRule MayBeUnsigned()
@@ -313,6 +446,18 @@ CompanionFileRule MakeRule(Rule kind, const std::string &bytes, std::vector<BYTE
     case Rule::ProgramDigest:
         rule.pSha256 = programDigest.data();
         rule.signatureChecked = false;
+        break;
+    case Rule::NamedSignerNoneNamed:
+        rule.signerRequired = true;
+        rule.trustedSigners = L" ;, ";
+        break;
+    case Rule::NamedSignerRequiredA:
+        rule.signerRequired = true;
+        rule.trustedSigners = COMPANION_SIGNER_A;
+        break;
+    case Rule::NoRedirectingManifest:
+        rule = MayBeUnsigned();
+        rule.redirectingManifestRefused = true;
         break;
     }
     return rule;
@@ -379,6 +524,10 @@ const CheckCase kCheckCases[] = {
      [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::SignerAAmongOthers, true},
     {"signed program, only another signer named", [](const Fixtures &f) { return f.signedProgram; },
      nullptr, Rule::SignerB, false},
+    {"signed program, a named signer required and none named",
+     [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::NamedSignerNoneNamed, false},
+    {"signed program, a named signer required and its signer named",
+     [](const Fixtures &f) { return f.signedProgram; }, nullptr, Rule::NamedSignerRequiredA, true},
     {"signed program, a section byte altered after signing",
      [](const Fixtures &f) { return CImageBytes(f.signedProgram).AlterFirstSection().Bytes(); },
      nullptr, Rule::Any, false},
@@ -468,6 +617,54 @@ const CheckCase kCheckCases[] = {
                                                           IMAGE_NT_OPTIONAL_HDR64_MAGIC);
      },
      nullptr, Rule::MayBeUnsigned, false},
+    {"an imported library's name not ended inside its section", ImportNameNotEndedInItsSection,
+     nullptr, Rule::MayBeUnsigned, false},
+    {"an imported library's name ended inside its section", ImportNameEndedInItsSection, nullptr,
+     Rule::MayBeUnsigned, true},
+    // Its import table at 0xFFFFFFEC: in 32-bit arithmetic the second descriptor would be read
+    // from offset 0, the DOS header.
+    {"an import table at the top of the address space",
+     [](const Fixtures &) { return ReadBytes(TestBinDir() + L"pe_import_rva_wrap.dll"); }, nullptr,
+     Rule::MayBeUnsigned, false},
+    // The loader takes at most 96 sections.
+    {"96 sections", ImageOfSections<96>, nullptr, Rule::MayBeUnsigned, true},
+    {"97 sections", ImageOfSections<97>, nullptr, Rule::MayBeUnsigned, false},
+    {"65535 sections", ImageOfSections<65535>, nullptr, Rule::MayBeUnsigned, false},
+
+    // The delay-import table, read like the import table.
+    {"a delay-import by address offset", [](const Fixtures &) { return DelayImportImage(true); },
+     nullptr, Rule::MayBeUnsigned, true},
+    {"a delay-import by address", [](const Fixtures &) { return DelayImportImage(false); }, nullptr,
+     Rule::MayBeUnsigned, true},
+    {"a delay-import by an address below the image",
+     [](const Fixtures &) { return DelayImportImage(false, 0x2000); }, nullptr, Rule::MayBeUnsigned,
+     false},
+    {"a delay-import named outside every section",
+     [](const Fixtures &) { return DelayImportImage(true, 0x7fff0000); }, nullptr,
+     Rule::MayBeUnsigned, false},
+
+    // The embedded manifest, where the rule refuses one that redirects.
+    {"a manifest naming a dependent assembly",
+     [](const Fixtures &) { return ManifestImage(kDependentManifest); }, nullptr,
+     Rule::NoRedirectingManifest, false},
+    {"a manifest naming a dependent assembly, not refused by the rule",
+     [](const Fixtures &) { return ManifestImage(kDependentManifest); }, nullptr,
+     Rule::MayBeUnsigned, true},
+    {"a manifest naming a file with a prefix",
+     [](const Fixtures &) {
+         return ManifestImage("<asmv1:assembly><asmv1:FILE name='version.dll'/></asmv1:assembly>");
+     },
+     nullptr, Rule::NoRedirectingManifest, false},
+    {"a manifest stating its privileges alone",
+     [](const Fixtures &) { return ManifestImage(kPlainManifest); }, nullptr,
+     Rule::NoRedirectingManifest, true},
+    {"a manifest in UTF-16",
+     [](const Fixtures &) { return ManifestImage(std::string("<\0a\0/\0>\0", 8)); }, nullptr,
+     Rule::NoRedirectingManifest, false},
+    {"a manifest reaching past its section",
+     [](const Fixtures &) { return ManifestImage(kPlainManifest, sizeof kPlainManifest + 1); },
+     nullptr, Rule::MayBeUnsigned, false},
+
     {"text file", [](const Fixtures &) { return std::string("MZ is not enough\r\n"); }, nullptr,
      Rule::MayBeUnsigned, false},
     {"empty file", [](const Fixtures &) { return std::string(); }, nullptr, Rule::MayBeUnsigned,
@@ -514,7 +711,7 @@ TEST(CompanionFileCheck, PassesOnlyWellFormedUnalteredFilesByTrustedSigners)
 }
 
 // The two rules the program uses, as this build makes them (it names no trusted signer).
-TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigestAlone)
+TEST(CompanionRules, SuiteLibrariesNeedANamedSignerAndTheDaemonItsDigestAlone)
 {
     const Fixtures f;
     const std::string forged = CImageBytes(f.signedProgram).CorruptSignatureValue().Bytes();
@@ -533,7 +730,8 @@ TEST(CompanionRules, SuiteLibrariesNeedAValidSignatureAndTheDaemonItsDigestAlone
         bool passes;
     } cases[] = {
         {"unsigned library", f.library, SuiteLibraryRule(), false},
-        {"signed file as a library", f.signedProgram, SuiteLibraryRule(), true},
+        // A signature by anyone proves nothing: a build that names no signer loads nothing.
+        {"signed file as a library", f.signedProgram, SuiteLibraryRule(), false},
         {"forged signature as a library", forged, SuiteLibraryRule(), false},
         {"unsigned daemon with its digest", f.program, DaemonFileRule(unsignedDigest.data()), true},
         {"signed daemon with its digest", f.signedProgram, DaemonFileRule(signedDigest.data()),
@@ -573,6 +771,20 @@ TEST(CompanionFileCheck, AHeldLibraryNamesTheLibrariesItImports)
     EXPECT_NE(std::find(lower.begin(), lower.end(), "kernel32.dll"), lower.end());
     file.Release();
     EXPECT_TRUE(file.Imports().empty());
+}
+
+// The delay-import table's names, in either form of its entries.
+TEST(CompanionFileCheck, AHeldLibraryNamesTheLibrariesItDelayLoads)
+{
+    CScratchFolder scratch;
+    for (bool rvaBased : {true, false}) {
+        SCOPED_TRACE(rvaBased ? "by address offset" : "by address");
+        const std::wstring path = scratch.Write(L"delayed.dll", DelayImportImage(rvaBased));
+        CCompanionFile file;
+        ASSERT_TRUE(file.Check(path.c_str(), MayBeUnsigned()));
+        EXPECT_EQ(file.DelayImports(), std::vector<std::string>{"late.dll"});
+        EXPECT_TRUE(file.Imports().empty());
+    }
 }
 
 TEST(CompanionFileCheck, NullPathFails)

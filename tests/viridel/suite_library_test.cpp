@@ -6,13 +6,18 @@
 #include "tests/fixtures/standin_suite/standin_suite.h"
 #include "tests/fixtures/unix_command.h"
 #include "tests/fixtures/windows_trust.h"
+#include "tests/standin_signer.h"
 #include "viridel/companion_file_check.h"
 #include "viridel/suite_library.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <sddl.h>
 #include <wintrust.h>
+
+#include <cwctype>
 
 #include <string>
 #include <vector>
@@ -21,17 +26,19 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// The log of the stand-ins, fresh for each test; the seams are put back after it.
+// The log of the stand-ins, fresh for each test; the seams are put back after it. The tree is
+// the administrators' alone and the stand-ins' signer trusted, unless a test says otherwise.
 class SuiteLibrary : public ::testing::Test {
 protected:
     SuiteLibrary()
         : m_tree(L"suite-library"), m_log(m_tree.Path() + L"standin.log"),
-          m_logVariable(STANDIN_LOG_VARIABLE, m_log.c_str())
+          m_logVariable(STANDIN_LOG_VARIABLE, m_log.c_str()), m_trust(m_tree.Path()),
+          m_savedCalls(g_suiteLibraryLoadCalls)
     {
     }
     ~SuiteLibrary() override
     {
-        g_suiteLibraryLoadCalls = {nullptr, LoadLibraryExW};
+        g_suiteLibraryLoadCalls = m_savedCalls;
         g_pfnWinVerifyTrust = WinVerifyTrust;
     }
 
@@ -48,9 +55,23 @@ protected:
                FALSE;
     }
 
+    // Places the helped statistics library with its two helpers, all signed, in `folder`.
+    static bool PlaceHelped(const std::wstring &folder)
+    {
+        CreateDirectoryW(folder.c_str(), nullptr);
+        for (const wchar_t *name : {L"Fennick.dll", L"Helper.dll", L"HelperBase.dll"}) {
+            if (!Place(std::wstring(L"helped\\Marrowby\\") + name, StandinSigning::STANDIN,
+                       folder + L"Marrowby\\" + name))
+                return false;
+        }
+        return true;
+    }
+
     CTempTree m_tree;
     std::wstring m_log;
     CScopedEnvironment m_logVariable;
+    CStandinTrust m_trust;
+    SuiteLibraryLoadCalls m_savedCalls;
 };
 
 // A Unix path as one argument of a command line.
@@ -94,8 +115,7 @@ TEST_F(SuiteLibrary, WhatItImportsFromItsFolderMustPassTheSameRuleBeforeAnything
         {"all signed", S, S, S, NONE, true},
         {"the helper unsigned", S, U, S, NONE, false},
         {"the helper's own import unsigned", S, S, U, NONE, false},
-        // This build trusts any valid signature; the pinned build's test names its signer.
-        {"the helper signed by another certificate", S, X, S, NONE, true},
+        {"the helper signed by another certificate", S, X, S, NONE, false},
         {"the helper altered after signing", S, S, S, HELPER_ALTERED, false},
         {"the helper missing", S, S, S, HELPER_MISSING, false},
         {"the helper's own import missing", S, S, S, BASE_MISSING, false},
@@ -136,6 +156,193 @@ TEST_F(SuiteLibrary, WhatItImportsFromItsFolderMustPassTheSameRuleBeforeAnything
             EXPECT_EQ(send(L"probe"), 1) << "the result comes through both helpers";
             FreeLibrary(module);
         }
+    }
+}
+
+// A signature by anyone proves only that someone bought a certificate, and a folder that users
+// can change lets them plant what a genuine library loads: only signers the build names, in
+// folders the administrators alone can change, get a library loaded.
+TEST_F(SuiteLibrary, OnlyANamedSignersLibrariesInAFolderOfTheAdministratorsLoad)
+{
+    CTempTree open(L"suite-library-open");
+    const struct {
+        const char *what;
+        bool signerNamed;
+        const CTempTree &tree;
+        bool loaded;
+    } cases[] = {
+        {"no signer named, the administrators' folder", false, m_tree, false},
+        {"a named signer, a folder users can write to", true, open, false},
+        {"a named signer, the administrators' folder", true, m_tree, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CScopedEnvironment signers(L"ORVANE_TEST_TRUSTED_SIGNERS",
+                                   c.signerNamed ? ORVANE_TEST_STANDIN_SIGNER : nullptr);
+        ASSERT_TRUE(InstallStandinSuite(c.tree.Path() + L"suite", false));
+        ClearLog();
+        HMODULE module = LoadSuiteLibrary(c.tree.Path() + L"suite\\Marrowby\\Fennick.dll");
+        EXPECT_EQ(module != nullptr, c.loaded);
+        EXPECT_EQ(StandinLog(), c.loaded ? Log{"Fennick attach"} : Log{});
+        if (module)
+            FreeLibrary(module);
+    }
+}
+
+// The loader applies a library's manifest before any folder it is told to search, and looks
+// for a dependent assembly's manifest beside the library; a library delay-loaded later is
+// looked for in the system folder alone. Either way a file beside the library could be loaded
+// unchecked, or a call fail: such a library is refused, nothing of it loads, nothing crashes.
+TEST_F(SuiteLibrary, AManifestThatRedirectsOrADelayLoadFromBesideItKeepsTheLibraryOut)
+{
+    enum Plant { NOTHING, ASSEMBLY_MANIFEST, VERSION_DLL, HELPERS };
+    const struct {
+        const char *what;
+        const wchar_t *variant;  // the folder of the stand-in, below the stand-ins'
+        Plant plant;
+        bool loaded;
+    } cases[] = {
+        {"a manifest naming a dependent assembly, its manifest planted beside",
+         L"manifest-assembly", ASSEMBLY_MANIFEST, false},
+        {"a manifest naming a file, an unsigned one of its name beside", L"manifest-file",
+         VERSION_DLL, false},
+        {"a manifest stating its privileges alone", L"manifest-plain", NOTHING, true},
+        {"a library of its folder delay-loaded", L"delayed", HELPERS, false},
+        // The system's own library is taken from the system folder, whatever lies beside.
+        {"a system library delay-loaded, an unsigned one of its name beside", L"delayed-system",
+         VERSION_DLL, true},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring folder = m_tree.Path() + L"row" + std::to_wstring(row++) + L"\\";
+        const std::wstring library = folder + L"Marrowby\\Fennick.dll";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        ASSERT_TRUE(Place(std::wstring(c.variant) + L"\\Marrowby\\Fennick.dll",
+                          StandinSigning::STANDIN, library));
+        if (c.plant == ASSEMBLY_MANIFEST) {
+            HANDLE manifest = CreateFileW((folder + L"Marrowby\\Planted.Assembly.manifest").c_str(),
+                                          GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            ASSERT_NE(manifest, INVALID_HANDLE_VALUE);
+            const char text[] =
+                "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">"
+                "<assemblyIdentity type=\"win32\" name=\"Planted.Assembly\" version=\"1.0.0.0\""
+                " processorArchitecture=\"x86\"/><file name=\"version.dll\"/></assembly>";
+            DWORD written = 0;
+            WriteFile(manifest, text, sizeof text - 1, &written, nullptr);
+            CloseHandle(manifest);
+        }
+        if (c.plant == ASSEMBLY_MANIFEST || c.plant == VERSION_DLL)
+            ASSERT_TRUE(Place(L"NoExport.dll", StandinSigning::UNSIGNED,
+                              folder + L"Marrowby\\version.dll"));
+        if (c.plant == HELPERS) {
+            for (const wchar_t *name : {L"Helper.dll", L"HelperBase.dll"})
+                ASSERT_TRUE(Place(std::wstring(L"helped\\Marrowby\\") + name,
+                                  StandinSigning::STANDIN, folder + L"Marrowby\\" + name));
+        }
+        ClearLog();
+
+        HMODULE module = LoadSuiteLibrary(library);
+        EXPECT_EQ(module != nullptr, c.loaded);
+        EXPECT_EQ(StandinLog(), c.loaded ? Log{"Fennick attach"} : Log{});
+        if (module) {
+            using Send = int(WINAPI *)(const wchar_t *);
+            const Send send = reinterpret_cast<Send>(
+                reinterpret_cast<void *>(GetProcAddress(module, "ProcessStats")));
+            ASSERT_NE(send, nullptr);
+            EXPECT_EQ(send(L"probe"), 1);
+            FreeLibrary(module);
+        }
+    }
+}
+
+// The object whose security the seam answers otherwise, lower case, and how.
+std::wstring g_changedObject;
+const wchar_t *g_changedSddl = nullptr;  // null: its security cannot be read
+
+std::wstring LowerFinalPath(HANDLE handle);
+
+std::wstring LowerFinalPath(const std::wstring &path)
+{
+    HANDLE handle =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const std::wstring lower = LowerFinalPath(handle);
+    CloseHandle(handle);
+    return lower;
+}
+
+std::wstring LowerFinalPath(HANDLE handle)
+{
+    wchar_t path[1024];
+    const DWORD length = GetFinalPathNameByHandleW(handle, path, 1024, FILE_NAME_NORMALIZED);
+    std::wstring text(path, length < 1024 ? length : 0);
+    if (text.compare(0, 4, L"\\\\?\\") == 0)
+        text.erase(0, 4);
+    while (!text.empty() && text.back() == L'\\')
+        text.pop_back();
+    for (wchar_t &ch : text)
+        ch = static_cast<wchar_t>(towlower(ch));
+    return text;
+}
+
+// Every file and folder reads as one of Program Files, but for the one changed object.
+bool ReadSecurityWithOneChange(HANDLE object, PSECURITY_DESCRIPTOR *descriptor)
+{
+    const bool changed = LowerFinalPath(object) == g_changedObject;
+    if (changed && !g_changedSddl)
+        return false;
+    const wchar_t *sddl = changed ? g_changedSddl
+                                  : L"O:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)"
+                                    L"(A;;0x1200a9;;;BU)(A;OICIIO;GXGR;;;BU)";
+    return ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, descriptor,
+                                                                nullptr) != FALSE;
+}
+
+// Each file loaded, its folder and each folder above that up to the root is read through the
+// security seam in its own role; one that others can change, or that cannot be read, keeps
+// all of the suite out.
+TEST_F(SuiteLibrary, EveryFileAndFolderOnTheWayIsReadInItsRoleThroughTheSecuritySeam)
+{
+    const wchar_t *usersAddFiles = L"O:BAD:(A;;FA;;;BA)(A;;0x1200af;;;BU)";
+    const wchar_t *usersDeleteChildren = L"O:BAD:(A;;FA;;;BA)(A;;0x1200e9;;;BU)";
+    const wchar_t *usersWrite = L"O:BAD:(A;;FA;;;BA)(A;;0x1201bf;;;BU)";
+    const wchar_t *usersOwn = L"O:BUD:(A;;FA;;;BA)";
+    const struct {
+        const char *what;
+        const wchar_t *object;  // below the row's folder; null: the volume's root
+        const wchar_t *sddl;
+        bool loaded;
+    } cases[] = {
+        {"all the administrators'", L"Marrowby\\Fennick.dll", nullptr, true},
+        {"users may add files to the library's folder", L"Marrowby", usersAddFiles, false},
+        // Folders above only have to keep their contents from being renamed.
+        {"users may add files to the folder above it", L"", usersAddFiles, true},
+        {"users may delete what the folder above holds", L"", usersDeleteChildren, false},
+        {"users may write the library", L"Marrowby\\Fennick.dll", usersWrite, false},
+        {"users may write a library it imports", L"Marrowby\\HelperBase.dll", usersWrite, false},
+        {"a user owns the library's folder", L"Marrowby", usersOwn, false},
+        {"the library's folder unreadable", L"Marrowby", nullptr, false},
+        {"the row's folder unreadable", L"", nullptr, false},
+        {"the volume's root unreadable", nullptr, nullptr, false},
+    };
+    g_suiteLibraryLoadCalls.readSecurity = ReadSecurityWithOneChange;
+    const Log all = {"HelperBase attach", "Helper attach", "Fennick attach"};
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring folder = m_tree.Path() + L"row" + std::to_wstring(row++) + L"\\";
+        ASSERT_TRUE(PlaceHelped(folder));
+        // The first row changes nothing: the library reads as the administrators' too.
+        g_changedObject = LowerFinalPath(c.object ? folder + c.object : std::wstring(L"C:\\"));
+        ASSERT_FALSE(g_changedObject.empty());
+        g_changedSddl = c.sddl ? c.sddl : (c.loaded ? L"O:BAD:(A;;FA;;;BA)" : nullptr);
+        ClearLog();
+        HMODULE module = LoadSuiteLibrary(folder + L"Marrowby\\Fennick.dll");
+        EXPECT_EQ(module != nullptr, c.loaded);
+        EXPECT_EQ(StandinLog(), c.loaded ? all : Log{});
+        if (module)
+            FreeLibrary(module);
     }
 }
 
@@ -221,6 +428,8 @@ TEST_F(SuiteLibrary, OnASystemWithoutTheRestrictedSearchFlagsThroughTheLoadSeamN
 TEST_F(SuiteLibrary, AfterItsCertificateExpiredOnlyATimestampedSignatureLoadsThroughTheTrustSeam)
 {
     g_pfnWinVerifyTrust = WindowsWinVerifyTrust;
+    CScopedEnvironment signers(L"ORVANE_TEST_TRUSTED_SIGNERS",
+                               ORVANE_TEST_STANDIN_SIGNER L";" ORVANE_TEST_EXPIRED_SIGNER);
     const struct {
         const char *what;
         StandinSigning signing;

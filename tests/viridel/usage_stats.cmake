@@ -3,6 +3,7 @@
 # with none, follows one process's caches from empty.
 orvane_add_test(usage_stats_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/usage_stats_test.cpp
+          ${VIRIDEL_TEST_BUILD_TRUST}
           ${CMAKE_CURRENT_LIST_DIR}/usage_stats_test.rc
           ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
@@ -13,6 +14,7 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/usage_stats_test.rc PROPER
 
 orvane_add_test(usage_stats_fresh_process_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/usage_stats_fresh_process_test.cpp
+          ${VIRIDEL_TEST_BUILD_TRUST}
           ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
   LIBS viridel_core
   DEPENDS standin_suite)
@@ -21,6 +23,7 @@ orvane_add_test(usage_stats_fresh_process_test
 orvane_viridel_core(viridel_core_pinned "${ORVANE_TEST_SIGNER_standin}")
 orvane_add_test(usage_stats_pinned_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/usage_stats_pinned_test.cpp
+          ${VIRIDEL_TEST_BUILD_TRUST}
           ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/windows_trust.cpp
   LIBS viridel_core_pinned
@@ -30,6 +33,7 @@ orvane_add_test(usage_stats_pinned_test
 # systems without the restricted search, and signatures whose certificate ran out.
 orvane_add_test(suite_library_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/suite_library_test.cpp
+          ${VIRIDEL_TEST_BUILD_TRUST}
           ${CMAKE_SOURCE_DIR}/tests/fixtures/standin_suite/standin_suite.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/unix_command.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/windows_trust.cpp

@@ -24,6 +24,7 @@ TEST(UsageStatsInAFreshProcess, IdentifierIsRetriedUntilObtainedAndThenReusedWit
     CScopedEnvironment logVariable(STANDIN_LOG_VARIABLE, log.c_str());
     CScopedEnvironment cidVariable(STANDIN_CID_VARIABLE, L"cid-of-this-machine");
     CScopedEnvironment failuresVariable(STANDIN_CID_FAILURES_VARIABLE, L"1");
+    CStandinTrust trust(tree.Path());
     CSuiteRegistration registration;
     registration.Remove();
     const std::string url = ToUtf8(ORVANE_STATS_ENDPOINT) + "/track.htm?program=viridel&type=";

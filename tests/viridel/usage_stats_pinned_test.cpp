@@ -29,6 +29,10 @@ TEST(UsageStatsWithATrustedSigner, OnlyLibrariesSignedByItAreLoaded)
     CScopedEnvironment logVariable(STANDIN_LOG_VARIABLE, log.c_str());
     CScopedEnvironment cidVariable(STANDIN_CID_VARIABLE, nullptr);
     CScopedEnvironment failuresVariable(STANDIN_CID_FAILURES_VARIABLE, nullptr);
+    // The build's own signer alone: none named from the environment, the tree the
+    // administrators'.
+    CScopedEnvironment folders(L"ORVANE_TEST_ADMIN_ONLY_FOLDERS", tree.Path().c_str());
+    CScopedEnvironment signers(L"ORVANE_TEST_TRUSTED_SIGNERS", nullptr);
     CSuiteRegistration registration;
     const struct {
         const char *what;

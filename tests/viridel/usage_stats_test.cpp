@@ -83,14 +83,15 @@ std::vector<BYTE> WideBytes(const std::wstring &text, bool withNull = true)
 }
 
 // Each test's stand-ins record into a log of their own; the suite starts unregistered and
-// with the stand-ins' default behaviour.
+// with the stand-ins' default behaviour, its signer trusted and its tree read as the
+// administrators' alone.
 class UsageStats : public ::testing::Test {
 protected:
     UsageStats()
         : m_tree(L"stats"), m_log(m_tree.Path() + L"standin.log"),
           m_logVariable(STANDIN_LOG_VARIABLE, m_log.c_str()),
           m_cidVariable(STANDIN_CID_VARIABLE, nullptr),
-          m_failuresVariable(STANDIN_CID_FAILURES_VARIABLE, nullptr)
+          m_failuresVariable(STANDIN_CID_FAILURES_VARIABLE, nullptr), m_trust(m_tree.Path())
     {
         m_registration.Remove();
     }
@@ -110,6 +111,7 @@ protected:
     CTempTree m_tree;
     std::wstring m_log;
     CScopedEnvironment m_logVariable, m_cidVariable, m_failuresVariable;
+    CStandinTrust m_trust;  // the tree is the administrators' alone
     CSuiteRegistration m_registration;
 };
 
@@ -351,7 +353,7 @@ TEST_F(UsageStats, StatsFunctionIsTheSuitesProcessStatsOrNull)
         {"library is a folder", FOLDER, false, {}},
         // This build names no signer: any valid signature will do, none will not.
         {"library unsigned", UNSIGNED, false, {}},
-        {"library signed by another certificate", STRANGER, true, {"Fennick attach"}},
+        {"library signed by another certificate", STRANGER, false, {}},
         {"library altered after it was signed", ALTERED, false, {}},
     };
     int row = 0;
