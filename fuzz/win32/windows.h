@@ -99,3 +99,28 @@ struct IMAGE_IMPORT_DESCRIPTOR {
     DWORD FirstThunk;
 };
 static_assert(sizeof(IMAGE_IMPORT_DESCRIPTOR) == 20, "IMAGE_IMPORT_DESCRIPTOR");
+
+// The resource tree: a directory, then its named and numbered entries, down to a data entry.
+// Only the whole words of an entry are read (its name or number, and the offset whose high
+// bit marks a subdirectory), so its bit fields are left out.
+struct IMAGE_RESOURCE_DIRECTORY {
+    DWORD Characteristics;
+    DWORD TimeDateStamp;
+    WORD MajorVersion, MinorVersion;
+    WORD NumberOfNamedEntries, NumberOfIdEntries;
+};
+static_assert(sizeof(IMAGE_RESOURCE_DIRECTORY) == 16, "IMAGE_RESOURCE_DIRECTORY");
+
+struct IMAGE_RESOURCE_DIRECTORY_ENTRY {
+    DWORD Name;
+    DWORD OffsetToData;
+};
+static_assert(sizeof(IMAGE_RESOURCE_DIRECTORY_ENTRY) == 8, "IMAGE_RESOURCE_DIRECTORY_ENTRY");
+
+struct IMAGE_RESOURCE_DATA_ENTRY {
+    DWORD OffsetToData;
+    DWORD Size;
+    DWORD CodePage;
+    DWORD Reserved;
+};
+static_assert(sizeof(IMAGE_RESOURCE_DATA_ENTRY) == 16, "IMAGE_RESOURCE_DATA_ENTRY");

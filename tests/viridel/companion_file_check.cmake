@@ -12,7 +12,7 @@ set_target_properties(companion_sample companion_sample_lib PROPERTIES
 
 set(companion_signed_exe ${ORVANE_TEST_BIN_DIR}/companion_sample_signed.exe)
 # Images the PE reader once misread, kept as rows of its table.
-configure_file(${CMAKE_SOURCE_DIR}/tests/fixtures/pe/pe_import_rva_wrap.dll
+configure_file(${CMAKE_SOURCE_DIR}/tests/fixtures/parser_inputs/pe_import_rva_wrap.dll
   ${ORVANE_TEST_BIN_DIR}/pe_import_rva_wrap.dll COPYONLY)
 set(companion_header ${CMAKE_CURRENT_BINARY_DIR}/generated/companion_fixture.h)
 
