@@ -5,11 +5,11 @@
 // A call is a program other than ours using the microphone or the camera. Each device is
 // asked of its own source first: the microphone of the audio engine (an active capture
 // session of another process of this log-on session, CaptureSessionsAnswer), the camera of
-// the system's sensor activity monitor. Where the source cannot answer (it is missing, fails,
-// or for the microphone there is no active capture endpoint), the privacy indicator's record
-// stands in for that device: per user under ConsentStore (CONSENT_STORE_KEY), in the subkeys
-// "microphone" and "webcam": one subkey per Store app (named after its package family) and,
-// under "NonPackaged", one per desktop program (named after its path with '#' for each '\').
+// the system's sensor activity monitor (CameraSensorAnswer). Where the source cannot answer (it is
+// missing, fails, or for the microphone there is no active capture endpoint), the privacy
+// indicator's record stands in for that device: per user under ConsentStore (CONSENT_STORE_KEY), in
+// the subkeys "microphone" and "webcam": one subkey per Store app (named after its package family)
+// and, under "NonPackaged", one per desktop program (named after its path with '#' for each '\').
 // Each holds LastUsedTimeStart and LastUsedTimeStop (REG_QWORD FILETIMEs); the program uses
 // the device while the stop is 0 and the start is not. A program that ended or crashed
 // mid-call, or a machine that lost power, leaves the stop at 0, and the system's last start
@@ -66,6 +66,7 @@ protected:
     virtual HRESULT CreateDeviceEnumerator(IMMDeviceEnumerator **enumerator);
     // The camera as the sensor activity monitor reports it. Where it cannot tell (the system
     // has no monitor, as before Windows 10 2004 and under Wine), the camera's record decides.
+    // The program does not ask the monitor yet: by default it cannot tell, everywhere.
     virtual SourceAnswer CameraSensorAnswer();
     // The package family of a process (GetPackageFamilyName); false for a process of no
     // package, one that cannot be opened, and systems without packages.

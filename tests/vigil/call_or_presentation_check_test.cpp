@@ -527,6 +527,21 @@ TEST_F(AudioEngineCall, AnyCallOfTheEngineThatFailsLeavesTheMicrophoneToItsRecor
     }
 }
 
+// Wine's own engine cannot tell (no active capture endpoint without a sound server, as here; a
+// stub session list with one): every end-to-end test of the daemon goes through the record.
+TEST_F(CallCheck, WinesAudioEngineCannotTellSoTheRecordDecides_WinesOwnAnswer)
+{
+    IMMDeviceEnumerator *enumerator = nullptr;
+    ASSERT_EQ(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_INPROC_SERVER,
+                               __uuidof(IMMDeviceEnumerator),
+                               reinterpret_cast<void **>(&enumerator)),
+              S_OK);
+    EXPECT_EQ(CaptureSessionsAnswer(enumerator, [](DWORD) { return true; }), SOURCE_CANNOT_TELL);
+    enumerator->Release();
+    Write({{L"microphone", true, OwnPath(), kNow - kMinute, 0, QWORDS}});
+    EXPECT_TRUE(CCallOrPresentationCheck().IsCallOn());
+}
+
 // The sensor monitor decides for the camera where it answers; the record only where not
 // (Wine has no monitor).
 TEST_F(CallCheck, TheCameraSensorMonitorDecidesWhereItAnswers_MonitorThroughASeam)
