@@ -12,12 +12,16 @@
 #include "settings/settings_store.h"
 #include "som/bitmap.h"
 #include "vigil/call_or_presentation_check.h"
+#include "vigil/capture_session_check.h"
 #include "vigil/desktop_snapshot.h"
 #include "vigil/full_screen_dialog.h"
 #include "vigil/grey_snapshot.h"
 #include "vigil/monitor_list.h"
 #include "vigil/rest_environment.h"
 #include "vigil/rest_scheduler.h"
+
+#include <mmdeviceapi.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -359,9 +363,26 @@ protected:
 // system started, so that each entry's values are read; then the same with one desktop
 // program in use that runs (this one), named so that it comes last, which adds the look at
 // the process list; then the usual record, written before the system started. Against one
-// read of "run", a step's own cost. The look comes every four steps while a rest waits.
+// read of "run", a step's own cost. The look comes every four steps while a rest waits. The
+// microphone is asked of the audio engine first, as on the daemon's worker, in a COM
+// apartment; that path (the enumerator created, every active capture endpoint's sessions
+// listed, all released) is timed on a row of its own, its first look, which loads the
+// engine, beside it.
 void CallCheckCost()
 {
+    CoInitialize(nullptr);
+    const auto enginePath = [] {
+        IMMDeviceEnumerator *enumerator = nullptr;
+        if (SUCCEEDED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_INPROC_SERVER,
+                                       __uuidof(IMMDeviceEnumerator),
+                                       reinterpret_cast<void **>(&enumerator)))) {
+            CaptureSessionsAnswer(enumerator, [](DWORD) { return true; });
+            enumerator->Release();
+        }
+    };
+    const DWORD firstStart = GetTickCount();
+    enginePath();
+    const DWORD firstMs = GetTickCount() - firstStart;
     const ULONGLONG now = FileTimeNow(), minute = 60ull * 10000000;
     for (const wchar_t *device : {L"microphone", L"webcam"}) {
         for (int i = 0; i < 50; ++i) {
@@ -400,6 +421,14 @@ void CallCheckCost()
     CJustStartedCallCheck usual;
     row("  the same, written before the system started", usual, false);
     RegDeleteTreeW(HKEY_CURRENT_USER, CONSENT_STORE_KEY);
+    const double engineSeconds = MedianSeconds(kRepetitions * 5, enginePath);
+    char engineFigure[32], firstFigure[32];
+    std::snprintf(engineFigure, sizeof engineFigure, "%.3f ms", engineSeconds * 1e3);
+    std::snprintf(firstFigure, sizeof firstFigure, "%lu ms", static_cast<unsigned long>(firstMs));
+    PrintRow("  its audio engine's path alone", engineFigure, "one read of \"run\"", readFigure,
+             engineSeconds / readSeconds, Target("<= 40 ms", engineSeconds * 1e3, 40));
+    PrintRow("  the same, the first look (loads the engine)", firstFigure, "", "", 0, "(reported)");
+    CoUninitialize();
 }
 
 double PrivateBytesAfterStart(const std::wstring &exe, const std::wstring &arguments)

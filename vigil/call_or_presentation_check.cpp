@@ -1,5 +1,6 @@
 #include "vigil/call_or_presentation_check.h"
 
+#include <mmdeviceapi.h>
 #include <winternl.h>
 
 #include <new>
@@ -158,17 +159,35 @@ bool CCallOrPresentationCheck::IsPresentationOn()
 
 bool CCallOrPresentationCheck::IsCallOn()
 {
-    const ULONGLONG systemStart = SystemStartTime();
-    std::vector<std::wstring> desktopPaths;
-    for (const wchar_t *device : {L"microphone", L"webcam"}) {
-        if (DeviceInUse(device, systemStart, desktopPaths))
-            return true;
-    }
-    return !desktopPaths.empty() && AnyRunsInThisSession(desktopPaths);
+    if (MicrophoneInUse())
+        return true;
+    const SourceAnswer camera = CameraSensorAnswer();
+    return camera == SOURCE_CANNOT_TELL ? RecordInUseFallback(L"webcam") : camera == SOURCE_IN_USE;
 }
 
-bool CCallOrPresentationCheck::DeviceInUse(const wchar_t *device, ULONGLONG systemStart,
-                                           std::vector<std::wstring> &desktopPaths)
+bool CCallOrPresentationCheck::MicrophoneInUse()
+{
+    IMMDeviceEnumerator *enumerator = nullptr;
+    SourceAnswer answer = SOURCE_CANNOT_TELL;
+    if (SUCCEEDED(CreateDeviceEnumerator(&enumerator)) && enumerator) {
+        answer = CaptureSessionsAnswer(
+            enumerator, [this](DWORD processId) { return IsOtherProcessOfThisSession(processId); });
+        enumerator->Release();
+    }
+    return answer == SOURCE_CANNOT_TELL ? RecordInUseFallback(L"microphone")
+                                        : answer == SOURCE_IN_USE;
+}
+
+bool CCallOrPresentationCheck::RecordInUseFallback(const wchar_t *device)
+{
+    std::vector<std::wstring> families, paths;
+    EntriesInUse(device, SystemStartTime(), families, paths);
+    return (!families.empty() || !paths.empty()) && AnyRunsInThisSession(families, paths);
+}
+
+void CCallOrPresentationCheck::EntriesInUse(const wchar_t *device, ULONGLONG systemStart,
+                                            std::vector<std::wstring> &families,
+                                            std::vector<std::wstring> &paths)
 {
     // The record is the system's own: read in its 64-bit view (the same key wherever the
     // registry does not redirect it, and on a 32-bit system).
@@ -176,12 +195,15 @@ bool CCallOrPresentationCheck::DeviceInUse(const wchar_t *device, ULONGLONG syst
     HKEY store = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS | KEY_WOW64_64KEY,
                       &store) != ERROR_SUCCESS)
-        return false;
+        return;
     // An entry last written before the system started holds a start from before it too: its
     // values need not be read. Most of a record kept for long is such.
-    const bool storeApp = AnySubkey(store, [&](const wchar_t *name, ULONGLONG written) {
-        if (CompareStringOrdinal(name, -1, L"NonPackaged", -1, TRUE) != CSTR_EQUAL)
-            return written > systemStart && EntryInUse(store, name, systemStart);
+    AnySubkey(store, [&](const wchar_t *name, ULONGLONG written) {
+        if (CompareStringOrdinal(name, -1, L"NonPackaged", -1, TRUE) != CSTR_EQUAL) {
+            if (written > systemStart && EntryInUse(store, name, systemStart))
+                families.push_back(name);
+            return false;
+        }
         HKEY desktop = nullptr;
         if (RegOpenKeyExW(store, name, 0, KEY_ENUMERATE_SUB_KEYS, &desktop) != ERROR_SUCCESS)
             return false;
@@ -194,14 +216,13 @@ bool CCallOrPresentationCheck::DeviceInUse(const wchar_t *device, ULONGLONG syst
                     c = L'\\';
             }
             if (!IsOwnProgram(programPath) && EntryInUse(desktop, program, systemStart))
-                desktopPaths.push_back(std::move(programPath));
+                paths.push_back(std::move(programPath));
             return false;
         });
         RegCloseKey(desktop);
         return false;
     });
     RegCloseKey(store);
-    return storeApp;
 }
 
 bool CCallOrPresentationCheck::IsOwnProgram(const std::wstring &path) const
@@ -213,7 +234,16 @@ bool CCallOrPresentationCheck::IsOwnProgram(const std::wstring &path) const
     return false;
 }
 
-bool CCallOrPresentationCheck::AnyRunsInThisSession(const std::vector<std::wstring> &paths)
+bool CCallOrPresentationCheck::IsOtherProcessOfThisSession(DWORD processId)
+{
+    DWORD ownSession = 0, session = 0;
+    return processId != GetCurrentProcessId() &&
+           SessionOfProcess(GetCurrentProcessId(), &ownSession) &&
+           SessionOfProcess(processId, &session) && session == ownSession;
+}
+
+bool CCallOrPresentationCheck::AnyRunsInThisSession(const std::vector<std::wstring> &families,
+                                                    const std::vector<std::wstring> &paths)
 {
     DWORD ownSession = 0;
     if (!SessionOfProcess(GetCurrentProcessId(), &ownSession))
@@ -228,7 +258,9 @@ bool CCallOrPresentationCheck::AnyRunsInThisSession(const std::vector<std::wstri
     for (size_t at = 0; !found && at + sizeof(SYSTEM_PROCESS_INFORMATION) <= list.size();) {
         const auto &process = *reinterpret_cast<const SYSTEM_PROCESS_INFORMATION *>(&list[at]);
         // The list gives file names only: a process is opened for its whole path only when
-        // its file name is one of the paths' and it runs in this session.
+        // its file name is one of the paths' and it runs in this session. A Store app's
+        // process is known by its package alone, so with a Store entry in use every process
+        // of this session is asked for its family.
         const std::wstring exe(process.ImageName.Buffer ? process.ImageName.Buffer : L"",
                                process.ImageName.Buffer ? process.ImageName.Length / 2 : 0);
         const DWORD id = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(process.UniqueProcessId));
@@ -236,8 +268,15 @@ bool CCallOrPresentationCheck::AnyRunsInThisSession(const std::vector<std::wstri
         for (const std::wstring &path : paths)
             named = named || SameText(FileNameOf(path), exe);
         DWORD session = 0;
-        if (named && SessionOfProcess(id, &session) && session == ownSession)
-            found = ImageIsOneOf(id, paths);
+        if ((named || !families.empty()) && SessionOfProcess(id, &session) &&
+            session == ownSession) {
+            found = named && ImageIsOneOf(id, paths);
+            std::wstring family;
+            if (!found && !families.empty() && PackageFamilyOfProcess(id, &family)) {
+                for (const std::wstring &f : families)
+                    found = found || SameText(f, family);
+            }
+        }
         if (process.NextEntryOffset == 0)
             break;
         at += process.NextEntryOffset;
@@ -263,4 +302,38 @@ bool CCallOrPresentationCheck::SessionOfProcess(DWORD processId, DWORD *session)
 HRESULT CCallOrPresentationCheck::QueryNotificationState(QUERY_USER_NOTIFICATION_STATE *state)
 {
     return SHQueryUserNotificationState(state);
+}
+
+HRESULT CCallOrPresentationCheck::CreateDeviceEnumerator(IMMDeviceEnumerator **enumerator)
+{
+    return CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_INPROC_SERVER,
+                            __uuidof(IMMDeviceEnumerator), reinterpret_cast<void **>(enumerator));
+}
+
+SourceAnswer CCallOrPresentationCheck::CameraSensorAnswer()
+{
+    // The sensor activity monitor is not asked yet: the camera's record answers for it.
+    return SOURCE_CANNOT_TELL;
+}
+
+bool CCallOrPresentationCheck::PackageFamilyOfProcess(DWORD processId, std::wstring *family)
+{
+    // Windows 8 and later; a system without it runs no Store app.
+    using GetPackageFamilyNameFn = LONG(WINAPI *)(HANDLE, UINT32 *, PWSTR);
+    const auto getFamily = reinterpret_cast<GetPackageFamilyNameFn>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetPackageFamilyName")));
+    if (!getFamily)
+        return false;
+    HANDLE opened = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!opened)
+        return false;
+    // A family name has at most 64 characters; an entry's name at most 255.
+    wchar_t name[MAX_KEY_NAME];
+    UINT32 length = MAX_KEY_NAME;
+    const bool known =
+        getFamily(opened, &length, name) == ERROR_SUCCESS && length > 0 && length <= MAX_KEY_NAME;
+    CloseHandle(opened);
+    if (known)
+        family->assign(name, length - 1);
+    return known;
 }

@@ -46,12 +46,27 @@ bool IsDesktop(HWND root)
     return HasClass(root, L"Shell_TrayWnd") || HasClass(root, L"Shell_SecondaryTrayWnd");
 }
 
+// The program the user is in shows it: it (or its root owner) is the foreground window, or
+// it belongs to the foreground window's process. A slide show on a projector stays what the
+// audience looks at while the presenter works in the presenter view on the primary.
+bool BelongsToTheProgramInFront(HWND under, HWND root)
+{
+    const HWND front = GetForegroundWindow();
+    if (!front)
+        return false;
+    if (root == front || GetAncestor(under, GA_ROOTOWNER) == front)
+        return true;
+    DWORD frontProcess = 0, process = 0;
+    GetWindowThreadProcessId(front, &frontProcess);
+    GetWindowThreadProcessId(root, &process);
+    return frontProcess != 0 && process == frontProcess;
+}
+
 // A program full screen on a monitor other than the primary: the user looks at it, and it is
 // not an ordinary window maximised there.
 bool IsFullScreenProgram(HWND under, HWND root, const RECT &monitor)
 {
-    const HWND front = GetForegroundWindow();
-    if (!front || (root != front && GetAncestor(under, GA_ROOTOWNER) != front))
+    if (!BelongsToTheProgramInFront(under, root))
         return false;
     const LONG style = GetWindowLongW(root, GWL_STYLE);
     if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME))

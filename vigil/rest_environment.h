@@ -12,7 +12,7 @@
 class CViridel;
 
 // How the pre-rest prompt ended, as RunPrompt reports it. The prompt that runs out by itself
-// starts the rest as a click on "立即休息" does, unless a call began meanwhile: the scheduler
+// starts the rest as a click on "立即休息" does, unless a call is on when it closes: the scheduler
 // tells the two apart.
 enum : INT_PTR {
     PROMPT_REST_NOW = 0,  // "立即休息" or Enter

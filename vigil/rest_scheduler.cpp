@@ -40,17 +40,19 @@ bool CViridel::ReadRestTimes(RestTimes &times)
            times.intervalHours <= 23 && times.restMinutes >= 1;
 }
 
-bool CViridel::HandleDueEvent(const RestTimes &times)
+bool CViridel::HandleDueEvent(const RestTimes &times, bool mayHoldBack)
 {
-    if (m_environment.IsCallOrPresentationOn())
+    // What holds the prompt back is asked here, and only here.
+    if (m_environment.IsCallOrPresentationOn() && mayHoldBack)
         return false;
     if (m_environment.IsFullScreenAppInFront())
         return true;
     const INT_PTR prompt = m_environment.RunPrompt(times.intervalHours);
-    // A prompt that ran out by itself during a call that began in its ten seconds starts no
-    // rest: it comes again when the call is over. "立即休息" is the user's own choice.
+    // A prompt that ran out by itself during a call starts no rest: one shown on time comes
+    // again when the call is over, one shown late ends the due event (the call may never
+    // end). "立即休息" is the user's own choice.
     if (prompt == PROMPT_RAN_OUT && m_environment.IsCallOrPresentationOn())
-        return false;
+        return !mayHoldBack;
     if (prompt == PROMPT_REST_NOW || prompt == PROMPT_RAN_OUT)
         m_environment.RunRest(*this, times.restMinutes);
     return true;
@@ -77,7 +79,10 @@ int CViridel::Run()
                     m_environment.PrepareForWindows();
                     windowsPrepared = true;
                 }
-                waiting = !HandleDueEvent(times);
+                // Held back for one interval past the due moment at most: a program that
+                // keeps the microphone open without a call would otherwise hold it for ever.
+                const int dueAt = StepsPerInterval(times.intervalHours);
+                waiting = !HandleDueEvent(times, steps - dueAt < dueAt);
                 stepsWaited = 0;
                 if (!waiting) {
                     // The next interval starts when the dialogs have closed, whatever the

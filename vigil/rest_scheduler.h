@@ -2,8 +2,10 @@
 // The daemon's worker: its Run is the rest scheduler. It counts one-second steps, checks the
 // "run" switch at every step, and when the interval has passed shows the pre-rest prompt and
 // then the rest window. A rest that comes due during a call or a presentation waits for its
-// end, looking again every few steps; the counter goes on meanwhile, and the next interval
-// starts when the prompt closes, as always. The switch is read from the file when the
+// end, looking again every few steps, for one interval at most: then the prompt comes all
+// the same (without taking the keyboard, as always), and if it runs out by itself while the
+// call goes on no rest starts. The counter goes on meanwhile, and the next interval starts
+// when the prompt closes, as always. The switch is read from the file when the
 // settings folder has changed since the last read, after every rest and at least once a
 // minute; a change is thus still seen within one step, while a quiet folder costs the steps
 // nothing. It lives on the heap and deletes itself at the end of Run.
@@ -58,9 +60,10 @@ public:
 private:
     // Reads "interval" and "resttime"; false when they are not acceptable.
     static bool ReadRestTimes(RestTimes &times);
-    // False when the rest waits for a call or a presentation to end; true when the due event
-    // is over (skipped for a full-screen program, declined, or rested).
-    bool HandleDueEvent(const RestTimes &times);
+    // False when the rest waits for a call or a presentation to end, which it may only while
+    // `mayHoldBack`; true when the due event is over (skipped for a full-screen program,
+    // declined, run out during a call shown late, or rested).
+    bool HandleDueEvent(const RestTimes &times, bool mayHoldBack);
 
     IRestEnvironment &m_environment;
     HBITMAP m_hSnapshot = nullptr;

@@ -2,8 +2,10 @@
 // writes its microphone and camera use into the system's record as the privacy indicator
 // would (Wine keeps none). A call holds the prompt back past its due moment and its end
 // releases it at once; a prompt that runs out during a call starts no rest and comes again
-// after the call, while "立即休息" starts the rest at once; switching the reminder off during
-// a call ends the daemon.
+// after the call, while "立即休息" starts the rest at once; a call that never ends holds the
+// prompt back one interval at most; switching the reminder off during a call ends the daemon.
+// Wine's audio engine cannot list its sessions, so the record decides here, as it does on a
+// system whose engine cannot answer.
 #include "settings/settings_store.h"
 #include "tests/fixtures/process_windows.h"
 #include "tests/fixtures/real_keyboard.h"
@@ -139,11 +141,12 @@ TEST_F(DaemonCall, ACallOnTheMicrophoneThenTheCameraHoldsThePromptBackUntilItEnd
     const DWORD kIntervalAtLeastMs = 7200;
     Use(L"microphone", true);
     StartDaemon(L"2", L"100");
-    // Well past the due moment, even on a loaded machine; then the camera takes over.
-    EXPECT_TRUE(NothingShownFor(3 * kIntervalAtLeastMs));
+    // Half an interval past the due moment; then the camera takes over. Both stay within the
+    // interval that a call may hold the prompt back.
+    EXPECT_TRUE(NothingShownFor(kIntervalAtLeastMs * 3 / 2));
     Use(L"webcam", true);
     Use(L"microphone", false);
-    EXPECT_TRUE(NothingShownFor(kIntervalAtLeastMs / 2)) << "with the camera on";
+    EXPECT_TRUE(NothingShownFor(kIntervalAtLeastMs / 3)) << "with the camera on";
 
     Use(L"webcam", false);
     const DWORD end = GetTickCount();
@@ -192,8 +195,33 @@ TEST_F(DaemonCall, RestNowDuringACallStartsTheRestAndTheSwitchEndsTheDaemonDurin
     PressKey(VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return !Shows(rest); })) << "Escape did not end the rest";
 
-    // The call goes on past the next due moment (3600 steps of at least 1 ms).
-    EXPECT_TRUE(NothingShownFor(3 * 3600));
+    // The call goes on past the next due moment (3600 steps of at least 1 ms), and not yet
+    // an interval beyond it.
+    EXPECT_TRUE(NothingShownFor(3600 * 3 / 2));
+    SwitchOffAndExpectTheEnd();
+}
+
+TEST_F(DaemonCall, ACallThatNeverEndsGivesAPromptOneIntervalLateThatRunsOutWithoutARest)
+{
+    // Steps of 1 ms: the due moment at least 3.6 s after the start, the late prompt at least
+    // one interval after it; the prompt's ten seconds last one.
+    const DWORD kIntervalAtLeastMs = 3600;
+    Use(L"microphone", true);
+    const DWORD start = GetTickCount();
+    StartDaemon(L"1", L"100");
+    HWND prompt = Prompt();
+    ASSERT_NE(prompt, nullptr) << "no prompt during a call that never ends";
+    EXPECT_GE(GetTickCount() - start, 2 * kIntervalAtLeastMs) << "the call did not hold it back";
+    // It never takes the keyboard: not in front at any moment it shows.
+    bool inFront = false;
+    WaitUntil([&] {
+        inFront = inFront || GetForegroundWindow() == prompt;
+        return !Shows(prompt);
+    });
+    EXPECT_FALSE(inFront) << "the late prompt took the activation";
+    ASSERT_FALSE(Shows(prompt)) << "the prompt did not run out";
+    // No rest, and the next interval begins: nothing until it has passed.
+    EXPECT_TRUE(NothingShownFor(kIntervalAtLeastMs - 600));
     SwitchOffAndExpectTheEnd();
 }
 

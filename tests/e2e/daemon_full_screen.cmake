@@ -11,6 +11,6 @@ foreach(layout dual-primary-left dual-primary-right)
             ${CMAKE_SOURCE_DIR}/tests/fixtures/stand_in_shell.cpp
             ${CMAKE_SOURCE_DIR}/tests/vigil/two_monitor_screen.cpp
     LIBS orvane_settings user32 gdi32
-    DEPENDS OrvaneVigilTestBuild
+    DEPENDS OrvaneVigilTestBuild slide_show_program
     TIMEOUT 240 MONITORS ${layout})
 endforeach()

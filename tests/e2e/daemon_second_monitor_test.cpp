@@ -2,8 +2,11 @@
 // monitor, which has no task bar: a window maximised there, behind the window the user works
 // in or in front, and the shell's desktop (a stand-in registered as the shell window,
 // tests/fixtures/stand_in_shell.h) over both monitors, clicked. None of them is a full-screen
-// program: each time the prompt comes when the interval has passed. The display is bare, so
-// that Wine places these windows as Windows does (daemon_full_screen.cmake says why).
+// program: each time the prompt comes when the interval has passed. A slide show there is
+// one while its program is in front (the presenter view on the primary), and not while
+// another program is (slide_show_program.exe shows it in a process of its own). The display
+// is bare, so that Wine places these windows as Windows does (daemon_full_screen.cmake says
+// why).
 #include "tests/fixtures/process_windows.h"
 #include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/settings_file.h"
@@ -136,6 +139,65 @@ TEST_F(DaemonSecondMonitor, NoOrdinaryWindowAndNoDesktopThereHoldsThePromptBack)
             << c.what << ": no prompt within a minute";
         // The prompt and a rest would take their real seconds; the daemon ends with the row.
     }
+}
+
+std::wstring FolderOfThisProgram()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+TEST_F(DaemonSecondMonitor, ASlideShowCountsWhileItsProgramIsInFrontNotWhileAnotherIs)
+{
+    const RECT o = OtherMonitor().rc;
+    CScene scene;
+    scene.front = scene.AddWorkWindow();
+    // Another program's slide show: the prompt comes, after the time the daemon takes to
+    // reach its due moment here.
+    DWORD dueAfterMs = 0;
+    {
+        CLaunchedProgram slides;
+        ASSERT_TRUE(slides.Start(FolderOfThisProgram() + L"\\slide_show_program.exe",
+                                 std::to_wstring(o.left) + L" " + std::to_wstring(o.top) + L" " +
+                                     std::to_wstring(o.right) + L" " + std::to_wstring(o.bottom)));
+        const DWORD slidesId = GetProcessId(slides.Process());
+        ASSERT_TRUE(WaitUntil([&] {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(WindowFromPoint({o.right - 1, o.bottom - 1}), &owner);
+            return owner == slidesId;
+        })) << "the slide show did not appear";
+        SetForegroundWindow(scene.front);
+        ASSERT_TRUE(Becomes(GetForegroundWindow, scene.front));
+        CLaunchedProgram vigil;
+        const DWORD start = GetTickCount();
+        ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
+        HWND prompt = WaitForProcessWindow(GetProcessId(vigil.Process()), DAEMON_WINDOW_CLASS,
+                                           IsDaemonPrompt, 60000);
+        ASSERT_NE(prompt, nullptr) << "another program's slide show held the prompt back";
+        dueAfterMs = GetTickCount() - start;
+    }
+    // The same slide show in the program the user works in: every due rest is skipped, twice
+    // the time the first due moment took and more.
+    HWND slide = scene.windows.emplace_back(CreateWindowExW(
+        0, WINDOW_CLASS, L"slide show", WS_POPUP | WS_VISIBLE, o.left, o.top, o.right - o.left,
+        o.bottom - o.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    SetForegroundWindow(scene.front);
+    ASSERT_TRUE(Becomes(GetForegroundWindow, scene.front));
+    ASSERT_EQ(WindowFromPoint({o.left + 1, o.top + 1}), slide);
+    CLaunchedProgram vigil;
+    ASSERT_TRUE(vigil.Start(TestProgramsDir() + L"\\OrvaneVigil.exe", L"-OrvaneViridel"));
+    const DWORD pid = GetProcessId(vigil.Process());
+    HWND shown = nullptr;
+    WaitUntil(
+        [&] {
+            const std::vector<HWND> windows = ProcessWindows(pid, DAEMON_WINDOW_CLASS);
+            shown = windows.empty() ? nullptr : windows.front();
+            return shown != nullptr;
+        },
+        2 * dueAfterMs + 2000);
+    EXPECT_EQ(shown, nullptr) << "a window of the daemon came during the slide show";
 }
 
 }  // namespace

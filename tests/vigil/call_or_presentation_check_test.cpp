@@ -2,7 +2,11 @@
 // microphone and camera record as the system's privacy indicator would (Wine keeps none),
 // and real processes: the test program itself and call_program.exe stand for a call
 // program that runs. What Wine cannot show (another log-on session, presentation mode, a
-// chosen system start) goes through the check's seams, named so in the tests.
+// chosen system start, a Store app's package, the audio engine's sessions, the camera's
+// sensor monitor) goes through the check's seams, named so in the tests. Without a seam the
+// microphone is asked of Wine's own audio engine, which cannot list sessions: its record
+// decides, as in the daemon's end-to-end tests.
+#include "tests/fixtures/fake_audio_engine.h"
 #include "tests/fixtures/program_launcher.h"
 #include "vigil/call_or_presentation_check.h"
 
@@ -105,10 +109,46 @@ void ClearRecord()
     RegDeleteTreeW(HKEY_CURRENT_USER, CONSENT_STORE_KEY);
 }
 
+// The check with the answers Wine cannot give, each through its seam where set: the audio
+// engine's graph, the camera's sensor monitor, and one process of a Store app's package.
+class CSeamedCheck : public CCallOrPresentationCheck {
+public:
+    CSeamedCheck() : CCallOrPresentationCheck(L"C:\\Elsewhere") {}
+
+    CFakeAudioEngine *engine = nullptr;        // none: Wine's engine
+    SourceAnswer camera = SOURCE_CANNOT_TELL;  // as the system without a monitor answers
+    DWORD packagedProcess = 0;                 // the one process of a package, of family:
+    std::wstring packageFamily;
+
+protected:
+    HRESULT CreateDeviceEnumerator(IMMDeviceEnumerator **enumerator) override
+    {
+        return engine ? engine->CreateEnumerator(enumerator)
+                      : CCallOrPresentationCheck::CreateDeviceEnumerator(enumerator);
+    }
+    SourceAnswer CameraSensorAnswer() override { return camera; }
+    bool PackageFamilyOfProcess(DWORD processId, std::wstring *family) override
+    {
+        if (!packagedProcess || processId != packagedProcess)
+            return false;
+        *family = packageFamily;
+        return true;
+    }
+};
+
 class CallCheck : public ::testing::Test {
 protected:
-    void SetUp() override { ClearRecord(); }
-    void TearDown() override { ClearRecord(); }
+    // As on the daemon's worker, which asks the audio engine.
+    void SetUp() override
+    {
+        CoInitialize(nullptr);
+        ClearRecord();
+    }
+    void TearDown() override
+    {
+        ClearRecord();
+        CoUninitialize();
+    }
     static void Write(const std::vector<Entry> &entries)
     {
         for (const Entry &e : entries)
@@ -118,6 +158,7 @@ protected:
 
 const std::wstring kNotRunning = L"C:\\Program Files\\Nowhere\\call.exe";
 const wchar_t kStoreApp[] = L"Example.Calls_1a2b3c4d5e6f7";
+const wchar_t kStaleStoreApp[] = L"Example.Recorder_7f6e5d4c3b2a1";
 
 TEST_F(CallCheck, OneEntryOfEachKindOnEachDevice)
 {
@@ -130,7 +171,10 @@ TEST_F(CallCheck, OneEntryOfEachKindOnEachDevice)
         Form form;
         bool on;
     } rows[] = {
-        {"Store app in use", false, kStoreApp, kNow - kMinute, 0, QWORDS, true},
+        {"Store app in use, its package running", false, kStoreApp, kNow - kMinute, 0, QWORDS,
+         true},
+        {"Store app in use, no process of its package", false, kStaleStoreApp, kNow - kMinute, 0,
+         QWORDS, false},
         {"Store app stopped", false, kStoreApp, kNow - 9 * kMinute, kNow - kMinute, QWORDS, false},
         {"Store app never used", false, kStoreApp, 0, 0, QWORDS, false},
         {"Store app started before the system", false, kStoreApp, kBeforeTheStart, 0, QWORDS,
@@ -158,7 +202,10 @@ TEST_F(CallCheck, OneEntryOfEachKindOnEachDevice)
                          << ")");
             ClearRecord();
             Write({{device, row.desktop, row.program, row.start, row.stop, row.form}});
-            CCallOrPresentationCheck check(L"C:\\Elsewhere");
+            // The test program runs as the Store app's package.
+            CSeamedCheck check;
+            check.packagedProcess = GetCurrentProcessId();
+            check.packageFamily = Upper(kStoreApp);
             EXPECT_EQ(check.IsCallOn(), row.on);
         }
     }
@@ -233,10 +280,15 @@ TEST_F(CallCheck, OurOwnProgramsInUseAreNoCall)
     RemoveDirectoryW(folder.c_str());
 }
 
-// Wine starts the system with the host, and can be given no other start.
-class CStartAtCheck : public CCallOrPresentationCheck {
+// Wine starts the system with the host, and can be given no other start. The test program
+// runs as the Store app's package.
+class CStartAtCheck : public CSeamedCheck {
 public:
-    explicit CStartAtCheck(ULONGLONG start) : m_start(start) {}
+    explicit CStartAtCheck(ULONGLONG start) : m_start(start)
+    {
+        packagedProcess = GetCurrentProcessId();
+        packageFamily = kStoreApp;
+    }
 
 protected:
     ULONGLONG SystemStartTime() override { return m_start; }
@@ -261,7 +313,7 @@ TEST_F(CallCheck, AnEntryCountsOnlyWhenItStartedAfterTheSystem_StartThroughASeam
 
 // Wine runs every process in one log-on session: here every process but the test's own runs
 // in another one.
-class CAnotherSessionCheck : public CCallOrPresentationCheck {
+class CAnotherSessionCheck : public CSeamedCheck {
 protected:
     bool SessionOfProcess(DWORD processId, DWORD *session) override
     {
@@ -270,14 +322,33 @@ protected:
     }
 };
 
-TEST_F(CallCheck, AProgramRunningInAnotherSessionIsNoCall_SessionsThroughASeam)
+TEST_F(CallCheck, AProgramRunningInAnotherSessionIsNoCall_SessionsAndPackagesThroughSeams)
 {
     const std::wstring program = FolderOf(OwnPath()) + L"\\call_program.exe";
     CLaunchedProgram call;
     ASSERT_TRUE(call.Start(program, L""));
-    Write({{L"microphone", true, program, kNow - kMinute, 0, QWORDS}});
-    EXPECT_TRUE(CCallOrPresentationCheck().IsCallOn()) << "running in this session";
-    EXPECT_FALSE(CAnotherSessionCheck().IsCallOn());
+    const DWORD callId = GetProcessId(call.Process());
+    for (const bool desktop : {true, false}) {
+        SCOPED_TRACE(desktop ? "desktop program" : "Store app, call_program.exe its process");
+        ClearRecord();
+        Write({{L"microphone", desktop, desktop ? program : kStoreApp, kNow - kMinute, 0, QWORDS}});
+        CSeamedCheck here;
+        CAnotherSessionCheck there;
+        for (CSeamedCheck *check : {&here, static_cast<CSeamedCheck *>(&there)}) {
+            check->packagedProcess = callId;
+            check->packageFamily = kStoreApp;
+        }
+        EXPECT_TRUE(here.IsCallOn()) << "running in this session";
+        EXPECT_FALSE(there.IsCallOn());
+    }
+}
+
+// Wine runs no process of a package: a Store app's entry in use is then no call.
+TEST_F(CallCheck, AStoreAppEntryWithoutItsPackageRunningIsNoCall_WinesOwnAnswer)
+{
+    Write({{L"microphone", false, kStoreApp, kNow - kMinute, 0, QWORDS},
+           {L"webcam", false, kStoreApp, kNow - kMinute, 0, QWORDS}});
+    EXPECT_FALSE(CCallOrPresentationCheck().IsCallOn());
 }
 
 // The shell's answer, through the seam, as Windows can give each of them.
@@ -323,6 +394,178 @@ TEST_F(CallCheck, OnlyPresentationModeIsAPresentation_AnswersThroughASeam)
     }
     // The real shell of Wine answers that it accepts notifications.
     EXPECT_FALSE(CCallOrPresentationCheck().IsPresentationOn());
+}
+
+// The audio engine's answer for the microphone, or its record where the engine cannot tell:
+// each row is looked at with the microphone's record in use and without. call_program.exe is
+// another process of this session; the test program is ours.
+enum EngineSays { ENGINE_NO_CALL, ENGINE_CALL, RECORD_DECIDES };
+
+class AudioEngineCall : public CallCheck {
+protected:
+    void SetUp() override
+    {
+        CallCheck::SetUp();
+        ASSERT_TRUE(m_call.Start(FolderOf(OwnPath()) + L"\\call_program.exe", L""));
+        other = GetProcessId(m_call.Process());
+    }
+    // The check through `engine`, with the microphone's record in use or not; false when a
+    // reference of the engine's graph was left.
+    void ExpectAnswer(CFakeAudioEngine &engine, EngineSays says)
+    {
+        for (const bool recordInUse : {false, true}) {
+            SCOPED_TRACE(recordInUse ? "its record in use" : "no record");
+            ClearRecord();
+            if (recordInUse)
+                Write({{L"microphone", true, OwnPath(), kNow - kMinute, 0, QWORDS}});
+            CSeamedCheck check;
+            check.engine = &engine;
+            const bool expected = says == RECORD_DECIDES ? recordInUse : says == ENGINE_CALL;
+            EXPECT_EQ(check.IsCallOn(), expected);
+            EXPECT_EQ(engine.LiveReferences(), 0) << "references left after the look";
+        }
+    }
+
+    CLaunchedProgram m_call;
+    DWORD other = 0;
+    const DWORD own = GetCurrentProcessId();
+};
+
+TEST_F(AudioEngineCall, AnActiveSessionOfAnotherProcessIsACallAndNoneIsFinal)
+{
+    const AudioSessionState ACTIVE = AudioSessionStateActive, INACTIVE = AudioSessionStateInactive,
+                            EXPIRED = AudioSessionStateExpired;
+    const FakeAudioSession otherActive = {other, ACTIVE};
+    const FakeAudioSession otherInactive = {other, INACTIVE};
+    const struct Row {
+        const char *name;
+        std::vector<FakeCaptureEndpoint> endpoints;
+        EngineSays says;
+        const char *failingCall;
+        HRESULT failure;
+        int failingCallSucceedsFirst;
+    } rows[] = {
+        {"another process active on the only endpoint", {{{otherActive}}}, ENGINE_CALL},
+        {"another process active on the second endpoint",
+         {{{otherInactive}}, {{otherInactive, otherActive}}},
+         ENGINE_CALL},
+        {"our own session active", {{{{own, ACTIVE}}}}, ENGINE_NO_CALL},
+        {"the system sounds active", {{{{other, ACTIVE, true}}}}, ENGINE_NO_CALL},
+        {"inactive and expired sessions", {{{otherInactive, {other, EXPIRED}}}}, ENGINE_NO_CALL},
+        {"a session of an ended process", {{{{0xFFFFFFF0u, ACTIVE}}}}, ENGINE_NO_CALL},
+        {"a session of several processes",
+         {{{{0, ACTIVE, false, FAKE_AUDCLNT_S_NO_SINGLE_PROCESS}}}},
+         ENGINE_CALL},
+        {"endpoints without sessions", {{}, {}}, ENGINE_NO_CALL},
+        {"no active capture endpoint", {}, RECORD_DECIDES},
+        {"the session list not implemented, as under Wine",
+         {{{otherInactive}}},
+         RECORD_DECIDES,
+         "IAudioSessionManager2::GetSessionEnumerator",
+         E_NOTIMPL},
+        {"no audio engine",
+         {{{otherActive}}},
+         RECORD_DECIDES,
+         "CoCreateInstance",
+         REGDB_E_CLASSNOTREG},
+        {"the second endpoint's list not implemented, a call on the first",
+         {{{otherActive}}, {{otherInactive}}},
+         ENGINE_CALL,
+         "IAudioSessionManager2::GetSessionEnumerator",
+         E_NOTIMPL,
+         1},
+        {"the second endpoint's list not implemented, none on the first",
+         {{{otherInactive}}, {{otherActive}}},
+         RECORD_DECIDES,
+         "IAudioSessionManager2::GetSessionEnumerator",
+         E_NOTIMPL,
+         1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        CFakeAudioEngine engine;
+        engine.endpoints = row.endpoints;
+        if (row.failingCall) {
+            engine.failingCall = row.failingCall;
+            engine.failure = row.failure;
+            engine.failingCallSucceedsFirst = row.failingCallSucceedsFirst;
+        }
+        ExpectAnswer(engine, row.says);
+    }
+}
+
+TEST_F(AudioEngineCall, AnyCallOfTheEngineThatFailsLeavesTheMicrophoneToItsRecord)
+{
+    // Every kind of session the check asks each question of, and none a call.
+    const std::vector<FakeCaptureEndpoint> endpoints = {
+        {{{own, AudioSessionStateActive}, {other, AudioSessionStateActive, true}}},
+        {{{other, AudioSessionStateInactive}}}};
+    CFakeAudioEngine clean;
+    clean.endpoints = endpoints;
+    ExpectAnswer(clean, ENGINE_NO_CALL);
+    const std::set<std::string> expectedCalls = {
+        "CoCreateInstance",
+        "IMMDeviceEnumerator::EnumAudioEndpoints",
+        "IMMDeviceCollection::GetCount",
+        "IMMDeviceCollection::Item",
+        "IMMDevice::Activate",
+        "IAudioSessionManager2::GetSessionEnumerator",
+        "IAudioSessionEnumerator::GetCount",
+        "IAudioSessionEnumerator::GetSession",
+        "IAudioSessionControl::GetState",
+        "IAudioSessionControl::QueryInterface",
+        "IAudioSessionControl2::IsSystemSoundsSession",
+        "IAudioSessionControl2::GetProcessId",
+    };
+    EXPECT_EQ(clean.CallsMade(), expectedCalls);
+    for (const std::string &call : clean.CallsMade()) {
+        SCOPED_TRACE(call + " fails");
+        CFakeAudioEngine engine;
+        engine.endpoints = endpoints;
+        engine.failingCall = call;
+        ExpectAnswer(engine, RECORD_DECIDES);
+    }
+}
+
+// Wine's own engine cannot tell (no active capture endpoint without a sound server, as here; a
+// stub session list with one): every end-to-end test of the daemon goes through the record.
+TEST_F(CallCheck, WinesAudioEngineCannotTellSoTheRecordDecides_WinesOwnAnswer)
+{
+    IMMDeviceEnumerator *enumerator = nullptr;
+    ASSERT_EQ(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_INPROC_SERVER,
+                               __uuidof(IMMDeviceEnumerator),
+                               reinterpret_cast<void **>(&enumerator)),
+              S_OK);
+    EXPECT_EQ(CaptureSessionsAnswer(enumerator, [](DWORD) { return true; }), SOURCE_CANNOT_TELL);
+    enumerator->Release();
+    Write({{L"microphone", true, OwnPath(), kNow - kMinute, 0, QWORDS}});
+    EXPECT_TRUE(CCallOrPresentationCheck().IsCallOn());
+}
+
+// The sensor monitor decides for the camera where it answers; the record only where not
+// (Wine has no monitor).
+TEST_F(CallCheck, TheCameraSensorMonitorDecidesWhereItAnswers_MonitorThroughASeam)
+{
+    const struct {
+        SourceAnswer camera;
+        bool recordInUse, on;
+    } rows[] = {
+        {SOURCE_IN_USE, false, true},       {SOURCE_IN_USE, true, true},
+        {SOURCE_NOT_IN_USE, false, false},  {SOURCE_NOT_IN_USE, true, false},
+        {SOURCE_CANNOT_TELL, false, false}, {SOURCE_CANNOT_TELL, true, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << (&row - rows));
+        ClearRecord();
+        if (row.recordInUse)
+            Write({{L"webcam", true, OwnPath(), kNow - kMinute, 0, QWORDS}});
+        CFakeAudioEngine noCall;
+        noCall.endpoints = {{}};
+        CSeamedCheck check;
+        check.engine = &noCall;
+        check.camera = row.camera;
+        EXPECT_EQ(check.IsCallOn(), row.on);
+    }
 }
 
 }  // namespace

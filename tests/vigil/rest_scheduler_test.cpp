@@ -222,6 +222,58 @@ TEST_F(RestScheduler, APromptEndedDuringACallRestsOnlyWhenTheUserAskedForIt)
     }
 }
 
+// The events but the call checks, which come every four steps while a rest waits.
+std::vector<Event> WithoutCallChecks(const std::vector<Event> &events)
+{
+    std::vector<Event> left;
+    for (const Event &e : events) {
+        if (e.what != "call")
+            left.push_back(e);
+    }
+    return left;
+}
+
+TEST_F(RestScheduler, ACallThatNeverEndsHoldsThePromptBackOneIntervalAtMost)
+{
+    // Due at 3600, shown one interval late at 7200; the next interval starts when it closes.
+    struct Case {
+        const char *name;
+        INT_PTR late;
+        std::vector<Event> expected;
+    } cases[] = {
+        {"ran out: no rest",
+         PROMPT_RAN_OUT,
+         {{"fullscreen", 7200, 0}, {"prompt", 7200, 1}, {"fullscreen", 14400, 0}}},
+        {"立即休息: the rest",
+         PROMPT_REST_NOW,
+         {{"fullscreen", 7200, 0},
+          {"prompt", 7200, 1},
+          {"rest", 7200, 5},
+          {"fullscreen", 14400, 0}}},
+        {"skipped: no rest",
+         PROMPT_SKIPPED,
+         {{"fullscreen", 7200, 0}, {"prompt", 7200, 1}, {"fullscreen", 14400, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        env = CFakeRestEnvironment();
+        Settings(L"true", L"1", L"5");
+        env.callOn = [] { return true; };
+        env.promptAnswers = {c.late};
+        // The second late prompt skipped for a full-screen program, so that it ends the run.
+        env.fullScreenAnswers = {false, true};
+        env.atStep[14401] = SwitchOff;
+        RunScheduler();
+        EXPECT_EQ(WithoutCallChecks(env.events), c.expected) << Describe(env.events);
+        // Held back from each due moment on, a look every four steps, and one more after a
+        // prompt that ran out.
+        ASSERT_FALSE(env.events.empty());
+        EXPECT_EQ(env.events[0], (Event{"call", 3600, 1}));
+        EXPECT_EQ(env.events.size() - c.expected.size(),
+                  2u * (3600 / 4 + 1) + (c.late == PROMPT_RAN_OUT ? 1 : 0));
+    }
+}
+
 TEST_F(RestScheduler, WhileARestWaitsForACallTheSwitchStillEndsTheWorkerWithinAStep)
 {
     Settings(L"true", L"1", L"5");

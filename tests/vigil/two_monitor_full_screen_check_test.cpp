@@ -1,12 +1,15 @@
 // The full-screen test on the two-monitor display (the primary left or right, where the other
 // then lies at negative x), one table of what a user may have on screen: a window filling
 // either monitor, a window merely maximised on the other monitor, in front or not, a real
-// full-screen program there, and the shell's desktop and task bars, which never count.
+// full-screen program there (a slide show, while the user works in another window of its
+// program or in another program: slide_show_program.exe), and the shell's desktop and task
+// bars, which never count.
 //
 // Wine has no shell of its own; a stand-in registers its window with SetShellWindow
 // (tests/fixtures/stand_in_shell.h).
 #include "vigil/full_screen_check.h"
 
+#include "tests/fixtures/program_launcher.h"
 #include "tests/fixtures/stand_in_shell.h"
 #include "tests/fixtures/wait_until.h"
 #include "tests/vigil/two_monitor_screen.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,6 +58,7 @@ struct CScene {
     RECT other;
     std::vector<HWND> windows;
     std::unique_ptr<CStandInShell> shell;
+    std::unique_ptr<CLaunchedProgram> program;
     HWND front = nullptr;  // the window the row brings to the front
 
     // `parent` is the owner of a top-level window, the parent of a child.
@@ -83,6 +88,25 @@ struct CScene {
                 << "the maximised window at " << pt.x << ", " << pt.y;
         return big;
     }
+    // A slide show over the whole other monitor, in a process of its own.
+    void AddSlideShowOfAnotherProgram()
+    {
+        program.reset(new CLaunchedProgram);
+        const std::wstring edges = std::to_wstring(other.left) + L" " + std::to_wstring(other.top) +
+                                   L" " + std::to_wstring(other.right) + L" " +
+                                   std::to_wstring(other.bottom);
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring exe = self;
+        exe = exe.substr(0, exe.find_last_of(L'\\')) + L"\\slide_show_program.exe";
+        ASSERT_TRUE(program->Start(exe, edges));
+        const DWORD id = GetProcessId(program->Process());
+        EXPECT_TRUE(WaitUntil([&] {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(WindowFromPoint({other.left + 1, other.top + 1}), &owner);
+            return owner == id;
+        })) << "the slide show did not appear";
+    }
     void AddShell(CStandInShell::Layout layout)
     {
         shell.reset(new CStandInShell(layout, Bounds(primary, other)));
@@ -92,6 +116,7 @@ struct CScene {
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
             DestroyWindow(*it);
         shell.reset();
+        program.reset();
         PumpMessagesFor(100);
     }
 };
@@ -111,9 +136,16 @@ TEST(TwoMonitorFullScreenCheck, CountsOnlyAProgramFullScreenInFrontAndNeverTheDe
          true},
         {"a popup over the whole other monitor, in front",
          [](CScene &s) { s.front = s.Add(WS_POPUP, s.other); }, true},
-        {"the same popup while the user works on the primary",
+        {"the same popup while the user works on the primary in another window of its program "
+         "(a slide show and its presenter view)",
          [](CScene &s) {
              s.Add(WS_POPUP, s.other);
+             s.front = s.AddWorkWindow();
+         },
+         true},
+        {"the same popup of another program while the user works on the primary",
+         [](CScene &s) {
+             s.AddSlideShowOfAnotherProgram();
              s.front = s.AddWorkWindow();
          },
          false},
@@ -156,7 +188,8 @@ TEST(TwoMonitorFullScreenCheck, CountsOnlyAProgramFullScreenInFrontAndNeverTheDe
              s.Add(WS_POPUP, s.other, L"TwoMonitorWindow", 0, s.front);
          },
          true},
-        {"an ordinary window maximised on the other monitor, the user working on the primary",
+        {"an ordinary window maximised on the other monitor, the user working on the primary in "
+         "another window of its program",
          [](CScene &s) {
              s.AddMaximisedOnOther();
              s.front = s.AddWorkWindow();

@@ -45,6 +45,8 @@ foreach(layout dual-primary-left dual-primary-right)
     SOURCES two_monitor_full_screen_check_test.cpp two_monitor_screen.cpp
             ${CMAKE_SOURCE_DIR}/tests/fixtures/stand_in_shell.cpp
             ${CMAKE_SOURCE_DIR}/tests/fixtures/real_mouse.cpp
+            ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
     LIBS vigil_core
+    DEPENDS slide_show_program
     MONITORS ${layout})
 endforeach()

@@ -1,0 +1,114 @@
+#include "vigil/capture_session_check.h"
+
+#include <audiopolicy.h>
+#include <mmdeviceapi.h>
+
+namespace {
+
+// The session spans several processes; a success code, missing from the platform headers.
+const HRESULT AUDCLNT_S_NO_SINGLE_PROCESS_CODE = static_cast<HRESULT>(0x0889000DL);
+
+// Releases the one reference it holds when it goes; every object of the engine's graph is
+// held by one, so an early return leaks none.
+template <typename T> class CReleasing {
+public:
+    CReleasing() = default;
+    ~CReleasing()
+    {
+        if (m_p)
+            m_p->Release();
+    }
+    CReleasing(const CReleasing &) = delete;
+    CReleasing &operator=(const CReleasing &) = delete;
+    T **operator&() { return &m_p; }
+    T *operator->() const { return m_p; }
+    T *Get() const { return m_p; }
+    void **AsVoid() { return reinterpret_cast<void **>(&m_p); }
+
+private:
+    T *m_p = nullptr;
+};
+
+// One session: SOURCE_IN_USE when it is a call, SOURCE_NOT_IN_USE when not, and
+// SOURCE_CANNOT_TELL when one of its answers failed.
+SourceAnswer SessionAnswer(IAudioSessionControl *session,
+                           const std::function<bool(DWORD)> &isOtherInThisSession)
+{
+    // The state first: most sessions are inactive and need no further question.
+    AudioSessionState state = AudioSessionStateInactive;
+    if (FAILED(session->GetState(&state)))
+        return SOURCE_CANNOT_TELL;
+    if (state != AudioSessionStateActive)
+        return SOURCE_NOT_IN_USE;
+    CReleasing<IAudioSessionControl2> session2;
+    if (FAILED(session->QueryInterface(__uuidof(IAudioSessionControl2), session2.AsVoid())))
+        return SOURCE_CANNOT_TELL;
+    const HRESULT systemSounds = session2->IsSystemSoundsSession();
+    if (FAILED(systemSounds))
+        return SOURCE_CANNOT_TELL;
+    if (systemSounds == S_OK)
+        return SOURCE_NOT_IN_USE;
+    DWORD processId = 0;
+    const HRESULT process = session2->GetProcessId(&processId);
+    if (FAILED(process))
+        return SOURCE_CANNOT_TELL;
+    // A session of several processes is no session of ours alone.
+    if (process == AUDCLNT_S_NO_SINGLE_PROCESS_CODE)
+        return SOURCE_IN_USE;
+    return isOtherInThisSession(processId) ? SOURCE_IN_USE : SOURCE_NOT_IN_USE;
+}
+
+// Every session of one endpoint; SOURCE_CANNOT_TELL when the list cannot be had whole.
+SourceAnswer EndpointAnswer(IMMDevice *endpoint,
+                            const std::function<bool(DWORD)> &isOtherInThisSession)
+{
+    CReleasing<IAudioSessionManager2> manager;
+    CReleasing<IAudioSessionEnumerator> sessions;
+    int count = 0;
+    if (FAILED(endpoint->Activate(__uuidof(IAudioSessionManager2), CLSCTX_INPROC_SERVER, nullptr,
+                                  manager.AsVoid())) ||
+        FAILED(manager->GetSessionEnumerator(&sessions)) || FAILED(sessions->GetCount(&count)))
+        return SOURCE_CANNOT_TELL;
+    SourceAnswer answer = SOURCE_NOT_IN_USE;
+    for (int i = 0; i < count; ++i) {
+        CReleasing<IAudioSessionControl> session;
+        const SourceAnswer one = SUCCEEDED(sessions->GetSession(i, &session))
+                                     ? SessionAnswer(session.Get(), isOtherInThisSession)
+                                     : SOURCE_CANNOT_TELL;
+        if (one == SOURCE_IN_USE)
+            return SOURCE_IN_USE;
+        if (one == SOURCE_CANNOT_TELL)
+            answer = SOURCE_CANNOT_TELL;
+    }
+    return answer;
+}
+
+}  // namespace
+
+SourceAnswer CaptureSessionsAnswer(IMMDeviceEnumerator *enumerator,
+                                   const std::function<bool(DWORD)> &isOtherInThisSession)
+{
+    CReleasing<IMMDeviceCollection> endpoints;
+    UINT count = 0;
+    if (FAILED(enumerator->EnumAudioEndpoints(eCapture, DEVICE_STATE_ACTIVE, &endpoints)) ||
+        FAILED(endpoints->GetCount(&count)))
+        return SOURCE_CANNOT_TELL;
+    // Without an active capture endpoint the engine knows of no microphone: a device it
+    // cannot see may still be in use, so the record decides.
+    if (count == 0)
+        return SOURCE_CANNOT_TELL;
+    // A call found on any endpoint is one, whatever the others answer; "none" holds only when
+    // every endpoint was listed whole.
+    SourceAnswer answer = SOURCE_NOT_IN_USE;
+    for (UINT i = 0; i < count; ++i) {
+        CReleasing<IMMDevice> endpoint;
+        const SourceAnswer one = SUCCEEDED(endpoints->Item(i, &endpoint))
+                                     ? EndpointAnswer(endpoint.Get(), isOtherInThisSession)
+                                     : SOURCE_CANNOT_TELL;
+        if (one == SOURCE_IN_USE)
+            return SOURCE_IN_USE;
+        if (one == SOURCE_CANNOT_TELL)
+            answer = SOURCE_CANNOT_TELL;
+    }
+    return answer;
+}
