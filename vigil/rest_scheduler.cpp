@@ -52,7 +52,7 @@ bool CViridel::HandleDueEvent(const RestTimes &times)
     if (prompt == PROMPT_RAN_OUT && m_environment.IsCallOrPresentationOn())
         return false;
     if (prompt == PROMPT_REST_NOW || prompt == PROMPT_RAN_OUT)
-        m_environment.RunRest(*this, times.restMinutes);
+        m_environment.RunRest(m_hSnapshot, times.restMinutes);
     return true;
 }
 
