@@ -85,15 +85,6 @@ void GreyConversion()
              "(the earlier code)");
 }
 
-// The worker is only a holder of its snapshot slot here.
-class CIdleEnvironment : public IRestEnvironment {
-public:
-    void Sleep(DWORD) override {}
-    bool IsFullScreenAppInFront() override { return false; }
-    INT_PTR RunPrompt(int) override { return 1; }
-    void RunRest(CViridel &, int) override {}
-};
-
 // The minimal program's median time of one blit of the virtual screen into a 32-bit DIB
 // section, in seconds; 0 when it could not be run.
 double ReferenceBlitSeconds(const BenchFolders &folders)
@@ -119,18 +110,19 @@ std::string ScreenName()
 
 double WholeCapture(const BenchFolders &folders)
 {
-    CIdleEnvironment environment;
-    CViridel worker(environment);
+    HBITMAP slot = nullptr;
     // Interleaved with the reference's runs, so that both see the same load.
     std::vector<double> captures, blits;
     for (int round = 0; round < 5; ++round) {
         blits.push_back(ReferenceBlitSeconds(folders));
         captures.push_back(MedianSeconds(kRepetitions, [&] {
             CGreySnapshot *snapshot = nullptr;
-            CaptureGreyDesktop(worker, &snapshot);
+            CaptureGreyDesktop(slot, &snapshot);
             delete snapshot;
         }));
     }
+    if (slot)
+        DeleteObject(slot);
     const double captureSeconds = Median(captures), blitSeconds = Median(blits);
     const double ratio = blitSeconds > 0 ? captureSeconds / blitSeconds : 0;
     PrintRow("CaptureGreyDesktop, " + ScreenName(), Milliseconds(captureSeconds),
@@ -208,11 +200,13 @@ RestPaint PaintOfTheRest(CGreySnapshot *snapshot)
 
 void RestPaintCost()
 {
-    CIdleEnvironment environment;
-    CViridel worker(environment);
+    HBITMAP slot = nullptr;
     CGreySnapshot *snapshot = nullptr;
-    if (CaptureGreyDesktop(worker, &snapshot) != 0)
+    if (CaptureGreyDesktop(slot, &snapshot) != 0) {
+        if (slot)
+            DeleteObject(slot);
         return;
+    }
     CGreySnapshot *wide = ThirtyTwoBitCopy(*snapshot);
     const RestPaint grey = PaintOfTheRest(snapshot), widePaint = PaintOfTheRest(wide);
     delete wide;

@@ -2,7 +2,6 @@
 
 #include "vigil/grey_snapshot.h"
 #include "vigil/monitor_list.h"
-#include "vigil/rest_scheduler.h"
 
 #include <cpuid.h>
 #include <immintrin.h>
@@ -274,10 +273,9 @@ HBITMAP MakeGreyBitmap(HDC source, const RECT &area)
     return grey;
 }
 
-int CaptureGreyDesktop(CViridel &worker, CGreySnapshot **snapshot)
+int CaptureGreyDesktop(HBITMAP &slot, CGreySnapshot **snapshot)
 {
     *snapshot = nullptr;
-    HBITMAP &slot = worker.SnapshotSlot();
     if (slot)
         DeleteObject(slot);
     slot = nullptr;

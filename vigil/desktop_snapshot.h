@@ -6,14 +6,14 @@
 #include <cstddef>
 
 class CGreySnapshot;
-class CViridel;
 
 // Copies every monitor, each on its own, into a new grey snapshot (one byte a pixel): 0 with
-// it in `snapshot`, -1 with `snapshot` null. Each monitor's grey bitmap waits in the worker's
-// snapshot slot until the snapshot owns it; when there is no memory for that, it stays there
-// until the next capture or the end of the worker. All or nothing: when any monitor cannot be
-// copied, the capture fails and what it made of the others is released.
-int CaptureGreyDesktop(CViridel &worker, CGreySnapshot **snapshot);
+// it in `snapshot`, -1 with `snapshot` null. Each monitor's grey bitmap waits in `slot` (the
+// worker's) until the snapshot owns it; when there is no memory for that, it stays there
+// until the next capture, which first releases what the slot holds, or until the slot's owner
+// releases it. All or nothing: when any monitor cannot be copied, the capture fails and what
+// it made of the others is released.
+int CaptureGreyDesktop(HBITMAP &slot, CGreySnapshot **snapshot);
 
 // The most monitors a capture copies; any further monitor is left black.
 const int MAX_CAPTURED_MONITORS = 16;

@@ -6,7 +6,6 @@
 #include "vigil/full_screen_dialog.h"
 #include "vigil/grey_snapshot.h"
 #include "vigil/pre_full_screen_dialog.h"
-#include "vigil/rest_scheduler.h"
 
 void CDesktopRestEnvironment::Sleep(DWORD milliseconds)
 {
@@ -45,12 +44,12 @@ INT_PTR CDesktopRestEnvironment::RunPrompt(int intervalHours)
     return prompt.RanOut() ? PROMPT_RAN_OUT : PROMPT_REST_NOW;
 }
 
-void CDesktopRestEnvironment::RunRest(CViridel &worker, int restMinutes)
+void CDesktopRestEnvironment::RunRest(HBITMAP &snapshotSlot, int restMinutes)
 {
     // Without a snapshot (the capture failed) the rest window is shown all the same, at its
     // template size.
     CGreySnapshot *snapshot = nullptr;
-    CaptureGreyDesktop(worker, &snapshot);
+    CaptureGreyDesktop(snapshotSlot, &snapshot);
     CFullScreenDialog rest(snapshot, restMinutes);
     rest.DoModal(GetActiveWindow());
     delete snapshot;

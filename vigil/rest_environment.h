@@ -9,8 +9,6 @@
 
 #include <windows.h>
 
-class CViridel;
-
 // How the pre-rest prompt ended, as RunPrompt reports it. The prompt that runs out by itself
 // starts the rest as a click on "立即休息" does, unless a call is on when it closes: the scheduler
 // tells the two apart.
@@ -32,8 +30,8 @@ public:
     virtual bool IsCallOrPresentationOn() { return false; }
     // Runs the pre-rest prompt modally; one of the PROMPT_ results.
     virtual INT_PTR RunPrompt(int intervalHours) = 0;
-    // Captures the grey desktop into the worker's snapshot slot and runs the rest window.
-    virtual void RunRest(CViridel &worker, int restMinutes) = 0;
+    // Captures the grey desktop through the worker's snapshot slot and runs the rest window.
+    virtual void RunRest(HBITMAP &snapshotSlot, int restMinutes) = 0;
     // Called once, when the first rest is due, before anything of the due event: what the
     // dialogs need from the system that a daemon that only counts does without. By default
     // nothing.
@@ -59,7 +57,7 @@ public:
     bool IsFullScreenAppInFront() override;
     bool IsCallOrPresentationOn() override;
     INT_PTR RunPrompt(int intervalHours) override;
-    void RunRest(CViridel &worker, int restMinutes) override;
+    void RunRest(HBITMAP &snapshotSlot, int restMinutes) override;
     // A change notification on the "Brumelo" folder.
     bool SettingsMayHaveChanged() override;
     // The daemon's main thread serves that notification while it waits for the worker, so

@@ -54,7 +54,7 @@ bool CViridel::HandleDueEvent(const RestTimes &times, bool mayHoldBack)
     if (prompt == PROMPT_RAN_OUT && m_environment.IsCallOrPresentationOn())
         return !mayHoldBack;
     if (prompt == PROMPT_REST_NOW || prompt == PROMPT_RAN_OUT)
-        m_environment.RunRest(*this, times.restMinutes);
+        m_environment.RunRest(m_hSnapshot, times.restMinutes);
     return true;
 }
 

@@ -83,13 +83,13 @@ void operator delete[](void *p, const std::nothrow_t &) noexcept
 
 namespace {
 
-// The worker is only a holder of its snapshot slot here; its scheduler never runs.
+// The worker holds the snapshot slot that the capture fills; its scheduler never runs.
 class CIdleEnvironment : public IRestEnvironment {
 public:
     void Sleep(DWORD) override {}
     bool IsFullScreenAppInFront() override { return false; }
     INT_PTR RunPrompt(int) override { return 1; }
-    void RunRest(CViridel &, int) override {}
+    void RunRest(HBITMAP &, int) override {}
 };
 
 TEST(CaptureWithoutMemory, NoLargeAllocationIsNeededForTheGreySnapshot)
@@ -102,7 +102,7 @@ TEST(CaptureWithoutMemory, NoLargeAllocationIsNeededForTheGreySnapshot)
     {
         // Far below the screen's size: a buffer of the screen's pixels cannot be had.
         CFailingAllocations fail(64 * 1024);
-        result = CaptureGreyDesktop(worker, &snapshot);
+        result = CaptureGreyDesktop(worker.SnapshotSlot(), &snapshot);
     }
     ASSERT_EQ(result, 0);
     ASSERT_NE(snapshot, nullptr);
@@ -125,7 +125,7 @@ TEST(CaptureWithoutMemory, NoMemoryForTheSnapshotFailsAndLeavesTheGreyBitmapToTh
         int result = -9;
         {
             CFailingAllocations fail(1);
-            result = CaptureGreyDesktop(worker, &snapshot);
+            result = CaptureGreyDesktop(worker.SnapshotSlot(), &snapshot);
         }
         EXPECT_EQ(result, -1);
         EXPECT_EQ(snapshot, nullptr);
@@ -166,7 +166,7 @@ TEST(RestWindowWithoutMemory, FailedCaptureGivesTheTemplateSizeOnThePrimary)
         int result = -9;
         {
             CFailingAllocations fail(c.failFrom);
-            result = CaptureGreyDesktop(worker, &snapshot);
+            result = CaptureGreyDesktop(worker.SnapshotSlot(), &snapshot);
         }
         EXPECT_EQ(result, c.fails ? -1 : 0) << c.name;
         EXPECT_EQ(snapshot == nullptr, c.fails) << c.name;

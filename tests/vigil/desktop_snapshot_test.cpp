@@ -4,8 +4,6 @@
 
 #include "tests/vigil/snapshot_test_screen.h"
 #include "vigil/grey_snapshot.h"
-#include "vigil/rest_environment.h"
-#include "vigil/rest_scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The worker is only a holder of its snapshot slot here; its scheduler never runs.
-class CIdleEnvironment : public IRestEnvironment {
-public:
-    void Sleep(DWORD) override {}
-    bool IsFullScreenAppInFront() override { return false; }
-    INT_PTR RunPrompt(int) override { return 1; }
-    void RunRest(CViridel &, int) override {}
-};
 
 // One byte a pixel: an 8-bit DIB section whose palette entry i is grey i, rows bottom-up.
 void ExpectGreyFormat(HBITMAP grey, int width, int height)
@@ -216,17 +205,15 @@ TEST(MakeGreyBitmap, GivesNullForNoAreaOrNoSource)
 
 TEST(CaptureGreyDesktop, CopiesThePrimaryScreenInGreyAndEmptiesTheSlot)
 {
-    CIdleEnvironment environment;
-    CViridel worker(environment);
     // Something left in the slot by an earlier capture is released by the next one.
     HBITMAP leftOver = CreateBitmap(4, 4, 1, 32, nullptr);
-    worker.SnapshotSlot() = leftOver;
+    HBITMAP slot = leftOver;
 
     CKnownColourScreen screen;
     CGreySnapshot *snapshot = reinterpret_cast<CGreySnapshot *>(1);
-    ASSERT_EQ(CaptureGreyDesktop(worker, &snapshot), 0);
+    ASSERT_EQ(CaptureGreyDesktop(slot, &snapshot), 0);
     ASSERT_NE(snapshot, nullptr);
-    EXPECT_EQ(worker.SnapshotSlot(), nullptr);
+    EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(GetObjectType(leftOver), 0u) << "the earlier bitmap was not released";
 
     const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);

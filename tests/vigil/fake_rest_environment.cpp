@@ -64,7 +64,7 @@ INT_PTR CFakeRestEnvironment::RunPrompt(int intervalHours)
     return answer;
 }
 
-void CFakeRestEnvironment::RunRest(CViridel &, int restMinutes)
+void CFakeRestEnvironment::RunRest(HBITMAP &, int restMinutes)
 {
     events.push_back({"rest", steps, restMinutes});
     if (duringRest) {

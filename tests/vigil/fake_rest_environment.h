@@ -33,7 +33,7 @@ public:
     bool IsFullScreenAppInFront() override;
     bool IsCallOrPresentationOn() override;
     INT_PTR RunPrompt(int intervalHours) override;
-    void RunRest(CViridel &worker, int restMinutes) override;
+    void RunRest(HBITMAP &snapshotSlot, int restMinutes) override;
     bool SettingsMayHaveChanged() override;
 
     int steps = 0;

@@ -10,8 +10,6 @@
 #include "vigil/desktop_snapshot.h"
 #include "vigil/grey_snapshot.h"
 #include "vigil/image_table.h"
-#include "vigil/rest_environment.h"
-#include "vigil/rest_scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +22,6 @@
 #include <vector>
 
 namespace {
-
-class CIdleEnvironment : public IRestEnvironment {
-public:
-    void Sleep(DWORD) override {}
-    bool IsFullScreenAppInFront() override { return false; }
-    INT_PTR RunPrompt(int) override { return 1; }
-    void RunRest(CViridel &, int) override {}
-};
 
 std::wstring Clock(const wchar_t *digits)
 {
@@ -64,11 +54,10 @@ class FullScreenDialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        CIdleEnvironment environment;
-        CViridel worker(environment);
+        HBITMAP slot = nullptr;
         CKnownColourScreen screen;
         CGreySnapshot *snapshot = nullptr;
-        ASSERT_EQ(CaptureGreyDesktop(worker, &snapshot), 0);
+        ASSERT_EQ(CaptureGreyDesktop(slot, &snapshot), 0);
         s_snapshot.reset(snapshot);
         // One monitor: its picture is the whole screen.
         s_pixels.reset(new CBitmapPixels(snapshot->Picture(0)));

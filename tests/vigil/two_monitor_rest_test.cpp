@@ -14,8 +14,6 @@
 #include "vigil/grey_snapshot.h"
 #include "vigil/monitor_list.h"
 #include "vigil/pre_full_screen_dialog.h"
-#include "vigil/rest_environment.h"
-#include "vigil/rest_scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +24,6 @@
 #include <vector>
 
 namespace {
-
-class CIdleEnvironment : public IRestEnvironment {
-public:
-    void Sleep(DWORD) override {}
-    bool IsFullScreenAppInFront() override { return false; }
-    INT_PTR RunPrompt(int) override { return 1; }
-    void RunRest(CViridel &, int) override {}
-};
 
 std::string Describe(const RECT &rc)
 {
@@ -66,11 +56,10 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(TestMonitors().size(), 2u) << "this test needs the two-monitor display";
-        CIdleEnvironment environment;
-        CViridel worker(environment);
+        HBITMAP slot = nullptr;
         CFourColourDesktop desktop;
         CGreySnapshot *snapshot = nullptr;
-        ASSERT_EQ(CaptureGreyDesktop(worker, &snapshot), 0);
+        ASSERT_EQ(CaptureGreyDesktop(slot, &snapshot), 0);
         s_snapshot.reset(snapshot);
     }
     static void TearDownTestSuite() { s_snapshot.reset(); }
