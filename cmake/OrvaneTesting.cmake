@@ -27,8 +27,9 @@ orvane_wine_path(ORVANE_WIN_TEST_BIN_DIR "${ORVANE_TEST_BIN_DIR}")
 #   SCALE dpi     the display scale, as LogPixels (default 96)
 #   RUN_SERIAL reason   the test cannot share the machine with others; ctest runs it alone
 #   TIMEOUT s     ctest's limit for the whole program (default: run-tests.sh's 600 s)
-#   COST n        ctest's estimate of its length, before it has timed a run: the costliest
-#                 start first, so that the long ones do not finish last (default 0)
+#   COST s        its length in seconds, about, on two cores: ctest starts the costliest first,
+#                 so that the long ones do not finish last, until it has timed a run of its own
+#                 (build/Testing/Temporary/CTestCostData.txt); given for the longest (default 0)
 # The labels "desktop", "monitors" and "scale" let a run pick the tests of one kind (ctest -L).
 set(ORVANE_SANDBOX ${CMAKE_SOURCE_DIR}/scripts/test-sandbox.sh)
 

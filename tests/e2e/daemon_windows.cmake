@@ -32,7 +32,7 @@ orvane_add_test(daemon_focus_test
           ${CMAKE_SOURCE_DIR}/tests/fixtures/x_input.cpp
   LIBS orvane_settings user32 gdi32 advapi32
   DEPENDS OrvaneVigilTestBuild
-  TIMEOUT 300 COST 200 DESKTOP)
+  TIMEOUT 300 COST 50 DESKTOP)
 
 # The daemon's rest over two monitors, on the desktop display split in both layouts.
 foreach(layout dual-primary-left dual-primary-right)
@@ -58,4 +58,4 @@ orvane_add_test(daemon_call_test
           ${CMAKE_SOURCE_DIR}/tests/fixtures/process_windows.cpp
   LIBS orvane_settings user32 advapi32
   DEPENDS OrvaneVigilTestBuild call_program
-  TIMEOUT 240 COST 200 DESKTOP EACH_TEST)
+  TIMEOUT 240 COST 25 DESKTOP EACH_TEST)
