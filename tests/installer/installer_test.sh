@@ -69,12 +69,16 @@ rm -rf "$work"
 mkdir -p "$work"
 
 # The machine of a user who has never installed the programs: no Brumelo folder yet. Copied
-# from the test run's template prefix when there is one (scripts/test-sandbox.sh), which costs
-# a fraction of a second where a new prefix costs a Wine start-up.
+# from the test run's template prefix when there is one (scripts/test-sandbox.sh: prepared
+# as orvane_prepare_prefix prepares one, without a window manager's setting), which costs a
+# fraction of a second and no Wine start, where a new prefix costs a Wine start-up.
 if [ -f "$build/sandbox/template/.orvane-template" ]; then
   orvane_copy_prefix "$build/sandbox/template" "$work/template" || exit 1
+  export WINEPREFIX=$work/template
+  export ORVANE_APPDATA=$WINEPREFIX/drive_c/users/$(ls "$WINEPREFIX/drive_c/users" | grep -v -x Public | head -n 1)/AppData/Roaming
+else
+  orvane_prepare_prefix "$work/template"
 fi
-orvane_prepare_prefix "$work/template"
 rmdir "$ORVANE_APPDATA/Brumelo"
 appdata=${ORVANE_APPDATA#"$WINEPREFIX"/}
 wineserver -w
