@@ -175,6 +175,11 @@ orvane_dated_test_certificate(timestamper timeStamping 20190101000000Z 204501010
 # The time the tests' stamps record: 1 June 2020, inside the year of "expired".
 set(ORVANE_TEST_STAMP_TIME 1590969600)
 
+# The tests that build a release of their own take this lock (ctest's RESOURCE_LOCK), so that
+# their compilers run one build at a time, each with all the cores, instead of several
+# sharing them: the first one, which every setup-program case waits for, ends sooner.
+set(ORVANE_RELEASE_BUILD_LOCK orvane_release_build)
+
 # The fixtures several test programs share are compiled once. Their sources, listed in a
 # test's SOURCES as before, are taken out of the program and linked from one static library
 # instead, so each program gets the objects it uses and no fixture is compiled twice. The
