@@ -775,12 +775,17 @@ case_other_copies_and_size() {
   install_silently
   mkdir -p "$(host_path "$portable")"
   cp "$release/OrvaneVigil.exe" "$(host_path "$portable")/"
+  # With the reminder on, or the copy would end by itself within a second.
+  write_settings run=true interval=2 resttime=5
   wine "$(host_path "$portable\\OrvaneVigil.exe")" -OrvaneViridel >/dev/null 2>&1 &
   wait_until 20 daemon_running || fail "the copy of the daemon did not start"
   copy=$(daemons)
+  [ -n "$copy" ] || fail "the copy of the daemon ended by itself"
   head -c 3000000 /dev/zero > "$(host_path "$INSTDIR\\notes.bin")"
   install_silently
-  expect "the other copy" "$(daemons)" "$copy"
+  # The same process, by its id and start time (a daemon the setup program starts beside it
+  # ends at once on the single-instance lock).
+  expect "the other copy" "$(daemons | grep -x -F "$copy")" "$copy"
   product_kib=$(( $(cat "$(host_path "$INSTDIR")"/Orvane*.exe "$(host_path "$INSTDIR\\$UNINSTALLER")" | wc -c) / 1024 ))
   estimate=$(( $(reg_value "$UNINSTALL_KEY" EstimatedSize) ))
   [ "$estimate" -ge $((product_kib - 4)) ] && [ "$estimate" -le $((product_kib + 4)) ] ||
