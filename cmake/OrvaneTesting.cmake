@@ -27,14 +27,17 @@ orvane_wine_path(ORVANE_WIN_TEST_BIN_DIR "${ORVANE_TEST_BIN_DIR}")
 #   SCALE dpi     the display scale, as LogPixels (default 96)
 #   RUN_SERIAL reason   the test cannot share the machine with others; ctest runs it alone
 #   TIMEOUT s     ctest's limit for the whole program (default: run-tests.sh's 600 s)
+#   COST s        its length in seconds, about, on two cores: ctest starts the costliest first,
+#                 so that the long ones do not finish last, until it has timed a run of its own
+#                 (build/Testing/Temporary/CTestCostData.txt); given for the longest (default 0)
 # The labels "desktop", "monitors" and "scale" let a run pick the tests of one kind (ctest -L).
 set(ORVANE_SANDBOX ${CMAKE_SOURCE_DIR}/scripts/test-sandbox.sh)
 
-# orvane_add_sandboxed_test(NAME [DESKTOP] [MONITORS n] [SCALE dpi] [TIMEOUT s]
+# orvane_add_sandboxed_test(NAME [DESKTOP] [MONITORS n] [SCALE dpi] [TIMEOUT s] [COST n]
 #                           [RUN_SERIAL reason] COMMAND program args...)
 # Registers a command (a Windows program, or a test script) to run in its sandbox.
 function(orvane_add_sandboxed_test name)
-  cmake_parse_arguments(T "DESKTOP" "MONITORS;SCALE;TIMEOUT;RUN_SERIAL" "COMMAND" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "MONITORS;SCALE;TIMEOUT;COST;RUN_SERIAL" "COMMAND" ${ARGN})
   set(sandbox --build ${CMAKE_BINARY_DIR})
   set(labels)
   if(T_DESKTOP)
@@ -56,9 +59,31 @@ function(orvane_add_sandboxed_test name)
   if(T_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   endif()
+  if(T_COST)
+    set_tests_properties(${name} PROPERTIES COST ${T_COST})
+  endif()
   if(T_RUN_SERIAL)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
   endif()
+endfunction()
+
+# orvane_gtest_names(OUT sources...): the Suite.Name of every TEST and TEST_F in the sources,
+# read when the build is configured (listing them from the program would need Wine), which
+# is configured again when a source changes. A test the reading cannot make out (a TEST_P, a
+# head broken over lines) stops the configuration rather than go unregistered.
+function(orvane_gtest_names out)
+  set(names)
+  foreach(source IN LISTS ARGN)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(STRINGS ${source} heads REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)[ \t]*\\(")
+    foreach(head IN LISTS heads)
+      if(NOT head MATCHES "^TEST(_F)?\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)$")
+        message(FATAL_ERROR "${source}: cannot read the test name of \"${head}\"")
+      endif()
+      list(APPEND names ${CMAKE_MATCH_2}.${CMAKE_MATCH_3})
+    endforeach()
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
 # orvane_test_certificate(NAME): a throw-away self-signed code-signing certificate for the
@@ -161,6 +186,11 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/tests/standin_signer.h
 # The time the tests' stamps record: 1 June 2020, inside the year of "expired".
 set(ORVANE_TEST_STAMP_TIME 1590969600)
 
+# The tests that build a release of their own take this lock (ctest's RESOURCE_LOCK), so that
+# their compilers run one build at a time, each with all the cores, instead of several
+# sharing them: the first one, which every setup-program case waits for, ends sooner.
+set(ORVANE_RELEASE_BUILD_LOCK orvane_release_build)
+
 # The fixtures several test programs share are compiled once. Their sources, listed in a
 # test's SOURCES as before, are taken out of the program and linked from one static library
 # instead, so each program gets the objects it uses and no fixture is compiled twice. The
@@ -188,13 +218,18 @@ add_library(orvane_som_drawing_environment OBJECT ${ORVANE_DRAWING_ENVIRONMENT_S
 target_link_libraries(orvane_som_drawing_environment PUBLIC gtest)
 
 # orvane_add_test(NAME SOURCES files... [LIBS libs...] [DEPENDS targets...] [TIMEOUT s]
-#                 [DESKTOP] [MONITORS n] [SCALE dpi] [RUN_SERIAL reason])
+#                 [COST n] [DESKTOP] [MONITORS n] [SCALE dpi] [RUN_SERIAL reason] [EACH_TEST])
 # Builds one test program linked with GoogleTest and the shared test fixtures and registers
 # it to run in its sandbox. The programs find the built executables through ORVANE_BIN_DIR and
-# ORVANE_TEST_BIN_DIR, which the sandbox sets.
+# ORVANE_TEST_BIN_DIR, which the sandbox sets. EACH_TEST: for a long program of independent
+# tests, each test of its own sources (not the fixtures') is an entry of its own,
+# NAME.Suite.Name, run with a gtest filter in a sandbox of its own, so that ctest runs them
+# side by side; TIMEOUT and COST are each entry's.
 function(orvane_add_test name)
-  cmake_parse_arguments(T "DESKTOP" "TIMEOUT;MONITORS;SCALE;RUN_SERIAL" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP;EACH_TEST" "TIMEOUT;COST;MONITORS;SCALE;RUN_SERIAL"
+                        "SOURCES;LIBS;DEPENDS" ${ARGN})
   set(sources)
+  set(own_sources)
   set(fixtures)
   foreach(source IN LISTS T_SOURCES)
     get_filename_component(path ${source} ABSOLUTE)
@@ -204,6 +239,7 @@ function(orvane_add_test name)
       list(APPEND sources $<TARGET_OBJECTS:orvane_som_drawing_environment>)
     else()
       list(APPEND sources ${source})
+      list(APPEND own_sources ${path})
     endif()
   endforeach()
   add_executable(${name} ${sources})
@@ -218,10 +254,21 @@ function(orvane_add_test name)
   if(T_DESKTOP)
     list(APPEND options DESKTOP)
   endif()
-  foreach(value MONITORS SCALE TIMEOUT RUN_SERIAL)
+  foreach(value MONITORS SCALE TIMEOUT COST RUN_SERIAL)
     if(T_${value})
       list(APPEND options ${value} "${T_${value}}")
     endif()
   endforeach()
-  orvane_add_sandboxed_test(${name} ${options} COMMAND $<TARGET_FILE:${name}>)
+  if(NOT T_EACH_TEST)
+    orvane_add_sandboxed_test(${name} ${options} COMMAND $<TARGET_FILE:${name}>)
+    return()
+  endif()
+  orvane_gtest_names(tests ${own_sources})
+  if(NOT tests)
+    message(FATAL_ERROR "${name}: EACH_TEST, but no test found in ${own_sources}")
+  endif()
+  foreach(test IN LISTS tests)
+    orvane_add_sandboxed_test(${name}.${test} ${options}
+      COMMAND $<TARGET_FILE:${name}> --gtest_filter=${test})
+  endforeach()
 endfunction()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the sources (their layout and the static analysis), then runs the whole test suite
-# under Wine in one round of ctest, as many tests at once as the machine has cores. Extra
+# under Wine in one round of ctest, several tests at once (see jobs below). Extra
 # arguments go to ctest (for example -R SettingsStore).
 #
 # Every test program runs in a sandbox of its own (scripts/test-sandbox.sh): its own Xvfb
@@ -57,7 +57,11 @@ bash "$root/scripts/static-analysis.sh" || checks_failed+=("the static analysis"
 bash "$root/scripts/check-links.sh" || checks_failed+=("the links between the README and docs/ (scripts/check-links.sh)")
 
 cd "$build"
-jobs=$(nproc)
+# The tests spend most of their time waiting on the programs they drive (a whole run keeps
+# about one and a half of two cores busy), so a machine of few cores runs four tests a core
+# at a time, up to eight; from eight cores on, one a core. ARGS="-j N" overrides it.
+cores=$(nproc)
+jobs=$((cores >= 8 ? cores : (4 * cores < 8 ? 4 * cores : 8)))
 phase_start=$(date +%s)
 # Under the lock the sandboxes take, so that none copies a template half made.
 (

@@ -119,8 +119,19 @@ TEST_F(DaemonMonitors, RestGreysBothMonitorsKeepsTheKeyboardAndEscapeEndsItEvery
         return w.className == L"OrvaneVigilRestCover" && EqualRect(&w.rc, &other.rc);
     });
     ASSERT_NE(cover, nullptr) << "the other monitor is not covered";
-    PumpMessagesFor(500);
-    EXPECT_EQ(GetForegroundWindow(), rest);
+    // In front (on a loaded machine a moment after it shows), and every stripe grey once the
+    // windows have painted.
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == rest; }));
+    WaitUntil([] {
+        for (int i = 0; i < 4; ++i) {
+            const BYTE g = FourColours[i].grey;
+            for (int y : {5, 790}) {
+                if (ScreenColour(CFourColourDesktop::StripePoint(i, y)) != RGB(g, g, g))
+                    return false;
+            }
+        }
+        return true;
+    });
     for (int i = 0; i < 4; ++i) {
         const BYTE g = FourColours[i].grey;
         for (int y : {5, 790})

@@ -22,7 +22,7 @@ foreach(dpi 120 144 192)
 endforeach()
 
 # The daemon's windows and a typing user's keyboard, on the desktop display. The prompt's
-# countdown is stretched to forty seconds there, and waited out.
+# countdown is stretched to forty seconds there, and waited out: one long test, started early.
 orvane_add_test(daemon_focus_test
   SOURCES daemon_focus_test.cpp ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
@@ -32,7 +32,7 @@ orvane_add_test(daemon_focus_test
           ${CMAKE_SOURCE_DIR}/tests/fixtures/x_input.cpp
   LIBS orvane_settings user32 gdi32 advapi32
   DEPENDS OrvaneVigilTestBuild
-  TIMEOUT 300 DESKTOP)
+  TIMEOUT 300 COST 50 DESKTOP)
 
 # The daemon's rest over two monitors, on the desktop display split in both layouts.
 foreach(layout dual-primary-left dual-primary-right)
@@ -48,7 +48,8 @@ foreach(layout dual-primary-left dual-primary-right)
 endforeach()
 
 # The time-scaled daemon during a call: call_program.exe as the call program, its use of the
-# microphone and the camera written into the record the system keeps of it.
+# microphone and the camera written into the record the system keeps of it. Each test an entry
+# of its own, side by side.
 orvane_add_test(daemon_call_test
   SOURCES daemon_call_test.cpp ${CMAKE_SOURCE_DIR}/tests/fixtures/program_launcher.cpp
           ${CMAKE_SOURCE_DIR}/tests/fixtures/settings_file.cpp
@@ -57,4 +58,4 @@ orvane_add_test(daemon_call_test
           ${CMAKE_SOURCE_DIR}/tests/fixtures/process_windows.cpp
   LIBS orvane_settings user32 advapi32
   DEPENDS OrvaneVigilTestBuild call_program
-  TIMEOUT 240 DESKTOP)
+  TIMEOUT 240 COST 25 DESKTOP EACH_TEST)

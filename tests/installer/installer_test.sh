@@ -1,21 +1,52 @@
 #!/usr/bin/env bash
-# The setup program under Wine. Builds the release programs and the setup program from this
+# The setup program under Wine. Builds the release programs and the setup programs from this
 # build's sources, then runs each case in a fresh Wine prefix of its own, on the display the
 # test run provides (DISPLAY), and reads the results back with install_probe.exe, the
 # prefix's files and `wine reg`.
-# The cases are one table at the end: a name, a prefix folder and the function that runs it.
-#   installer_test.sh BUILD DEPS PROBE PLANTED_DLL
+# The cases are one table at the end: a name, a case id (also its prefix folder) and the
+# function that runs it. ctest runs each case as an entry of its own, side by side
+# (tests/installer/CMakeLists.txt reads the table), after one entry that builds the programs.
+#   installer_test.sh BUILD DEPS PROBE PLANTED_DLL [--build-only | --prebuilt] [CASE_ID...]
+#     --build-only  builds the release, the setup program and the tests' two other setup
+#                   programs, and runs no case
+#     --prebuilt    runs the cases with what --build-only built, building nothing
+#     CASE_ID...    runs only these cases (default: every case)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$1 deps=$2 probe=$3 planted=$4
+shift 4
+mode=build-and-run
+case ${1:-} in
+  --build-only) mode=build-only; shift ;;
+  --prebuilt) mode=prebuilt; shift ;;
+esac
 . "$root/scripts/wine-env.sh"
 
-bash "$root/scripts/build-release.sh" "$build" "$deps" >/dev/null || exit 1
-bash "$root/scripts/build-installer.sh" "$build" >/dev/null || exit 1
 version=$(sed -n 's/^#define ORVANE_VERSION_TEXT "\(.*\)"$/\1/p' "$root/resources/orvane_version.h")
 setup=$build/OrvaneSetup-$version.exe
 zip=$build/OrvaneViridel-$version.zip
 release=$build-release/bin
+programs=$build/installer-test/programs
+NEWER_VERSION=1.1.0.0
+newer_setup=$programs/newer/OrvaneSetup-$NEWER_VERSION.exe
+faulty_setup=$programs/faulty/OrvaneSetup-$version.exe
+
+if [ "$mode" != prebuilt ]; then
+  rm -rf "$programs"
+  mkdir -p "$programs/newer" "$programs/faulty"
+  bash "$root/scripts/build-release.sh" "$build" "$deps" >/dev/null || exit 1
+  bash "$root/scripts/build-installer.sh" "$build" >/dev/null || exit 1
+  # A setup program of a newer version, around the same programs.
+  ln -s "$build-release" "$programs/newer-release"
+  ORVANE_SETUP_VERSION=$NEWER_VERSION bash "$root/scripts/build-installer.sh" "$programs/newer" >/dev/null || exit 1
+  # The tests' setup program of this version whose last write fails once every file is set aside.
+  ln -s "$build-release" "$programs/faulty-release"
+  ORVANE_SETUP_FAIL_LAST_WRITE=1 bash "$root/scripts/build-installer.sh" "$programs/faulty" >/dev/null || exit 1
+  [ "$mode" = build-only ] && exit 0
+fi
+for file in "$setup" "$zip" "$newer_setup" "$faulty_setup" "$release/OrvaneViridel.exe" "$release/OrvaneVigil.exe"; do
+  [ -f "$file" ] || { echo "installer_test: $file is missing: build it with --build-only first" >&2; exit 1; }
+done
 
 INSTDIR='C:\Program Files\Brumelo\OrvaneViridel'
 LINK='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\OrvaneViridel.lnk'
@@ -25,32 +56,34 @@ AUTORUN="\"$INSTDIR\\OrvaneVigil.exe\" -orvaneviridel"
 ACTIVE_SETUP_KEY='Software\Microsoft\Active Setup\Installed Components\Brumelo.OrvaneViridel'
 RUN_ONCE_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce'
 UNINSTALLER='Uninstall OrvaneViridel.exe'
-NEWER_VERSION=1.1.0.0
 GREEN='204 232 207'
 WHITE='255 255 255'
 
-work=$build/installer-test
+# A folder of this run's own, so that runs of other cases beside it touch nothing of it.
+if [ $# -eq 0 ]; then
+  work=$build/installer-test/all
+else
+  work=$build/installer-test/$(IFS=+; echo "$*")
+fi
 rm -rf "$work"
 mkdir -p "$work"
 
-# The machine of a user who has never installed the programs: no Brumelo folder yet.
-orvane_prepare_prefix "$work/template"
+# The machine of a user who has never installed the programs: no Brumelo folder yet. Copied
+# from the test run's template prefix when there is one (scripts/test-sandbox.sh: prepared
+# as orvane_prepare_prefix prepares one, without a window manager's setting), which costs a
+# fraction of a second and no Wine start, where a new prefix costs a Wine start-up.
+if [ -f "$build/sandbox/template/.orvane-template" ]; then
+  orvane_copy_prefix "$build/sandbox/template" "$work/template" || exit 1
+  export WINEPREFIX=$work/template
+  export ORVANE_APPDATA=$WINEPREFIX/drive_c/users/$(ls "$WINEPREFIX/drive_c/users" | grep -v -x Public | head -n 1)/AppData/Roaming
+else
+  orvane_prepare_prefix "$work/template"
+fi
 rmdir "$ORVANE_APPDATA/Brumelo"
 appdata=${ORVANE_APPDATA#"$WINEPREFIX"/}
 wineserver -w
 # Whatever happens, nothing of a case's prefix is left running.
 trap 'wineserver -k >/dev/null 2>&1' EXIT
-
-# A setup program of a newer version, around the same programs.
-mkdir -p "$work/newer"
-ln -s "$build-release" "$work/newer-release"
-ORVANE_SETUP_VERSION=$NEWER_VERSION bash "$root/scripts/build-installer.sh" "$work/newer" >/dev/null || exit 1
-newer_setup=$work/newer/OrvaneSetup-$NEWER_VERSION.exe
-# The tests' setup program of this version whose last write fails once every file is set aside.
-mkdir -p "$work/faulty"
-ln -s "$build-release" "$work/faulty-release"
-ORVANE_SETUP_FAIL_LAST_WRITE=1 bash "$root/scripts/build-installer.sh" "$work/faulty" >/dev/null || exit 1
-faulty_setup=$work/faulty/OrvaneSetup-$version.exe
 
 case_name=
 failures=0
@@ -743,26 +776,40 @@ case_other_copies_and_size() {
   install_silently
   mkdir -p "$(host_path "$portable")"
   cp "$release/OrvaneVigil.exe" "$(host_path "$portable")/"
+  # With the reminder on, or the copy would end by itself within a second.
+  write_settings run=true interval=2 resttime=5
   wine "$(host_path "$portable\\OrvaneVigil.exe")" -OrvaneViridel >/dev/null 2>&1 &
   wait_until 20 daemon_running || fail "the copy of the daemon did not start"
   copy=$(daemons)
+  [ -n "$copy" ] || fail "the copy of the daemon ended by itself"
   head -c 3000000 /dev/zero > "$(host_path "$INSTDIR\\notes.bin")"
   install_silently
-  expect "the other copy" "$(daemons)" "$copy"
+  # The same process, by its id and start time (a daemon the setup program starts beside it
+  # ends at once on the single-instance lock).
+  expect "the other copy" "$(daemons | grep -x -F "$copy")" "$copy"
   product_kib=$(( $(cat "$(host_path "$INSTDIR")"/Orvane*.exe "$(host_path "$INSTDIR\\$UNINSTALLER")" | wc -c) / 1024 ))
   estimate=$(( $(reg_value "$UNINSTALL_KEY" EstimatedSize) ))
   [ "$estimate" -ge $((product_kib - 4)) ] && [ "$estimate" -le $((product_kib + 4)) ] ||
     fail "estimated size $estimate KiB for $product_kib KiB of the product's files"
 }
 
-# name | prefix folder | function and its arguments
+# name | case id (its prefix folder) | function and its arguments
+# A line of its own per case: tests/installer/CMakeLists.txt registers an entry for each id.
 # INSTALLER_CASES (a regular expression) runs only the cases whose names match.
-while IFS='|' read -r -u 3 name prefix function; do
+declare -A wanted=()
+for id in "$@"; do wanted[$id]=1; done
+ran=0
+while IFS='|' read -r -u 3 name id function; do
+  [ $# -eq 0 ] || [ -n "${wanted[$id]:-}" ] || continue
+  unset "wanted[$id]"
   [[ $name =~ ${INSTALLER_CASES:-.} ]] || continue
-  begin_case "$name" "$prefix"
+  case_start=$(date +%s)
+  begin_case "$name" "$id"
   $function
   [ -n "$holder" ] && release_file
   end_case
+  echo "   [$case_name] took $(($(date +%s) - case_start)) s"
+  ran=$((ran + 1))
 done 3<<END
 silent install|silent-install|case_silent_install
 silent uninstall with the colour mode and the reminder on|silent-uninstall|case_silent_uninstall
@@ -792,5 +839,9 @@ daemon restarted under the user's shell|under-shell|case_restart_under_shell
 END
 
 
-echo "installer cases: $failed_cases failed"
+if [ ${#wanted[@]} -gt 0 ]; then
+  echo "installer_test: no such case: ${!wanted[*]}" >&2
+  exit 2
+fi
+echo "installer cases: $ran run, $failed_cases failed"
 [ "$failed_cases" -eq 0 ]
