@@ -1,34 +1,11 @@
 // The markup parser over any UTF-16 text (the input's bytes taken two at a time): the runs
 // it makes hold exactly the text outside complete tags, none of them empty.
 #include "som/markup.h"
+#include "tests/fixtures/markup_shown_text.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-namespace {
-
-// What the reader sees, stated apart from the parser: a tag is "{&#" up to the first "}"
-// after it, and everything else is shown.
-std::wstring RemoveCompleteTags(const std::wstring &markup)
-{
-    std::wstring shown;
-    size_t i = 0;
-    while (i < markup.size()) {
-        size_t close = std::wstring::npos;
-        if (markup.compare(i, 3, L"{&#") == 0)
-            close = markup.find(L'}', i + 3);
-        if (close != std::wstring::npos) {
-            i = close + 1;
-        } else {
-            shown += markup[i];
-            ++i;
-        }
-    }
-    return shown;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -29,6 +29,23 @@ private:
     T *m_p = nullptr;
 };
 
+// The answer over several sources of one kind (the sessions of an endpoint, the endpoints of
+// the engine): a call found in any one is a call, whatever the others answer; "none" holds
+// only when every one of them answered.
+template <typename Index, typename AnswerOf>
+SourceAnswer AnswerOfAll(Index count, AnswerOf answerOf)
+{
+    SourceAnswer answer = SOURCE_NOT_IN_USE;
+    for (Index i = 0; i < count; ++i) {
+        const SourceAnswer one = answerOf(i);
+        if (one == SOURCE_IN_USE)
+            return SOURCE_IN_USE;
+        if (one == SOURCE_CANNOT_TELL)
+            answer = SOURCE_CANNOT_TELL;
+    }
+    return answer;
+}
+
 // One session: SOURCE_IN_USE when it is a call, SOURCE_NOT_IN_USE when not, and
 // SOURCE_CANNOT_TELL when one of its answers failed.
 SourceAnswer SessionAnswer(IAudioSessionControl *session,
@@ -69,18 +86,12 @@ SourceAnswer EndpointAnswer(IMMDevice *endpoint,
                                   manager.AsVoid())) ||
         FAILED(manager->GetSessionEnumerator(&sessions)) || FAILED(sessions->GetCount(&count)))
         return SOURCE_CANNOT_TELL;
-    SourceAnswer answer = SOURCE_NOT_IN_USE;
-    for (int i = 0; i < count; ++i) {
+    return AnswerOfAll(count, [&](int i) {
         CReleasing<IAudioSessionControl> session;
-        const SourceAnswer one = SUCCEEDED(sessions->GetSession(i, &session))
-                                     ? SessionAnswer(session.Get(), isOtherInThisSession)
-                                     : SOURCE_CANNOT_TELL;
-        if (one == SOURCE_IN_USE)
-            return SOURCE_IN_USE;
-        if (one == SOURCE_CANNOT_TELL)
-            answer = SOURCE_CANNOT_TELL;
-    }
-    return answer;
+        return SUCCEEDED(sessions->GetSession(i, &session))
+                   ? SessionAnswer(session.Get(), isOtherInThisSession)
+                   : SOURCE_CANNOT_TELL;
+    });
 }
 
 }  // namespace
@@ -97,18 +108,10 @@ SourceAnswer CaptureSessionsAnswer(IMMDeviceEnumerator *enumerator,
     // cannot see may still be in use, so the record decides.
     if (count == 0)
         return SOURCE_CANNOT_TELL;
-    // A call found on any endpoint is one, whatever the others answer; "none" holds only when
-    // every endpoint was listed whole.
-    SourceAnswer answer = SOURCE_NOT_IN_USE;
-    for (UINT i = 0; i < count; ++i) {
+    return AnswerOfAll(count, [&](UINT i) {
         CReleasing<IMMDevice> endpoint;
-        const SourceAnswer one = SUCCEEDED(endpoints->Item(i, &endpoint))
-                                     ? EndpointAnswer(endpoint.Get(), isOtherInThisSession)
-                                     : SOURCE_CANNOT_TELL;
-        if (one == SOURCE_IN_USE)
-            return SOURCE_IN_USE;
-        if (one == SOURCE_CANNOT_TELL)
-            answer = SOURCE_CANNOT_TELL;
-    }
-    return answer;
+        return SUCCEEDED(endpoints->Item(i, &endpoint))
+                   ? EndpointAnswer(endpoint.Get(), isOtherInThisSession)
+                   : SOURCE_CANNOT_TELL;
+    });
 }

@@ -1,30 +1,11 @@
 #include "som/markup.h"
+#include "tests/fixtures/markup_shown_text.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 namespace {
-
-// Independent statement of what the reader sees: a tag is "{&#" up to the first "}" after
-// it, and everything else is shown.
-std::wstring RemoveCompleteTags(const std::wstring &markup)
-{
-    std::wstring shown;
-    size_t i = 0;
-    while (i < markup.size()) {
-        size_t close = std::wstring::npos;
-        if (markup.compare(i, 3, L"{&#") == 0)
-            close = markup.find(L'}', i + 3);
-        if (close != std::wstring::npos) {
-            i = close + 1;
-        } else {
-            shown += markup[i];
-            ++i;
-        }
-    }
-    return shown;
-}
 
 const wchar_t *const kPieces[] = {
     L"{&#",    L"{&#",    L"{&#",     L"}",       L"}",     L"a=",     L"/a",
