@@ -43,5 +43,6 @@ cmake --fresh -S "$root" -B "$release" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cm
   -DORVANE_SIGN_TEST_BUILD="$(switch "${ORVANE_SIGN_TEST_BUILD:-}")" \
   -DORVANE_TRUSTED_SIGNERS="${ORVANE_TRUSTED_SIGNERS:-}" >/dev/null
 # Linked afresh each time, so that the link time is always that of the commit being built.
-rm -f "$release/bin/OrvaneViridel.exe" "$release/bin/OrvaneVigil.exe"
-cmake --build "$release" --target OrvaneViridel OrvaneVigil -j "${JOBS:-$(nproc)}"
+# The setup plug-in (orvane_setup.dll) goes into the setup program beside them.
+rm -f "$release/bin/OrvaneViridel.exe" "$release/bin/OrvaneVigil.exe" "$release/bin/orvane_setup.dll"
+cmake --build "$release" --target OrvaneViridel OrvaneVigil orvane_setup -j "${JOBS:-$(nproc)}"

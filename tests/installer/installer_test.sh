@@ -10,6 +10,12 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$1 deps=$2 probe=$3 planted=$4
 . "$root/scripts/wine-env.sh"
 
+# Every setup program here packs the tests' build of the setup plug-in. Wine keeps no access
+# lists, so that build reads the folders named in ORVANE_SETUP_TEST_SAFE_FOLDERS as a stock
+# volume root, and every other folder as Wine answers (owned by Wine's user, who may replace
+# it): the volume root and the Tools folder the cases install under are safe, no other.
+export ORVANE_SETUP_PLUGIN_DIR=$build/tests-bin/setup-plugin
+export ORVANE_SETUP_TEST_SAFE_FOLDERS='C:\;C:\Tools'
 bash "$root/scripts/build-release.sh" "$build" "$deps" >/dev/null || exit 1
 bash "$root/scripts/build-installer.sh" "$build" >/dev/null || exit 1
 version=$(sed -n 's/^#define ORVANE_VERSION_TEXT "\(.*\)"$/\1/p' "$root/resources/orvane_version.h")
