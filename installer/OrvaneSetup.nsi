@@ -301,11 +301,9 @@ FunctionEnd
 Function .onInit
   ; A folder given with /D= is judged as it was given: one that cannot be used is refused,
   ; never swapped for the default folder.
-  ${GetParameters} $0
-  ClearErrors
-  ${GetOptionsS} $0 "/D=" $1
-  ${IfNot} ${Errors}
-  ${AndIf} $1 != ""
+  orvane_setup::GivenFolder
+  Pop $1
+  ${If} $1 != ""
     StrCpy $INSTDIR $1
   ${EndIf}
   ReadRegStr $PreviousDir HKLM "${UNINSTALL_KEY}" "InstallLocation"

@@ -5,6 +5,7 @@
 
 #include <sddl.h>
 
+#include "setup/command_line.h"
 #include "setup/folder_identity.h"
 #include "setup/folder_safety.h"
 #include "setup/pending_operations.h"
@@ -61,6 +62,14 @@ const wchar_t *Flag(bool value)
 }
 
 }  // namespace
+
+// GivenFolder -> the folder given with /D= on the command line as it was written, empty when
+// none was given.
+SETUP_PLUGIN_FUNCTION(GivenFolder)
+{
+    CSetupStack stack(stack_top, string_size);
+    stack.Push(FolderGivenIn(ProcessCommandLine()));
+}
 
 // SameFolder FIRST SECOND -> 1 when both paths name one existing file or folder, else 0.
 SETUP_PLUGIN_FUNCTION(SameFolder)

@@ -760,6 +760,34 @@ case_other_copies_and_size() {
     fail "estimated size $estimate KiB for $product_kib KiB of the product's files"
 }
 
+# --- Folders the programs may not go to, each refused with exit 2 and nothing written: a drive
+# that is not there (as a mapped drive is not for the elevated setup program), a folder
+# above that others may replace (one a user made, which the tests' plug-in does not name
+# safe), and a network share reached through a link on drive C (named as the Tools folder the
+# tests' plug-in reads as safe, so that only its remoteness refuses it).
+case_refused_folders() {
+  local folder
+  run_setup /S '/D=Q:\Apps'
+  expect "exit code for a drive that is not there" "$setup_exit" 2
+  mkdir -p "$(host_path 'C:\UserMade')"
+  run_setup /S '/D=C:\UserMade\OrvaneViridel'
+  expect "exit code under a folder a user made" "$setup_exit" 2
+  [ -e "$(host_path 'C:\UserMade\OrvaneViridel')" ] && fail "the folder under the user's was made"
+  mkdir -p "$WINEPREFIX/share"
+  ln -s ../share "$WINEPREFIX/dosdevices/n:"
+  ln -s ../share "$WINEPREFIX/drive_c/Tools"
+  wine reg add 'HKLM\Software\Wine\Drives' /v n: /d network /f >/dev/null 2>&1
+  wineserver -k
+  wineserver -w
+  run_setup /S '/D=C:\Tools\OrvaneViridel'
+  expect "exit code for a share through a link" "$setup_exit" 2
+  [ -e "$WINEPREFIX/share/OrvaneViridel" ] && fail "the setup program wrote to the share"
+  for folder in "$INSTDIR" 'C:\UserMade\OrvaneViridel'; do
+    [ -e "$(host_path "$folder")" ] && fail "$folder was made"
+  done
+  reg_key_exists "$UNINSTALL_KEY" && fail "an entry was written"
+}
+
 # name | prefix folder | function and its arguments
 # INSTALLER_CASES (a regular expression) runs only the cases whose names match.
 while IFS='|' read -r -u 3 name prefix function; do
@@ -794,6 +822,7 @@ other copies and the installed size|other-copies|case_other_copies_and_size
 other users at their next log-on|other-users|case_other_users_at_logon
 other users' hives at an uninstall|other-hives|case_other_users_at_uninstall
 daemon restarted under the user's shell|under-shell|case_restart_under_shell
+folders refused: no such drive, a replaceable folder above, a share through a link|refused-folders|case_refused_folders
 END
 
 

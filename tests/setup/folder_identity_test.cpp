@@ -1,5 +1,7 @@
 #include "setup/folder_identity.h"
 
+#include "setup/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -130,6 +132,26 @@ TEST(FolderIdentityTest, IdentityIsTheFileIdWhereTheSystemGivesOne)
         GTEST_SKIP() << "no 128-bit file id here (error " << GetLastError() << ")";
     EXPECT_EQ(identity.volume, info.volume);
     EXPECT_EQ(std::memcmp(identity.id, info.id, sizeof(info.id)), 0);
+}
+
+// The folder given with /D= is the rest of the line, blanks inside included, even after the
+// setup program has ended its copy of the line before it.
+TEST(GivenFolderTest, TheRestOfTheLineAfterTheLastD)
+{
+    struct Case {
+        std::wstring line;
+        const wchar_t *folder;
+    } cases[] = {
+        {L"\"setup.exe\" /S /D=C:\\My Apps\\Orvane", L"C:\\My Apps\\Orvane"},
+        {std::wstring(L"setup.exe /S") + L'\0' + L"/D=Q:\\Apps  ", L"Q:\\Apps"},
+        {std::wstring(L"setup.exe /S ") + L'\0' + L"D=Q:\\Apps", L""},
+        {std::wstring(L"setup.exe /S") + L'\0' + L" /D=Q:\\Apps", L"Q:\\Apps"},
+        {L"setup.exe /S /D=C:\\a /D=C:\\b", L"C:\\b"},
+        {L"setup.exe /S", L""},
+        {L"setup.exe /S /d=C:\\lower", L""},
+    };
+    for (const Case &test : cases)
+        EXPECT_EQ(FolderGivenIn(test.line), test.folder);
 }
 
 }  // namespace
