@@ -51,6 +51,9 @@ bool DriveTypeIsRemoteFallback(HANDLE folder)
     std::wstring path(final_path, length);
     if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0)
         return true;
+    // Asked of "N:\", not "\\?\N:\": Wine answers the latter as a fixed disk.
+    if (path.compare(0, 4, L"\\\\?\\") == 0)
+        path.erase(0, 4);
     wchar_t root[MAX_PATH * 4];
     if (!GetVolumePathNameW(path.c_str(), root, ARRAYSIZE(root)))
         return false;
