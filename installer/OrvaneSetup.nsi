@@ -464,7 +464,18 @@ FunctionEnd
 !macro DEFINE_REMOVE_FOLDERS UN
 Function ${UN}RemoveFolders
   !insertmacro SAVE_REGISTERS
-  RMDir /REBOOTOK "$R0"
+  ; A folder that cannot go now is left for the restart only when nothing but the product's
+  ; own files, themselves left for it, keep it: a user's file keeps it for good, and then
+  ; nothing waits for the restart.
+  ClearErrors
+  RMDir "$R0"
+  ${If} ${Errors}
+    orvane_setup::HoldsOnlyProductFiles "$R0"
+    Pop $0
+    ${If} $0 == 1
+      RMDir /REBOOTOK "$R0"
+    ${EndIf}
+  ${EndIf}
   StrLen $0 "$R1\"
   StrCpy $1 "$R0" $0
   ${If} $R1 != ""

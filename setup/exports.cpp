@@ -9,6 +9,7 @@
 #include "setup/folder_identity.h"
 #include "setup/folder_safety.h"
 #include "setup/pending_operations.h"
+#include "setup/product_files.h"
 
 namespace {
 
@@ -152,4 +153,13 @@ SETUP_PLUGIN_FUNCTION(CancelPendingOperations)
     });
     RegCloseKey(key);
     stack.Push(Flag(done));
+}
+
+// HoldsOnlyProductFiles FOLDER -> 1 when the existing folder holds nothing but files of the
+// product's names, so that it is empty once they are gone; else 0. Only such a folder may be
+// left for the restart to remove.
+SETUP_PLUGIN_FUNCTION(HoldsOnlyProductFiles)
+{
+    CSetupStack stack(stack_top, string_size);
+    stack.Push(HoldsOnlyProductFiles(stack.Pop()) ? L"1" : L"0");
 }

@@ -1,6 +1,7 @@
 #include "setup/pending_operations.h"
 
 #include "setup/folder_identity.h"
+#include "setup/product_files.h"
 
 namespace {
 
@@ -21,14 +22,6 @@ std::wstring PlainPath(std::wstring path)
     if (path.compare(0, 4, L"\\??\\") == 0 || path.compare(0, 4, L"\\\\?\\") == 0)
         path.erase(0, 4);
     return path;
-}
-
-bool IsProductFileName(const std::wstring &name)
-{
-    for (const std::wstring &ours : ProductFileNames())
-        if (EqualIgnoringCase(name, ours))
-            return true;
-    return false;
 }
 
 // Whether the path names a product file directly in the folder. The name counts by its long
@@ -79,20 +72,6 @@ bool ReadValue(HKEY key, std::vector<wchar_t> &data, bool &present)
 }
 
 }  // namespace
-
-const std::vector<std::wstring> &ProductFileNames()
-{
-    static const std::vector<std::wstring> names = {
-        L"OrvaneViridel.exe",
-        L"OrvaneViridel.exe.previous",
-        L"OrvaneVigil.exe",
-        L"OrvaneVigil.exe.previous",
-        L"Uninstall OrvaneViridel.exe",
-        L"Uninstall OrvaneViridel.exe.previous",
-        L"Uninstall.exe",
-    };
-    return names;
-}
 
 std::vector<CPendingOperation> ParsePendingOperations(const std::vector<wchar_t> &multi_string)
 {

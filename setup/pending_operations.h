@@ -31,7 +31,3 @@ bool IsOurPendingOperation(const CPendingOperation &operation, const std::wstrin
 // read or written; true when there was nothing to cancel.
 bool CancelPendingOperations(HKEY key,
                              const std::function<bool(const CPendingOperation &)> &is_ours);
-
-// The product's file names in its folder: the programs, the uninstaller, what an upgrade
-// sets aside, and what earlier versions called the uninstaller.
-const std::vector<std::wstring> &ProductFileNames();

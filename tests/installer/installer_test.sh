@@ -788,6 +788,19 @@ case_refused_folders() {
   reg_key_exists "$UNINSTALL_KEY" && fail "an entry was written"
 }
 
+# --- A move away from a folder that also holds a user's file: the product's files go, the
+# user's file and its folder stay, and nothing waits for the restart (exit 0).
+case_move_with_a_users_file() {
+  local moved='C:\Tools\OrvaneViridel'
+  install_silently
+  echo "mine" > "$(host_path "$INSTDIR\\my-notes.txt")"
+  run_setup_line "/S /D=$moved"
+  expect "exit code of the move" "$setup_exit" 0
+  expect_installed_files "$moved"
+  expect "the old folder" "$(ls "$(host_path "$INSTDIR")" | tr '\n' ' ')" "my-notes.txt "
+  [[ $(pending_renames) == *Orvane* ]] && fail "left for the restart: $(pending_renames)"
+}
+
 # name | prefix folder | function and its arguments
 # INSTALLER_CASES (a regular expression) runs only the cases whose names match.
 while IFS='|' read -r -u 3 name prefix function; do
@@ -823,6 +836,7 @@ other users at their next log-on|other-users|case_other_users_at_logon
 other users' hives at an uninstall|other-hives|case_other_users_at_uninstall
 daemon restarted under the user's shell|under-shell|case_restart_under_shell
 folders refused: no such drive, a replaceable folder above, a share through a link|refused-folders|case_refused_folders
+move away from a folder that holds a user's file|users-file|case_move_with_a_users_file
 END
 
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "setup/product_files.h"
 #include "tests/setup/setup_test_folder.h"
 
 namespace {
@@ -142,6 +143,35 @@ TEST(PendingOperationsFormatTest, DeletionsAndRenamesReadBackAsPairs)
                                                  {L"\\??\\C:\\v", L""}};
     EXPECT_EQ(ParsePendingOperations(FormatPendingOperations(operations)), operations);
     EXPECT_TRUE(ParsePendingOperations({L'\0'}).empty());
+}
+
+// Only a folder that the product's files alone keep may be left for the restart: it is
+// removed then only if it is empty.
+TEST(ProductFilesTest, OnlyAFolderOfTheProductsFilesWouldBeEmptyOnceTheyGo)
+{
+    CSetupTestFolder root(L"Product Files Folder");
+    struct Case {
+        const wchar_t *what;
+        std::vector<std::wstring> files;
+        std::vector<std::wstring> folders;
+        bool only_ours;
+    } cases[] = {
+        {L"empty", {}, {}, true},
+        {L"the product's files", {L"OrvaneVigil.exe", L"uninstall orvaneviridel.exe"}, {}, true},
+        {L"set aside by an upgrade", {L"OrvaneViridel.exe.previous"}, {}, true},
+        {L"a user's file beside them", {L"OrvaneVigil.exe", L"my-notes.txt"}, {}, false},
+        {L"a folder inside", {L"OrvaneVigil.exe"}, {L"OrvaneViridel.exe"}, false},
+    };
+    int index = 0;
+    for (const Case &test : cases) {
+        std::wstring folder = root.Make(std::to_wstring(index++));
+        for (const std::wstring &file : test.files)
+            root.Write(folder.substr(root.Path().size() + 1) + L"\\" + file);
+        for (const std::wstring &inner : test.folders)
+            root.Make(folder.substr(root.Path().size() + 1) + L"\\" + inner);
+        EXPECT_EQ(HoldsOnlyProductFiles(folder), test.only_ours) << test.what;
+    }
+    EXPECT_FALSE(HoldsOnlyProductFiles(root.Path() + L"\\Missing"));
 }
 
 }  // namespace
