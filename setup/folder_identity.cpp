@@ -47,21 +47,48 @@ HANDLE OpenForIdentity(const std::wstring &path, DWORD extra_access)
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-bool ReadFileIdentity(HANDLE file, CFileIdentity &identity)
+namespace {
+
+bool QuerySystemFileId(HANDLE file, ULONGLONG &volume, BYTE id[16])
 {
     CFileIdInfo info = {};
-    if (GetFileInformationByHandleEx(file, FILE_ID_INFO_CLASS, &info, sizeof(info))) {
-        identity.volume = info.VolumeSerialNumber;
-        std::memcpy(identity.id, info.FileId, sizeof(identity.id));
-        return true;
-    }
+    if (!GetFileInformationByHandleEx(file, FILE_ID_INFO_CLASS, &info, sizeof(info)))
+        return false;
+    volume = info.VolumeSerialNumber;
+    std::memcpy(id, info.FileId, sizeof(info.FileId));
+    return true;
+}
+
+bool QuerySystemFileIndex(HANDLE file, ULONGLONG &volume, ULONGLONG &index)
+{
     BY_HANDLE_FILE_INFORMATION by_handle = {};
     if (!GetFileInformationByHandle(file, &by_handle))
         return false;
+    volume = by_handle.dwVolumeSerialNumber;
+    index = (static_cast<ULONGLONG>(by_handle.nFileIndexHigh) << 32) | by_handle.nFileIndexLow;
+    return true;
+}
+
+}  // namespace
+
+const CFileIdQueries &SystemFileIdQueries()
+{
+    static const CFileIdQueries queries = {QuerySystemFileId, QuerySystemFileIndex};
+    return queries;
+}
+
+bool ReadFileIdentity(HANDLE file, CFileIdentity &identity, const CFileIdQueries &queries)
+{
     identity = CFileIdentity();
-    identity.volume = by_handle.dwVolumeSerialNumber;
-    std::memcpy(identity.id, &by_handle.nFileIndexLow, sizeof(DWORD));
-    std::memcpy(identity.id + sizeof(DWORD), &by_handle.nFileIndexHigh, sizeof(DWORD));
+    if (queries.query_file_id(file, identity.volume, identity.id))
+        return true;
+    // Only where the 128-bit id cannot be had: the 64-bit index is not unique on every file
+    // system (ReFS).
+    ULONGLONG index = 0;
+    identity = CFileIdentity();
+    if (!queries.query_file_index(file, identity.volume, index))
+        return false;
+    std::memcpy(identity.id, &index, sizeof(index));
     return true;
 }
 

@@ -39,7 +39,15 @@ struct CFileIdentity {
 // sharing allowed, following links. extra_access adds rights (READ_CONTROL to read its
 // access list).
 HANDLE OpenForIdentity(const std::wstring &path, DWORD extra_access = 0);
-bool ReadFileIdentity(HANDLE file, CFileIdentity &identity);
+// The file system's two answers about an opened file's identity, the seam of the read below:
+// the 128-bit id with its volume (FileIdInfo), and the 64-bit index with its volume serial.
+struct CFileIdQueries {
+    bool (*query_file_id)(HANDLE file, ULONGLONG &volume, BYTE id[16]);
+    bool (*query_file_index)(HANDLE file, ULONGLONG &volume, ULONGLONG &index);
+};
+const CFileIdQueries &SystemFileIdQueries();
+bool ReadFileIdentity(HANDLE file, CFileIdentity &identity,
+                      const CFileIdQueries &queries = SystemFileIdQueries());
 // Whether both paths name one existing file or folder.
 bool IsSameFile(const std::wstring &first, const std::wstring &second);
 

@@ -114,24 +114,50 @@ TEST(FolderIdentityTest, ExistingPartOfAPathAndWhatIsLeftToMake)
     }
 }
 
-// A file's identity is its 128-bit id where the file system gives one, with the volume serial
-// that comes with it; the 64-bit index only stands in where that fails.
-TEST(FolderIdentityTest, IdentityIsTheFileIdWhereTheSystemGivesOne)
+// A file's identity is its 128-bit id where the file system gives one; the 64-bit index
+// only stands in where that fails. Wine gives both from the same inode, so the file system's
+// answers come from a table: two files whose 64-bit indexes agree, as they may on ReFS.
+struct CFakeFileIds {
+    bool has_file_id;
+    BYTE id[16];
+    ULONGLONG index;
+};
+bool QueryFakeFileId(HANDLE file, ULONGLONG &volume, BYTE id[16])
 {
-    CSetupTestFolder root(L"File Id Folder");
-    CScopedHandle file(OpenForIdentity(root.Write(L"file.txt")));
-    ASSERT_TRUE(file.IsValid());
-    struct {
-        ULONGLONG volume;
-        BYTE id[16];
-    } info = {};
-    CFileIdentity identity;
-    ASSERT_TRUE(ReadFileIdentity(file.Get(), identity));
-    if (!GetFileInformationByHandleEx(file.Get(), static_cast<FILE_INFO_BY_HANDLE_CLASS>(18), &info,
-                                      sizeof(info)))
-        GTEST_SKIP() << "no 128-bit file id here (error " << GetLastError() << ")";
-    EXPECT_EQ(identity.volume, info.volume);
-    EXPECT_EQ(std::memcmp(identity.id, info.id, sizeof(info.id)), 0);
+    const auto *fake = static_cast<const CFakeFileIds *>(file);
+    volume = 7;
+    memcpy(id, fake->id, 16);
+    return fake->has_file_id;
+}
+bool QueryFakeFileIndex(HANDLE file, ULONGLONG &volume, ULONGLONG &index)
+{
+    volume = 7;
+    index = static_cast<const CFakeFileIds *>(file)->index;
+    return true;
+}
+
+TEST(FolderIdentityTest, TheFileIdDecidesAndTheIndexOnlyWhereItFails)
+{
+    const CFileIdQueries fake = {QueryFakeFileId, QueryFakeFileIndex};
+    struct Case {
+        const wchar_t *what;
+        CFakeFileIds first, second;
+        bool same;
+    } cases[] = {
+        {L"128-bit ids differ, 64-bit indexes agree",
+         {true, {1, 0, 0, 0, 0, 0, 0, 0, 9}, 5},
+         {true, {1, 0, 0, 0, 0, 0, 0, 0, 8}, 5},
+         false},
+        {L"128-bit ids agree", {true, {1, 2}, 5}, {true, {1, 2}, 6}, true},
+        {L"no 128-bit ids, indexes differ", {false, {}, 5}, {false, {}, 6}, false},
+        {L"no 128-bit ids, indexes agree", {false, {}, 5}, {false, {}, 5}, true},
+    };
+    for (Case &test : cases) {
+        CFileIdentity first, second;
+        ASSERT_TRUE(ReadFileIdentity(&test.first, first, fake));
+        ASSERT_TRUE(ReadFileIdentity(&test.second, second, fake));
+        EXPECT_EQ(first == second, test.same) << test.what;
+    }
 }
 
 // The folder given with /D= is the rest of the line, blanks inside included, even after the
