@@ -872,8 +872,10 @@ Section "Install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\OrvaneViridel.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  ; The uninstaller runs where it is (_?=, always last) and waits there for the working copy
+  ; that does the removal, so that whoever starts it sees how the removal ended.
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}" _?=$INSTDIR'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
   ${If} $R1 != ""
     WriteRegStr HKLM "${UNINSTALL_KEY}" "${CREATED_FOLDER_VALUE}" "$R1"
   ${Else}
@@ -951,6 +953,21 @@ FunctionEnd
 ; of a move that could not remove it, say) removes only that folder: the entry, the shortcut
 ; and the log-on entry belong to the installation that is registered.
 Function un.onInit
+  ; Started where it lies (the entry names its own folder with _?=): a working copy in a
+  ; folder of its own does the removal, as a running program file cannot remove itself, and
+  ; this one waits for it and ends with the exit code the copy hands over. Where no copy can
+  ; run, this one does the work and leaves its own file for the restart.
+  orvane_setup::SameFolder "$EXEDIR" "$INSTDIR"
+  Pop $0
+  ${If} $0 == 1
+    ${GetParameters} $1
+    orvane_setup::RunWorkingCopy "$EXEPATH" "$1" "$INSTDIR"
+    Pop $2
+    ${If} $2 != ""
+      SetErrorLevel $2
+      Quit
+    ${EndIf}
+  ${EndIf}
   StrCpy $Orphan 0
   ReadRegStr $R9 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   StrCpy $R8 $R9
@@ -1002,10 +1019,13 @@ Section "Uninstall"
   !insertmacro REMOVE_FILE "${DAEMON}"
   ${If} ${RebootFlag}
     ${If} $Orphan == 0
-      WriteRegStr HKLM "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}" '"$INSTDIR\${UNINSTALLER}" /S'
+      WriteRegStr HKLM "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}" '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
     ${EndIf}
     MessageBox MB_OK|MB_ICONINFORMATION "$(UN_REMOVE_AT_RESTART)" /SD IDOK
   ${Else}
+    ; Nothing waits for the restart: the uninstaller waiting for this copy ends with 0 and
+    ; lets go of its file, which goes next.
+    orvane_setup::HandOver 0
     !insertmacro REMOVE_FILE "${UNINSTALLER}"
     StrCpy $R0 $INSTDIR
     Call un.RemoveFolders

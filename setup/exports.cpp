@@ -10,6 +10,7 @@
 #include "setup/folder_safety.h"
 #include "setup/pending_operations.h"
 #include "setup/product_files.h"
+#include "setup/working_copy.h"
 
 namespace {
 
@@ -162,4 +163,26 @@ SETUP_PLUGIN_FUNCTION(HoldsOnlyProductFiles)
 {
     CSetupStack stack(stack_top, string_size);
     stack.Push(HoldsOnlyProductFiles(stack.Pop()) ? L"1" : L"0");
+}
+
+// RunWorkingCopy PROGRAM PARAMETERS FOLDER -> the exit code of a working copy of the running
+// uninstaller PROGRAM, run on FOLDER with PARAMETERS, once it has handed its exit code over
+// or ended; empty when no copy could run.
+SETUP_PLUGIN_FUNCTION(RunWorkingCopy)
+{
+    CSetupStack stack(stack_top, string_size);
+    std::wstring program = stack.Pop();
+    std::wstring parameters = stack.Pop();
+    std::wstring folder = stack.Pop();
+    unsigned long exit_code = 0;
+    stack.Push(RunWorkingCopy(program, parameters, folder, exit_code) ? std::to_wstring(exit_code)
+                                                                      : std::wstring());
+}
+
+// HandOver CODE: in a working copy, ends the uninstaller that waits for it with CODE and
+// waits until it has let go of its file; nothing when none waits.
+SETUP_PLUGIN_FUNCTION(HandOver)
+{
+    CSetupStack stack(stack_top, string_size);
+    HandOverExitCode(wcstoul(stack.Pop().c_str(), nullptr, 10));
 }

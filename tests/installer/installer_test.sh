@@ -137,14 +137,13 @@ open_program() {
   wine start "$LINK" >/dev/null 2>&1
   expect "program showing the main window" "$(probe window OrvaneViridel 30)" "$INSTDIR\\OrvaneViridel.exe"
 }
-# Runs a command line that the uninstall entry holds, a quoted program and its arguments.
-# The uninstaller goes on from a copy of itself and ends at once.
+# Runs a command line that the uninstall entry holds, as written (its "_?=" folder may hold
+# blanks, which Wine would quote as an argument), and keeps its exit code in registered_exit.
+# The uninstaller waits for the copy of itself that does the work.
+registered_exit=
 run_registered() {  # VALUE
-  local command exe
-  command=$(reg_value "$UNINSTALL_KEY" "$1")
-  exe=${command#\"}
-  exe=${exe%%\"*}
-  wine "$exe" ${command:${#exe}+2} >/dev/null 2>&1
+  LC_ALL=C.UTF-8 wine "$probe" run "$(reg_value "$UNINSTALL_KEY" "$1")" >"$work/exit-code" 2>/dev/null
+  registered_exit=$(tr -d '\r' <"$work/exit-code")
 }
 expect_installed_files() {  # [FOLDER]
   local folder=${1:-$INSTDIR} name
@@ -234,8 +233,8 @@ DisplayVersion $version
 Publisher Brumelo
 DisplayIcon $INSTDIR\\OrvaneViridel.exe,0
 InstallLocation $INSTDIR
-UninstallString "$INSTDIR\\$UNINSTALLER"
-QuietUninstallString "$INSTDIR\\$UNINSTALLER" /S
+UninstallString "$INSTDIR\\$UNINSTALLER" _?=$INSTDIR
+QuietUninstallString "$INSTDIR\\$UNINSTALLER" /S _?=$INSTDIR
 END
   # The estimated size is in KiB, of what is in the folder.
   files_kib=$(( $(cat "$(host_path "$INSTDIR")"/* | wc -c) / 1024 ))
@@ -303,12 +302,16 @@ case_install_over() {
 case_uninstall_settings() {
   install_silently
   write_settings run=false interval=3 resttime=10
-  run_registered UninstallString
+  # The uninstaller waits for its working copy, whose pages are driven meanwhile.
+  run_registered UninstallString &
+  local uninstaller=$!
   expect "settings box at first" "$(probe checkbox OrvaneViridel)" unchecked
   probe tick OrvaneViridel
   expect "settings box after the tick" "$(probe checkbox OrvaneViridel)" checked
   probe press OrvaneViridel   # Uninstall
   probe press OrvaneViridel   # Close, once the uninstaller is done
+  wait "$uninstaller"
+  expect "exit code" "$(tr -d '\r' <"$work/exit-code")" 0
   wait_until 30 uninstaller_gone || fail "the uninstaller did not end"
   [ -e "$settings_dir/OrvaneViridel.ini" ] && fail "the settings file is still there"
   [ -e "$settings_dir" ] && fail "the empty Brumelo settings folder is still there"
@@ -352,7 +355,7 @@ case_second_install_elsewhere() {
   [ -e "$(host_path "$INSTDIR")" ] && fail "the first folder is still there: $(ls "$(host_path "$INSTDIR")")"
   [ -e "$(host_path 'C:\Program Files\Brumelo')" ] && fail "the empty Brumelo program folder is still there"
   expect "entry's folder" "$(reg_value "$UNINSTALL_KEY" InstallLocation)" "$moved"
-  expect "entry's uninstaller" "$(reg_value "$UNINSTALL_KEY" UninstallString)" "\"$moved\\$UNINSTALLER\""
+  expect "entry's uninstaller" "$(reg_value "$UNINSTALL_KEY" UninstallString)" "\"$moved\\$UNINSTALLER\" _?=$moved"
   expect "shortcut target" "$(probe shortcut "$LINK")" "$moved\\OrvaneViridel.exe"
   expect "log-on entry" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$(autorun_for "$moved")"
   wait_until 20 new_daemon_started || fail "no daemon was started after the move"
@@ -372,7 +375,7 @@ case_uninstall_file_in_use() {
   reg_key_exists "$UNINSTALL_KEY" || fail "the entry went while a file remains"
   pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null)
   [[ $pending == *OrvaneVigil.exe* ]] || fail "the held file is not removed at the restart: $pending"
-  expect "removal at the next log-on" "$(reg_value "$RUN_ONCE_KEY" OrvaneViridelUninstall)" "\"$INSTDIR\\$UNINSTALLER\" /S"
+  expect "removal at the next log-on" "$(reg_value "$RUN_ONCE_KEY" OrvaneViridelUninstall)" "\"$INSTDIR\\$UNINSTALLER\" /S _?=$INSTDIR"
   release_file
   wineboot -r >/dev/null 2>&1
   # The restart removes the held file; the next log-on's uninstaller removes the rest.
@@ -801,6 +804,26 @@ case_move_with_a_users_file() {
   [[ $(pending_renames) == *Orvane* ]] && fail "left for the restart: $(pending_renames)"
 }
 
+# --- The uninstaller as the entry names it, with the daemon's file held: it ends only once the
+# removal is done, with 3010 for the file left for the restart; without a held file, with 0
+# and nothing of the product left.
+case_registered_uninstaller_waits() {
+  install_silently
+  hold_file "$INSTDIR\\OrvaneVigil.exe"
+  run_registered QuietUninstallString
+  expect "exit code with a held file" "$registered_exit" 3010
+  [ -e "$(host_path "$INSTDIR\\OrvaneViridel.exe")" ] && fail "the program file was still there when it ended"
+  [[ $(pending_renames) == *OrvaneVigil.exe* ]] || fail "nothing was left for the restart when it ended"
+  release_file
+  install_silently
+  run_registered QuietUninstallString
+  expect "exit code" "$registered_exit" 0
+  [ -e "$(host_path "$INSTDIR\\OrvaneViridel.exe")" ] && fail "the program file was still there when it ended"
+  reg_key_exists "$UNINSTALL_KEY" && fail "the entry was still there when it ended"
+  folder_gone() { [ ! -e "$(host_path "$INSTDIR")" ]; }
+  wait_until 20 folder_gone || fail "the program folder stays: $(ls "$(host_path "$INSTDIR")")"
+}
+
 # name | prefix folder | function and its arguments
 # INSTALLER_CASES (a regular expression) runs only the cases whose names match.
 while IFS='|' read -r -u 3 name prefix function; do
@@ -837,6 +860,7 @@ other users' hives at an uninstall|other-hives|case_other_users_at_uninstall
 daemon restarted under the user's shell|under-shell|case_restart_under_shell
 folders refused: no such drive, a replaceable folder above, a share through a link|refused-folders|case_refused_folders
 move away from a folder that holds a user's file|users-file|case_move_with_a_users_file
+the registered uninstaller's wait and exit code|registered-uninstaller|case_registered_uninstaller_waits
 END
 
 
