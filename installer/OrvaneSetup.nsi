@@ -179,6 +179,8 @@ LangString FOLDER_ABOVE_UNSAFE ${LANG_ENGLISH} "A folder above $INSTDIR can be r
 LangString FOLDER_ABOVE_UNSAFE ${LANG_SIMPCHINESE} "$INSTDIR 上层的某个文件夹可被管理员以外的用户重命名或更改，他们随后可能替换以管理员权限运行的程序。$\r$\n$\r$\n请选择 Program Files 下的文件夹，或直接位于本地驱动器上的新文件夹。"
 LangString FOLDER_ON_NETWORK ${LANG_ENGLISH} "$INSTDIR is on a network drive. ${PRODUCT} runs with administrator rights and must be installed on this computer: choose a local folder."
 LangString FOLDER_ON_NETWORK ${LANG_SIMPCHINESE} "$INSTDIR 位于网络驱动器上。${PRODUCT} 以管理员权限运行，必须安装在本机上：请选择本地文件夹。"
+LangString UN_ORPHAN_REMOVE_AT_RESTART ${LANG_ENGLISH} "Some files in $INSTDIR are in use. They, and the folder, will be removed when the computer restarts."
+LangString UN_ORPHAN_REMOVE_AT_RESTART ${LANG_SIMPCHINESE} "$INSTDIR 中的部分文件正在使用中。它们及该文件夹将在计算机重新启动时删除。"
 LangString UN_REMOVE_AT_RESTART ${LANG_ENGLISH} "Some files of ${PRODUCT} are in use. They will be removed when the computer restarts, and ${PRODUCT} stays in the list of installed programs until then."
 LangString UN_REMOVE_AT_RESTART ${LANG_SIMPCHINESE} "${PRODUCT} 的部分文件正在使用中，将在计算机重新启动时删除；在此之前 ${PRODUCT} 仍保留在已安装程序列表中。"
 
@@ -1020,8 +1022,16 @@ Section "Uninstall"
   ${If} ${RebootFlag}
     ${If} $Orphan == 0
       WriteRegStr HKLM "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}" '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
+      MessageBox MB_OK|MB_ICONINFORMATION "$(UN_REMOVE_AT_RESTART)" /SD IDOK
+    ${Else}
+      ; An uninstaller outside the registered installation has no entry to finish the
+      ; removal later: its own file and its folder go at the restart with the held files.
+      Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}"
+      StrCpy $R0 $INSTDIR
+      StrCpy $R1 ""
+      Call un.RemoveFolders
+      MessageBox MB_OK|MB_ICONINFORMATION "$(UN_ORPHAN_REMOVE_AT_RESTART)" /SD IDOK
     ${EndIf}
-    MessageBox MB_OK|MB_ICONINFORMATION "$(UN_REMOVE_AT_RESTART)" /SD IDOK
   ${Else}
     ; Nothing waits for the restart: the uninstaller waiting for this copy ends with 0 and
     ; lets go of its file, which goes next.

@@ -824,6 +824,24 @@ case_registered_uninstaller_waits() {
   wait_until 20 folder_gone || fail "the program folder stays: $(ls "$(host_path "$INSTDIR")")"
 }
 
+# --- An uninstaller outside the registered folder that meets a held file: its files and its
+# folder go at the restart; the registered installation stays as it was.
+case_orphan_with_a_held_file() {
+  local orphan='C:\Orphan'
+  install_silently
+  cp -r "$(host_path "$INSTDIR")" "$(host_path "$orphan")"
+  hold_file "$orphan\\OrvaneVigil.exe"
+  wine "$(host_path "$orphan\\$UNINSTALLER")" /S >/dev/null 2>&1
+  wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
+  [[ $(pending_renames) == *Orphan\\OrvaneVigil.exe* ]] || fail "the held file is not removed at the restart: $(pending_renames)"
+  release_file
+  wineboot -r >/dev/null 2>&1
+  orphan_gone() { [ ! -e "$(host_path "$orphan")" ]; }
+  wait_until 60 orphan_gone || fail "the orphan's folder stays after the restart: $(ls "$(host_path "$orphan")")"
+  expect_installed_files
+  expect "entry's folder" "$(reg_value "$UNINSTALL_KEY" InstallLocation)" "$INSTDIR"
+}
+
 # name | prefix folder | function and its arguments
 # INSTALLER_CASES (a regular expression) runs only the cases whose names match.
 while IFS='|' read -r -u 3 name prefix function; do
@@ -861,6 +879,7 @@ daemon restarted under the user's shell|under-shell|case_restart_under_shell
 folders refused: no such drive, a replaceable folder above, a share through a link|refused-folders|case_refused_folders
 move away from a folder that holds a user's file|users-file|case_move_with_a_users_file
 the registered uninstaller's wait and exit code|registered-uninstaller|case_registered_uninstaller_waits
+an orphaned uninstaller that meets a held file|orphan-held|case_orphan_with_a_held_file
 END
 
 
