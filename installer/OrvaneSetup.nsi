@@ -32,7 +32,8 @@
 ; per-user set-up entry goes, so that nothing of the product is left to run.
 ;
 ; scripts/build-installer.sh compiles it and defines VERSION, COPYRIGHT, PROGRAMS (the folder
-; of the release programs), ICON and OUTFILE, and SIGN when the release is signed.
+; of the release programs), PLUGINS (the folder of the setup plug-in), ICON and OUTFILE, and
+; SIGN when the release is signed.
 Unicode true
 ; Sharp text on scaled displays instead of a stretched bitmap.
 ManifestDPIAware true
@@ -47,6 +48,10 @@ SetDateSave off
 !include "WordFunc.nsh"
 !include "WinMessages.nsh"
 !include "x64.nsh"
+; The setup plug-in, built with the programs (PLUGINS is its folder): what the setup program
+; judges (folder identity, which folder may receive the programs, which restart operations
+; are its own) is decided there, in C++.
+!addplugindir /x86-unicode "${PLUGINS}"
 
 !define PRODUCT "OrvaneViridel"
 !define PUBLISHER "Brumelo"
@@ -110,6 +115,8 @@ InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 ; administrators may write.
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
+; The plug-in first in the solid archive, so that it is reached at once.
+ReserveFile /plugin orvane_setup.dll
 BrandingText "${PRODUCT} ${VERSION}"
 
 VIProductVersion "${VERSION}"
@@ -166,8 +173,14 @@ LangString FOLDER_NOT_OURS ${LANG_ENGLISH} "$INSTDIR already exists and does not
 LangString FOLDER_NOT_OURS ${LANG_SIMPCHINESE} "$INSTDIR 已存在，且其中没有 ${PRODUCT}。$\r$\n$\r$\n请选择一个尚不存在的文件夹（安装程序将创建并保护它），或 Program Files 下的文件夹。"
 LangString FOLDER_COPY_OUTSIDE ${LANG_ENGLISH} "$INSTDIR holds copies of ${PRODUCT} that this setup program did not install. It lies outside Program Files, where other users may be able to change them.$\r$\n$\r$\nChoose a folder that does not exist yet (the setup program creates it and protects it), or a folder under Program Files."
 LangString FOLDER_COPY_OUTSIDE ${LANG_SIMPCHINESE} "$INSTDIR 中有并非由本安装程序安装的 ${PRODUCT} 副本。它位于 Program Files 之外，其他用户可能可以修改其中的文件。$\r$\n$\r$\n请选择一个尚不存在的文件夹（安装程序将创建并保护它），或 Program Files 下的文件夹。"
+LangString FOLDER_UNUSABLE ${LANG_ENGLISH} "$INSTDIR cannot be used: its drive is not there, or is not seen with administrator rights (a mapped network drive), or a file stands on its path. Choose a local folder."
+LangString FOLDER_UNUSABLE ${LANG_SIMPCHINESE} "无法使用 $INSTDIR：其驱动器不存在，或以管理员权限无法看到（映射的网络驱动器），或其路径上有同名文件。请选择本地文件夹。"
+LangString FOLDER_ABOVE_UNSAFE ${LANG_ENGLISH} "A folder above $INSTDIR can be renamed or changed by users other than the administrators, who could then replace the programs that run with administrator rights.$\r$\n$\r$\nChoose a folder under Program Files, or a new folder directly on a local drive."
+LangString FOLDER_ABOVE_UNSAFE ${LANG_SIMPCHINESE} "$INSTDIR 上层的某个文件夹可被管理员以外的用户重命名或更改，他们随后可能替换以管理员权限运行的程序。$\r$\n$\r$\n请选择 Program Files 下的文件夹，或直接位于本地驱动器上的新文件夹。"
 LangString FOLDER_ON_NETWORK ${LANG_ENGLISH} "$INSTDIR is on a network drive. ${PRODUCT} runs with administrator rights and must be installed on this computer: choose a local folder."
 LangString FOLDER_ON_NETWORK ${LANG_SIMPCHINESE} "$INSTDIR 位于网络驱动器上。${PRODUCT} 以管理员权限运行，必须安装在本机上：请选择本地文件夹。"
+LangString UN_ORPHAN_REMOVE_AT_RESTART ${LANG_ENGLISH} "Some files in $INSTDIR are in use. They, and the folder, will be removed when the computer restarts."
+LangString UN_ORPHAN_REMOVE_AT_RESTART ${LANG_SIMPCHINESE} "$INSTDIR 中的部分文件正在使用中。它们及该文件夹将在计算机重新启动时删除。"
 LangString UN_REMOVE_AT_RESTART ${LANG_ENGLISH} "Some files of ${PRODUCT} are in use. They will be removed when the computer restarts, and ${PRODUCT} stays in the list of installed programs until then."
 LangString UN_REMOVE_AT_RESTART ${LANG_SIMPCHINESE} "${PRODUCT} 的部分文件正在使用中，将在计算机重新启动时删除；在此之前 ${PRODUCT} 仍保留在已安装程序列表中。"
 
@@ -218,44 +231,12 @@ Var Orphan
 !macroend
 
 ; $R7 becomes 1 when the paths $R8 and $R9 name one existing file or folder, 0 otherwise:
-; the same volume serial and file index, whatever the spelling (a short name, a link, "..", a
-; trailing dot).
+; the same volume and file id, whatever the spelling (a short name, a link, "..", a trailing
+; dot). The setup plug-in (orvane_setup.dll) decides, here and below.
 !macro DEFINE_SAME_FILE UN
 Function ${UN}SameFile
-  !insertmacro SAVE_REGISTERS
-  StrCpy $R7 0
-  ; No access asked, every sharing allowed; FILE_FLAG_BACKUP_SEMANTICS opens a folder too.
-  System::Call 'kernel32::CreateFileW(w R8, i 0, i 7, p 0, i 3, i 0x02000000, p 0) p.r5'
-  System::Call 'kernel32::CreateFileW(w R9, i 0, i 7, p 0, i 3, i 0x02000000, p 0) p.r6'
-  ${If} $5 P<> -1
-  ${AndIf} $6 P<> -1
-    ; BY_HANDLE_FILE_INFORMATION: the volume serial at byte 28, the file index at 44.
-    System::Alloc 52
-    Pop $7
-    System::Alloc 52
-    Pop $8
-    System::Call 'kernel32::GetFileInformationByHandle(p r5, p r7) i.r0'
-    System::Call 'kernel32::GetFileInformationByHandle(p r6, p r8) i.r1'
-    ${If} $0 <> 0
-    ${AndIf} $1 <> 0
-      System::Call '*$7(i, i, i, i, i, i, i, i.r0, i, i, i, i.r1, i.r2)'
-      System::Call '*$8(i, i, i, i, i, i, i, i.r3, i, i, i, i.r4, i.r9)'
-      ${If} $0 = $3
-      ${AndIf} $1 = $4
-      ${AndIf} $2 = $9
-        StrCpy $R7 1
-      ${EndIf}
-    ${EndIf}
-    System::Free $7
-    System::Free $8
-  ${EndIf}
-  ${If} $5 P<> -1
-    System::Call 'kernel32::CloseHandle(p r5)'
-  ${EndIf}
-  ${If} $6 P<> -1
-    System::Call 'kernel32::CloseHandle(p r6)'
-  ${EndIf}
-  !insertmacro RESTORE_REGISTERS
+  orvane_setup::SameFolder "$R8" "$R9"
+  Pop $R7
 FunctionEnd
 !macroend
 !insertmacro DEFINE_SAME_FILE ""
@@ -320,6 +301,13 @@ Function WriteActiveSetup
 FunctionEnd
 
 Function .onInit
+  ; A folder given with /D= is judged as it was given: one that cannot be used is refused,
+  ; never swapped for the default folder.
+  orvane_setup::GivenFolder
+  Pop $1
+  ${If} $1 != ""
+    StrCpy $INSTDIR $1
+  ${EndIf}
   ReadRegStr $PreviousDir HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ; Installed while the folder holds a file of the product: one whose upgrade was cut off
   ; after the program was set aside, or whose uninstall waits for the restart, is too.
@@ -346,30 +334,15 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-; $R7 becomes 1 when the existing folder $R8 lies in Program Files (compared by identity).
+; $R7 becomes 1 when the existing folder $R8 lies in Program Files (compared by identity, each
+; step up stopping at the volume's root).
 Function InProgramFiles
-  !insertmacro SAVE_REGISTERS
-  StrCpy $0 $R8
-  StrCpy $R7 0
-  ${Do}
-    StrCpy $R8 $0
-    StrCpy $R9 $PROGRAMFILES
-    Call SameFile
-    ${If} $R7 == 0
-      StrCpy $R9 $PROGRAMFILES64
-      Call SameFile
-    ${EndIf}
-    ${If} $R7 == 1
-      ${Break}
-    ${EndIf}
-    ${GetParent} $0 $1
-    ${If} $1 == $0
-    ${OrIf} $1 == ""
-      ${Break}
-    ${EndIf}
-    StrCpy $0 $1
-  ${Loop}
-  !insertmacro RESTORE_REGISTERS
+  orvane_setup::InFolder "$R8" "$PROGRAMFILES"
+  Pop $R7
+  ${If} $R7 != 1
+    orvane_setup::InFolder "$R8" "$PROGRAMFILES64"
+    Pop $R7
+  ${EndIf}
 FunctionEnd
 
 ; Decides whether $INSTDIR may hold the product and writes it in its full long form ("..",
@@ -379,58 +352,37 @@ FunctionEnd
 Function CheckProgramFolder
   !insertmacro SAVE_REGISTERS
   StrCpy $R0 ""
-  System::Call 'kernel32::GetFullPathNameW(w "$INSTDIR", i ${NSIS_MAX_STRLEN}, w .r0, p 0) i.r1'
-  ${If} $1 <> 0
-  ${AndIf} $1 < ${NSIS_MAX_STRLEN}
-    StrCpy $INSTDIR $0
-  ${EndIf}
-  ; A network folder is refused: the programs run elevated, from files another machine serves.
-  StrCpy $0 $INSTDIR 2
-  StrCpy $1 $INSTDIR 1 1
-  ${If} $0 == "\\"
-    StrCpy $R0 "$(FOLDER_ON_NETWORK)"
-  ${ElseIf} $1 == ":"
-    StrCpy $0 $INSTDIR 3
-    System::Call 'kernel32::GetDriveTypeW(w r0) i.r1'
-    ; DRIVE_REMOTE
-    ${If} $1 = 4
-      StrCpy $R0 "$(FOLDER_ON_NETWORK)"
-    ${EndIf}
-  ${EndIf}
-  ${If} $R0 != ""
+  ; The path in full long form, the topmost folder still to make and the existing part.
+  orvane_setup::ExamineFolder "$INSTDIR"
+  Pop $0
+  Pop $CreatedTop
+  Pop $2
+  ${If} $0 == ""
+    StrCpy $R0 "$(FOLDER_UNUSABLE)"
     Goto done
   ${EndIf}
-
-  ; The part of the path that exists, in long form, and the folders still to be made.
-  StrCpy $2 $INSTDIR
-  StrCpy $3 ""
-  ${Do}
-    ${If} ${FileExists} "$2\*.*"
-      ${Break}
-    ${EndIf}
-    ${GetFileName} $2 $4
-    StrCpy $3 "\$4$3"
-    ${GetParent} $2 $4
-    ${If} $4 == ""
-    ${OrIf} $4 == $2
-      ${Break}
-    ${EndIf}
-    StrCpy $2 $4
-  ${Loop}
-  System::Call 'kernel32::GetLongPathNameW(w r2, w .r4, i ${NSIS_MAX_STRLEN}) i.r1'
-  ${If} $1 <> 0
-  ${AndIf} $1 < ${NSIS_MAX_STRLEN}
-    StrCpy $2 $4
-  ${EndIf}
-  StrCpy $INSTDIR "$2$3"
-  StrCpy $CreatedTop ""
-  ${If} $3 != ""
-    ${WordFind} "$3" "\" "+1" $4
-    StrCpy $CreatedTop "$2\$4"
+  StrCpy $INSTDIR $0
+  ; A network folder is refused, however it is reached: the programs run elevated, from files
+  ; another machine serves.
+  orvane_setup::IsRemote "$2"
+  Pop $1
+  ${If} $1 == 1
+    StrCpy $R0 "$(FOLDER_ON_NETWORK)"
+    Goto done
   ${EndIf}
   StrCpy $R8 $2
   Call InProgramFiles
   StrCpy $InProgramFiles $R7
+  ; Outside Program Files, whoever may replace a folder above could put programs of their own
+  ; where the shortcut, every user's log-on and the uninstaller run them.
+  ${If} $InProgramFiles != 1
+    orvane_setup::FoldersAboveSafe "$INSTDIR"
+    Pop $1
+    ${If} $1 != 1
+      StrCpy $R0 "$(FOLDER_ABOVE_UNSAFE)"
+      Goto done
+    ${EndIf}
+  ${EndIf}
 
   ${If} $CreatedTop == ""
     ; The installed folder, however it was spelt, keeps the registered spelling.
@@ -514,7 +466,18 @@ FunctionEnd
 !macro DEFINE_REMOVE_FOLDERS UN
 Function ${UN}RemoveFolders
   !insertmacro SAVE_REGISTERS
-  RMDir /REBOOTOK "$R0"
+  ; A folder that cannot go now is left for the restart only when nothing but the product's
+  ; own files, themselves left for it, keep it: a user's file keeps it for good, and then
+  ; nothing waits for the restart.
+  ClearErrors
+  RMDir "$R0"
+  ${If} ${Errors}
+    orvane_setup::HoldsOnlyProductFiles "$R0"
+    Pop $0
+    ${If} $0 == 1
+      RMDir /REBOOTOK "$R0"
+    ${EndIf}
+  ${EndIf}
   StrLen $0 "$R1\"
   StrCpy $1 "$R0" $0
   ${If} $R1 != ""
@@ -733,89 +696,12 @@ FunctionEnd
   IntOp $R3 $R3 + $0
 !macroend
 
-; Cancels the deletions at the next restart that an earlier uninstall or move scheduled for
-; the folder $INSTDIR or a file in it: they would delete the files just installed. Compared
-; by identity, as the deletion may name the folder another way.
+; Cancels the deletions and renames at the next restart that an earlier uninstall or move
+; scheduled for the folder $INSTDIR or the product's files in it: they would take the files
+; just installed. Another product's operations stay, even for a file in this folder.
 Function CancelPendingDeletions
-  !insertmacro SAVE_REGISTERS
-  ; HKEY_LOCAL_MACHINE; KEY_QUERY_VALUE | KEY_SET_VALUE
-  System::Call 'advapi32::RegOpenKeyExW(p 0x80000002, w "${PENDING_KEY}", i 0, i 3, *p .r0) i.r1'
-  ${If} $1 <> 0
-    Goto done
-  ${EndIf}
-  System::Call 'advapi32::RegQueryValueExW(p r0, w "PendingFileRenameOperations", p 0, *i .r2, p 0, *i .r3) i.r1'
-  ; REG_MULTI_SZ
-  ${If} $1 <> 0
-  ${OrIf} $2 <> 7
-    System::Call 'advapi32::RegCloseKey(p r0)'
-    Goto done
-  ${EndIf}
-  ; Pairs of strings, a source and a target (empty for a deletion), then an empty string.
-  IntOp $4 $3 + 4
-  System::Alloc $4
-  Pop $5
-  System::Alloc $4
-  Pop $4
-  System::Call 'advapi32::RegQueryValueExW(p r0, w "PendingFileRenameOperations", p 0, p 0, p r4, *i r3) i.r1'
-  StrCpy $6 $4
-  StrCpy $7 $5
-  StrCpy $R4 0
-  IntOp $R5 $4 + $3
-  ${DoWhile} $1 = 0
-    ${If} $6 U>= $R5
-      ${Break}
-    ${EndIf}
-    System::Call 'kernel32::lstrlenW(p r6) i.r8'
-    ${If} $8 = 0
-      ${Break}
-    ${EndIf}
-    IntOp $9 $8 + 1
-    IntOp $9 $9 * 2
-    IntOp $9 $9 + $6
-    System::Call 'kernel32::lstrlenW(p r9) i.r2'
-    IntOp $2 $2 + 1
-    IntOp $2 $2 * 2
-    IntOp $9 $9 + $2
-    ; $9 is now the next pair; the source without its "\??\".
-    IntOp $2 $6 + 8
-    System::Call 'kernel32::lstrcpynW(w .R8, p r2, i ${NSIS_MAX_STRLEN})'
-    IntOp $2 $8 + 1
-    IntOp $2 $2 * 2
-    IntOp $2 $2 + $6
-    System::Call 'kernel32::lstrlenW(p r2) i.r2'
-    StrCpy $R7 0
-    ${If} $2 = 0
-      StrCpy $R9 $INSTDIR
-      Call SameFile
-      ${If} $R7 == 0
-        ${GetParent} $R8 $R8
-        Call SameFile
-      ${EndIf}
-    ${EndIf}
-    IntOp $2 $9 - $6
-    ${If} $R7 == 1
-      StrCpy $R4 1
-    ${Else}
-      System::Call 'kernel32::RtlMoveMemory(p r7, p r6, i r2)'
-      IntOp $7 $7 + $2
-    ${EndIf}
-    StrCpy $6 $9
-  ${Loop}
-  ${If} $R4 == 1
-    System::Call '*$7(&i2 0)'
-    IntOp $2 $7 - $5
-    ${If} $2 = 0
-      System::Call 'advapi32::RegDeleteValueW(p r0, w "PendingFileRenameOperations")'
-    ${Else}
-      IntOp $2 $2 + 2
-      System::Call 'advapi32::RegSetValueExW(p r0, w "PendingFileRenameOperations", i 0, i 7, p r5, i r2)'
-    ${EndIf}
-  ${EndIf}
-  System::Free $4
-  System::Free $5
-  System::Call 'advapi32::RegCloseKey(p r0)'
-  done:
-  !insertmacro RESTORE_REGISTERS
+  orvane_setup::CancelPendingOperations "$INSTDIR"
+  Pop $0
 FunctionEnd
 
 ; Starts the daemon of folder $R0 again when one was ended and the reminder is on, with the
@@ -988,8 +874,10 @@ Section "Install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\OrvaneViridel.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  ; The uninstaller runs where it is (_?=, always last) and waits there for the working copy
+  ; that does the removal, so that whoever starts it sees how the removal ended.
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}" _?=$INSTDIR'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
   ${If} $R1 != ""
     WriteRegStr HKLM "${UNINSTALL_KEY}" "${CREATED_FOLDER_VALUE}" "$R1"
   ${Else}
@@ -1067,6 +955,21 @@ FunctionEnd
 ; of a move that could not remove it, say) removes only that folder: the entry, the shortcut
 ; and the log-on entry belong to the installation that is registered.
 Function un.onInit
+  ; Started where it lies (the entry names its own folder with _?=): a working copy in a
+  ; folder of its own does the removal, as a running program file cannot remove itself, and
+  ; this one waits for it and ends with the exit code the copy hands over. Where no copy can
+  ; run, this one does the work and leaves its own file for the restart.
+  orvane_setup::SameFolder "$EXEDIR" "$INSTDIR"
+  Pop $0
+  ${If} $0 == 1
+    ${GetParameters} $1
+    orvane_setup::RunWorkingCopy "$EXEPATH" "$1" "$INSTDIR"
+    Pop $2
+    ${If} $2 != ""
+      SetErrorLevel $2
+      Quit
+    ${EndIf}
+  ${EndIf}
   StrCpy $Orphan 0
   ReadRegStr $R9 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   StrCpy $R8 $R9
@@ -1118,10 +1021,21 @@ Section "Uninstall"
   !insertmacro REMOVE_FILE "${DAEMON}"
   ${If} ${RebootFlag}
     ${If} $Orphan == 0
-      WriteRegStr HKLM "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}" '"$INSTDIR\${UNINSTALLER}" /S'
+      WriteRegStr HKLM "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}" '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
+      MessageBox MB_OK|MB_ICONINFORMATION "$(UN_REMOVE_AT_RESTART)" /SD IDOK
+    ${Else}
+      ; An uninstaller outside the registered installation has no entry to finish the
+      ; removal later: its own file and its folder go at the restart with the held files.
+      Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}"
+      StrCpy $R0 $INSTDIR
+      StrCpy $R1 ""
+      Call un.RemoveFolders
+      MessageBox MB_OK|MB_ICONINFORMATION "$(UN_ORPHAN_REMOVE_AT_RESTART)" /SD IDOK
     ${EndIf}
-    MessageBox MB_OK|MB_ICONINFORMATION "$(UN_REMOVE_AT_RESTART)" /SD IDOK
   ${Else}
+    ; Nothing waits for the restart: the uninstaller waiting for this copy ends with 0 and
+    ; lets go of its file, which goes next.
+    orvane_setup::HandOver 0
     !insertmacro REMOVE_FILE "${UNINSTALLER}"
     StrCpy $R0 $INSTDIR
     Call un.RemoveFolders

@@ -9,11 +9,14 @@
 # as for scripts/build-release.sh, the setup program and the uninstaller inside it are signed
 # too. ORVANE_SETUP_FAIL_LAST_WRITE=1 builds the tests' setup program whose last write (the
 # uninstaller's) fails once every file is set aside, to exercise the rollback.
+# ORVANE_SETUP_PLUGIN_DIR names the folder of the setup plug-in (orvane_setup.dll) to pack;
+# by default the release build's, beside the programs. The tests give their own build of it.
 #   scripts/build-installer.sh [BUILD]     (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build}")
 programs=$build-release/bin
+plugins=$(realpath -m "${ORVANE_SETUP_PLUGIN_DIR:-$programs}")
 
 define() {
   sed -n "s/^#define $1 \"\(.*\)\"$/\1/p" "$root/resources/orvane_version.h"
@@ -52,6 +55,7 @@ faults=()
 [ -z "${ORVANE_SETUP_FAIL_LAST_WRITE:-}" ] || faults=(-DFAIL_WRITING_UNINSTALLER)
 makensis -V2 -INPUTCHARSET UTF8 \
   -DVERSION="$version" -DCOPYRIGHT="$(define ORVANE_COPYRIGHT)" -DPROGRAMS="$programs" \
+  -DPLUGINS="$plugins" \
   -DICON="$root/resources/viridel/OrvaneViridel.ico" -DOUTFILE="$setup" \
   "${signing[@]}" "${faults[@]}" \
   "$root/installer/OrvaneSetup.nsi"

@@ -50,5 +50,6 @@ if [ -z "${signers//[;, $'\t\r\n']/}" ]; then
     "sends no usage statistics" >&2
 fi
 # Linked afresh each time, so that the link time is always that of the commit being built.
-rm -f "$release/bin/OrvaneViridel.exe" "$release/bin/OrvaneVigil.exe"
-cmake --build "$release" --target OrvaneViridel OrvaneVigil -j "${JOBS:-$(nproc)}"
+# The setup plug-in (orvane_setup.dll) goes into the setup program beside them.
+rm -f "$release/bin/OrvaneViridel.exe" "$release/bin/OrvaneVigil.exe" "$release/bin/orvane_setup.dll"
+cmake --build "$release" --target OrvaneViridel OrvaneVigil orvane_setup -j "${JOBS:-$(nproc)}"

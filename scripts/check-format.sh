@@ -18,7 +18,7 @@ esac
 formatter=clang-format-14
 command -v "$formatter" >/dev/null || { echo "check-format: $formatter is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 
-folders=(framework settings som viridel vigil resources tests bench fuzz)
+folders=(framework settings som viridel vigil setup resources tests bench fuzz)
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files -- "${folders[@]/%//*.c}" "${folders[@]/%//*.cpp}" "${folders[@]/%//*.h}")
 else

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The static analysis of the product's sources (cppcheck): its warnings, performance,
-# portability and style checks over framework/, settings/, som/, viridel/ and vigil/, with
+# portability and style checks over framework/, settings/, som/, viridel/, vigil/ and setup/, with
 # the Windows API's rules. Fails on any finding. What is not reported is listed with its
 # reason: beside the line ("// cppcheck-suppress <id> ; <reason>") or, for a whole check
 # or file, in scripts/cppcheck-suppressions.txt.
@@ -17,8 +17,8 @@ if cppcheck --quiet -j "$(nproc)" --std=c++17 --platform=win32W --library=window
   --enable=warning,performance,portability,style \
   --inline-suppr --suppressions-list=scripts/cppcheck-suppressions.txt \
   --error-exitcode=1 --template='{file}:{line}: {severity} {id}: {message}' \
-  framework settings som viridel vigil; then
-  echo "static-analysis: no findings in framework/ settings/ som/ viridel/ vigil/"
+  framework settings som viridel vigil setup; then
+  echo "static-analysis: no findings in framework/ settings/ som/ viridel/ vigil/ setup/"
 else
   echo "static-analysis: the findings above fail the check (mend them, or suppress with the reason)" >&2
   exit 1

@@ -22,6 +22,12 @@ case ${1:-} in
 esac
 . "$root/scripts/wine-env.sh"
 
+# Every setup program here packs the tests' build of the setup plug-in. Wine keeps no access
+# lists, so that build reads the folders named in ORVANE_SETUP_TEST_SAFE_FOLDERS as a stock
+# volume root, and every other folder as Wine answers (owned by Wine's user, who may replace
+# it): the volume root and the Tools folder the cases install under are safe, no other.
+export ORVANE_SETUP_PLUGIN_DIR=$build/tests-bin/setup-plugin
+export ORVANE_SETUP_TEST_SAFE_FOLDERS='C:\;C:\Tools'
 version=$(sed -n 's/^#define ORVANE_VERSION_TEXT "\(.*\)"$/\1/p' "$root/resources/orvane_version.h")
 setup=$build/OrvaneSetup-$version.exe
 zip=$build/OrvaneViridel-$version.zip
@@ -164,14 +170,13 @@ open_program() {
   wine start "$LINK" >/dev/null 2>&1
   expect "program showing the main window" "$(probe window OrvaneViridel 30)" "$INSTDIR\\OrvaneViridel.exe"
 }
-# Runs a command line that the uninstall entry holds, a quoted program and its arguments.
-# The uninstaller goes on from a copy of itself and ends at once.
+# Runs a command line that the uninstall entry holds, as written (its "_?=" folder may hold
+# blanks, which Wine would quote as an argument), and keeps its exit code in registered_exit.
+# The uninstaller waits for the copy of itself that does the work.
+registered_exit=
 run_registered() {  # VALUE
-  local command exe
-  command=$(reg_value "$UNINSTALL_KEY" "$1")
-  exe=${command#\"}
-  exe=${exe%%\"*}
-  wine "$exe" ${command:${#exe}+2} >/dev/null 2>&1
+  LC_ALL=C.UTF-8 wine "$probe" run "$(reg_value "$UNINSTALL_KEY" "$1")" >"$work/exit-code" 2>/dev/null
+  registered_exit=$(tr -d '\r' <"$work/exit-code")
 }
 expect_installed_files() {  # [FOLDER]
   local folder=${1:-$INSTDIR} name
@@ -261,8 +266,8 @@ DisplayVersion $version
 Publisher Brumelo
 DisplayIcon $INSTDIR\\OrvaneViridel.exe,0
 InstallLocation $INSTDIR
-UninstallString "$INSTDIR\\$UNINSTALLER"
-QuietUninstallString "$INSTDIR\\$UNINSTALLER" /S
+UninstallString "$INSTDIR\\$UNINSTALLER" _?=$INSTDIR
+QuietUninstallString "$INSTDIR\\$UNINSTALLER" /S _?=$INSTDIR
 END
   # The estimated size is in KiB, of what is in the folder.
   files_kib=$(( $(cat "$(host_path "$INSTDIR")"/* | wc -c) / 1024 ))
@@ -331,12 +336,16 @@ case_uninstall_settings() {
   install_silently
   write_settings run=false interval=3 resttime=10
   : > "$settings_dir/OrvaneViridel.ini.lock"   # what every write of the programs leaves
-  run_registered UninstallString
+  # The uninstaller waits for its working copy, whose pages are driven meanwhile.
+  run_registered UninstallString &
+  local uninstaller=$!
   expect "settings box at first" "$(probe checkbox OrvaneViridel)" unchecked
   probe tick OrvaneViridel
   expect "settings box after the tick" "$(probe checkbox OrvaneViridel)" checked
   probe press OrvaneViridel   # Uninstall
   probe press OrvaneViridel   # Close, once the uninstaller is done
+  wait "$uninstaller"
+  expect "exit code" "$(tr -d '\r' <"$work/exit-code")" 0
   wait_until 30 uninstaller_gone || fail "the uninstaller did not end"
   [ -e "$settings_dir/OrvaneViridel.ini" ] && fail "the settings file is still there"
   [ -e "$settings_dir" ] && fail "the empty Brumelo settings folder is still there"
@@ -380,7 +389,7 @@ case_second_install_elsewhere() {
   [ -e "$(host_path "$INSTDIR")" ] && fail "the first folder is still there: $(ls "$(host_path "$INSTDIR")")"
   [ -e "$(host_path 'C:\Program Files\Brumelo')" ] && fail "the empty Brumelo program folder is still there"
   expect "entry's folder" "$(reg_value "$UNINSTALL_KEY" InstallLocation)" "$moved"
-  expect "entry's uninstaller" "$(reg_value "$UNINSTALL_KEY" UninstallString)" "\"$moved\\$UNINSTALLER\""
+  expect "entry's uninstaller" "$(reg_value "$UNINSTALL_KEY" UninstallString)" "\"$moved\\$UNINSTALLER\" _?=$moved"
   expect "shortcut target" "$(probe shortcut "$LINK")" "$moved\\OrvaneViridel.exe"
   expect "log-on entry" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$(autorun_for "$moved")"
   wait_until 20 new_daemon_started || fail "no daemon was started after the move"
@@ -400,7 +409,7 @@ case_uninstall_file_in_use() {
   reg_key_exists "$UNINSTALL_KEY" || fail "the entry went while a file remains"
   pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null)
   [[ $pending == *OrvaneVigil.exe* ]] || fail "the held file is not removed at the restart: $pending"
-  expect "removal at the next log-on" "$(reg_value "$RUN_ONCE_KEY" OrvaneViridelUninstall)" "\"$INSTDIR\\$UNINSTALLER\" /S"
+  expect "removal at the next log-on" "$(reg_value "$RUN_ONCE_KEY" OrvaneViridelUninstall)" "\"$INSTDIR\\$UNINSTALLER\" /S _?=$INSTDIR"
   release_file
   wineboot -r >/dev/null 2>&1
   # The restart removes the held file; the next log-on's uninstaller removes the rest.
@@ -793,6 +802,85 @@ case_other_copies_and_size() {
     fail "estimated size $estimate KiB for $product_kib KiB of the product's files"
 }
 
+# --- Folders the programs may not go to, each refused with exit 2 and nothing written: a drive
+# that is not there (as a mapped drive is not for the elevated setup program), a folder
+# above that others may replace (one a user made, which the tests' plug-in does not name
+# safe), and a network share reached through a link on drive C (named as the Tools folder the
+# tests' plug-in reads as safe, so that only its remoteness refuses it).
+case_refused_folders() {
+  local folder
+  run_setup /S '/D=Q:\Apps'
+  expect "exit code for a drive that is not there" "$setup_exit" 2
+  mkdir -p "$(host_path 'C:\UserMade')"
+  run_setup /S '/D=C:\UserMade\OrvaneViridel'
+  expect "exit code under a folder a user made" "$setup_exit" 2
+  [ -e "$(host_path 'C:\UserMade\OrvaneViridel')" ] && fail "the folder under the user's was made"
+  mkdir -p "$WINEPREFIX/share"
+  ln -s ../share "$WINEPREFIX/dosdevices/n:"
+  ln -s ../share "$WINEPREFIX/drive_c/Tools"
+  wine reg add 'HKLM\Software\Wine\Drives' /v n: /d network /f >/dev/null 2>&1
+  wineserver -k
+  wineserver -w
+  run_setup /S '/D=C:\Tools\OrvaneViridel'
+  expect "exit code for a share through a link" "$setup_exit" 2
+  [ -e "$WINEPREFIX/share/OrvaneViridel" ] && fail "the setup program wrote to the share"
+  for folder in "$INSTDIR" 'C:\UserMade\OrvaneViridel'; do
+    [ -e "$(host_path "$folder")" ] && fail "$folder was made"
+  done
+  reg_key_exists "$UNINSTALL_KEY" && fail "an entry was written"
+}
+
+# --- A move away from a folder that also holds a user's file: the product's files go, the
+# user's file and its folder stay, and nothing waits for the restart (exit 0).
+case_move_with_a_users_file() {
+  local moved='C:\Tools\OrvaneViridel'
+  install_silently
+  echo "mine" > "$(host_path "$INSTDIR\\my-notes.txt")"
+  run_setup_line "/S /D=$moved"
+  expect "exit code of the move" "$setup_exit" 0
+  expect_installed_files "$moved"
+  expect "the old folder" "$(ls "$(host_path "$INSTDIR")" | tr '\n' ' ')" "my-notes.txt "
+  [[ $(pending_renames) == *Orvane* ]] && fail "left for the restart: $(pending_renames)"
+}
+
+# --- The uninstaller as the entry names it, with the daemon's file held: it ends only once the
+# removal is done, with 3010 for the file left for the restart; without a held file, with 0
+# and nothing of the product left.
+case_registered_uninstaller_waits() {
+  install_silently
+  hold_file "$INSTDIR\\OrvaneVigil.exe"
+  run_registered QuietUninstallString
+  expect "exit code with a held file" "$registered_exit" 3010
+  [ -e "$(host_path "$INSTDIR\\OrvaneViridel.exe")" ] && fail "the program file was still there when it ended"
+  [[ $(pending_renames) == *OrvaneVigil.exe* ]] || fail "nothing was left for the restart when it ended"
+  release_file
+  install_silently
+  run_registered QuietUninstallString
+  expect "exit code" "$registered_exit" 0
+  [ -e "$(host_path "$INSTDIR\\OrvaneViridel.exe")" ] && fail "the program file was still there when it ended"
+  reg_key_exists "$UNINSTALL_KEY" && fail "the entry was still there when it ended"
+  folder_gone() { [ ! -e "$(host_path "$INSTDIR")" ]; }
+  wait_until 20 folder_gone || fail "the program folder stays: $(ls "$(host_path "$INSTDIR")")"
+}
+
+# --- An uninstaller outside the registered folder that meets a held file: its files and its
+# folder go at the restart; the registered installation stays as it was.
+case_orphan_with_a_held_file() {
+  local orphan='C:\Orphan'
+  install_silently
+  cp -r "$(host_path "$INSTDIR")" "$(host_path "$orphan")"
+  hold_file "$orphan\\OrvaneVigil.exe"
+  wine "$(host_path "$orphan\\$UNINSTALLER")" /S >/dev/null 2>&1
+  wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
+  [[ $(pending_renames) == *Orphan\\OrvaneVigil.exe* ]] || fail "the held file is not removed at the restart: $(pending_renames)"
+  release_file
+  wineboot -r >/dev/null 2>&1
+  orphan_gone() { [ ! -e "$(host_path "$orphan")" ]; }
+  wait_until 60 orphan_gone || fail "the orphan's folder stays after the restart: $(ls "$(host_path "$orphan")")"
+  expect_installed_files
+  expect "entry's folder" "$(reg_value "$UNINSTALL_KEY" InstallLocation)" "$INSTDIR"
+}
+
 # name | case id (its prefix folder) | function and its arguments
 # A line of its own per case: tests/installer/CMakeLists.txt registers an entry for each id.
 # INSTALLER_CASES (a regular expression) runs only the cases whose names match.
@@ -836,6 +924,10 @@ other copies and the installed size|other-copies|case_other_copies_and_size
 other users at their next log-on|other-users|case_other_users_at_logon
 other users' hives at an uninstall|other-hives|case_other_users_at_uninstall
 daemon restarted under the user's shell|under-shell|case_restart_under_shell
+folders refused: no such drive, a replaceable folder above, a share through a link|refused-folders|case_refused_folders
+move away from a folder that holds a user's file|users-file|case_move_with_a_users_file
+the registered uninstaller's wait and exit code|registered-uninstaller|case_registered_uninstaller_waits
+an orphaned uninstaller that meets a held file|orphan-held|case_orphan_with_a_held_file
 END
 
 
