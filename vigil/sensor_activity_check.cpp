@@ -198,8 +198,8 @@ HRESULT CSensorMonitorLibrary::CreateMonitor(IMFSensorActivitiesReportCallback *
         m_sensorGroup = LoadLibraryExW(L"mfsensorgroup.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!m_sensorGroup)
         return HRESULT_FROM_WIN32(GetLastError());
-    const auto create = ProcOf<MFCreateSensorActivityMonitorCall>(m_sensorGroup,
-                                                                   "MFCreateSensorActivityMonitor");
+    const auto create =
+        ProcOf<MFCreateSensorActivityMonitorCall>(m_sensorGroup, "MFCreateSensorActivityMonitor");
     if (!create)
         return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
     if (!m_platform)
