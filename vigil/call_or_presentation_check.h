@@ -8,10 +8,10 @@
 // the system's sensor activity monitor (a streaming process of another program of this log-on
 // session in its first report, SensorActivityAnswer). Where the source cannot answer (it is
 // missing, fails, does not report in time, or for the microphone there is no active capture
-// endpoint), the privacy
-// indicator's record stands in for that device: per user under ConsentStore (CONSENT_STORE_KEY), in
-// the subkeys "microphone" and "webcam": one subkey per Store app (named after its package family)
-// and, under "NonPackaged", one per desktop program (named after its path with '#' for each '\').
+// endpoint), the privacy indicator's record stands in for that device: per user under
+// ConsentStore (CONSENT_STORE_KEY), in the subkeys "microphone" and "webcam": one subkey per
+// Store app (named after its package family) and, under "NonPackaged", one per desktop program
+// (named after its path with '#' for each '\').
 // Each holds LastUsedTimeStart and LastUsedTimeStop (REG_QWORD FILETIMEs); the program uses
 // the device while the stop is 0 and the start is not. A program that ended or crashed
 // mid-call, or a machine that lost power, leaves the stop at 0, and the system's last start

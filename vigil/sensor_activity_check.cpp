@@ -193,7 +193,9 @@ HRESULT CSensorMonitorLibrary::CreateMonitor(IMFSensorActivitiesReportCallback *
                                              IMFSensorActivityMonitor **monitor)
 {
     *monitor = nullptr;
-    // The monitor's own library first: where it is missing, the platform is never loaded.
+    // The monitor's own library first: where it is missing, the platform is never loaded. A
+    // system without the search flags (Windows 7 without its update) refuses the load, and
+    // has no monitor either.
     if (!m_sensorGroup)
         m_sensorGroup = LoadLibraryExW(L"mfsensorgroup.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!m_sensorGroup)
