@@ -19,6 +19,7 @@
 #include "vigil/monitor_list.h"
 #include "vigil/rest_environment.h"
 #include "vigil/rest_scheduler.h"
+#include "vigil/sensor_activity_check.h"
 
 #include <mmdeviceapi.h>
 #include <objbase.h>
@@ -361,7 +362,8 @@ protected:
 // microphone is asked of the audio engine first, as on the daemon's worker, in a COM
 // apartment; that path (the enumerator created, every active capture endpoint's sessions
 // listed, all released) is timed on a row of its own, its first look, which loads the
-// engine, beside it.
+// engine, beside it; so is the camera's sensor monitor (its library looked for in the system
+// folder, and where it exists the monitor made, started, given its first report, stopped).
 void CallCheckCost()
 {
     CoInitialize(nullptr);
@@ -422,6 +424,18 @@ void CallCheckCost()
     PrintRow("  its audio engine's path alone", engineFigure, "one read of \"run\"", readFigure,
              engineSeconds / readSeconds, Target("<= 40 ms", engineSeconds * 1e3, 40));
     PrintRow("  the same, the first look (loads the engine)", firstFigure, "", "", 0, "(reported)");
+    const double cameraSeconds = MedianSeconds(kRepetitions * 5, [] {
+        CSensorMonitorLibrary library;
+        SensorActivityAnswer(
+            [&](IMFSensorActivitiesReportCallback *callback, IMFSensorActivityMonitor **monitor) {
+                return library.CreateMonitor(callback, monitor);
+            },
+            [](DWORD) { return true; });
+    });
+    char cameraFigure[32];
+    std::snprintf(cameraFigure, sizeof cameraFigure, "%.3f ms", cameraSeconds * 1e3);
+    PrintRow("  its camera monitor's path alone", cameraFigure, "one read of \"run\"", readFigure,
+             cameraSeconds / readSeconds, Target("<= 40 ms", cameraSeconds * 1e3, 40));
     CoUninitialize();
 }
 

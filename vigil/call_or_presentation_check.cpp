@@ -312,8 +312,22 @@ HRESULT CCallOrPresentationCheck::CreateDeviceEnumerator(IMMDeviceEnumerator **e
 
 SourceAnswer CCallOrPresentationCheck::CameraSensorAnswer()
 {
-    // The sensor activity monitor is not asked yet: the camera's record answers for it.
-    return SOURCE_CANNOT_TELL;
+    // Declared first, so that it goes last: the platform is shut down and its libraries
+    // unloaded only once the monitor and every report were released.
+    CSensorMonitorLibrary library;
+    return SensorActivityAnswer(
+        [&](IMFSensorActivitiesReportCallback *callback, IMFSensorActivityMonitor **monitor) {
+            return CreateSensorActivityMonitor(library, callback, monitor);
+        },
+        [this](DWORD processId) { return IsOtherProcessOfThisSession(processId); });
+}
+
+HRESULT
+CCallOrPresentationCheck::CreateSensorActivityMonitor(CSensorMonitorLibrary &library,
+                                                      IMFSensorActivitiesReportCallback *callback,
+                                                      IMFSensorActivityMonitor **monitor)
+{
+    return library.CreateMonitor(callback, monitor);
 }
 
 bool CCallOrPresentationCheck::PackageFamilyOfProcess(DWORD processId, std::wstring *family)

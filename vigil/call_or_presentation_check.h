@@ -5,11 +5,13 @@
 // A call is a program other than ours using the microphone or the camera. Each device is
 // asked of its own source first: the microphone of the audio engine (an active capture
 // session of another process of this log-on session, CaptureSessionsAnswer), the camera of
-// the system's sensor activity monitor (CameraSensorAnswer). Where the source cannot answer (it is
-// missing, fails, or for the microphone there is no active capture endpoint), the privacy
-// indicator's record stands in for that device: per user under ConsentStore (CONSENT_STORE_KEY), in
-// the subkeys "microphone" and "webcam": one subkey per Store app (named after its package family)
-// and, under "NonPackaged", one per desktop program (named after its path with '#' for each '\').
+// the system's sensor activity monitor (a streaming process of another program of this log-on
+// session in its first report, SensorActivityAnswer). Where the source cannot answer (it is
+// missing, fails, does not report in time, or for the microphone there is no active capture
+// endpoint), the privacy indicator's record stands in for that device: per user under
+// ConsentStore (CONSENT_STORE_KEY), in the subkeys "microphone" and "webcam": one subkey per
+// Store app (named after its package family) and, under "NonPackaged", one per desktop program
+// (named after its path with '#' for each '\').
 // Each holds LastUsedTimeStart and LastUsedTimeStop (REG_QWORD FILETIMEs); the program uses
 // the device while the stop is 0 and the start is not. A program that ended or crashed
 // mid-call, or a machine that lost power, leaves the stop at 0, and the system's last start
@@ -22,13 +24,15 @@
 // quiet hours among them, are not reliable enough to hold a rest back.
 //
 // Whatever cannot be read counts as "not in use": a check never fails and costs no more than
-// the audio engine's session lists, the registry reads and, when an entry is in use, one look
-// at the process list. It is asked only when a rest is due, never while the daemon counts.
+// the audio engine's session lists, the camera monitor's first report (at most
+// SENSOR_FIRST_REPORT_WAIT_MS), the registry reads and, when an entry is in use, one look at
+// the process list. It is asked only when a rest is due, never while the daemon counts.
 #include <windows.h>
 
 #include <shellapi.h>
 
 #include "vigil/capture_session_check.h"
+#include "vigil/sensor_activity_check.h"
 
 #include <string>
 #include <vector>
@@ -64,16 +68,19 @@ protected:
     // The audio engine's device enumerator, created at each look (CoCreateInstance); where
     // this fails the microphone's record decides.
     virtual HRESULT CreateDeviceEnumerator(IMMDeviceEnumerator **enumerator);
-    // The camera as the sensor activity monitor reports it. Where it cannot tell (the system
-    // has no monitor, as before Windows 10 2004 and under Wine), the camera's record decides.
-    // The program does not ask the monitor yet: by default it cannot tell, everywhere.
-    virtual SourceAnswer CameraSensorAnswer();
+    // The camera's sensor activity monitor, made at each look through `library`
+    // (MFCreateSensorActivityMonitor); where this fails (the system has no monitor, as before
+    // Windows 10 2004 and under Wine) the camera's record decides.
+    virtual HRESULT CreateSensorActivityMonitor(CSensorMonitorLibrary &library,
+                                                IMFSensorActivitiesReportCallback *callback,
+                                                IMFSensorActivityMonitor **monitor);
     // The package family of a process (GetPackageFamilyName); false for a process of no
     // package, one that cannot be opened, and systems without packages.
     virtual bool PackageFamilyOfProcess(DWORD processId, std::wstring *family);
 
 private:
     bool MicrophoneInUse();
+    SourceAnswer CameraSensorAnswer();
     // Only where the device's own source cannot answer: its record.
     bool RecordInUseFallback(const wchar_t *device);
     // One device's record: the package families of Store apps and the paths of desktop

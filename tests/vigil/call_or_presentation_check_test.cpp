@@ -7,8 +7,10 @@
 // microphone is asked of Wine's own audio engine, which cannot list sessions: its record
 // decides, as in the daemon's end-to-end tests.
 #include "tests/fixtures/fake_audio_engine.h"
+#include "tests/fixtures/fake_sensor_monitor.h"
 #include "tests/fixtures/program_launcher.h"
 #include "vigil/call_or_presentation_check.h"
+#include "vigil/sensor_activity_api.h"
 
 #include <gtest/gtest.h>
 
@@ -110,14 +112,16 @@ void ClearRecord()
 }
 
 // The check with the answers Wine cannot give, each through its seam where set: the audio
-// engine's graph, the camera's sensor monitor, and one process of a Store app's package.
+// engine's graph, the camera's sensor monitor, one process of another log-on session, and one
+// process of a Store app's package.
 class CSeamedCheck : public CCallOrPresentationCheck {
 public:
     CSeamedCheck() : CCallOrPresentationCheck(L"C:\\Elsewhere") {}
 
-    CFakeAudioEngine *engine = nullptr;        // none: Wine's engine
-    SourceAnswer camera = SOURCE_CANNOT_TELL;  // as the system without a monitor answers
-    DWORD packagedProcess = 0;                 // the one process of a package, of family:
+    CFakeAudioEngine *engine = nullptr;     // none: Wine's engine
+    CFakeSensorMonitor *sensors = nullptr;  // none: Wine, which has no monitor
+    DWORD processOfAnotherSession = 0;      // none: every process in the test's session
+    DWORD packagedProcess = 0;              // the one process of a package, of family:
     std::wstring packageFamily;
 
 protected:
@@ -126,7 +130,22 @@ protected:
         return engine ? engine->CreateEnumerator(enumerator)
                       : CCallOrPresentationCheck::CreateDeviceEnumerator(enumerator);
     }
-    SourceAnswer CameraSensorAnswer() override { return camera; }
+    HRESULT CreateSensorActivityMonitor(CSensorMonitorLibrary &library,
+                                        IMFSensorActivitiesReportCallback *callback,
+                                        IMFSensorActivityMonitor **monitor) override
+    {
+        return sensors ? sensors->Create(callback, monitor)
+                       : CCallOrPresentationCheck::CreateSensorActivityMonitor(library, callback,
+                                                                               monitor);
+    }
+    bool SessionOfProcess(DWORD processId, DWORD *session) override
+    {
+        if (!CCallOrPresentationCheck::SessionOfProcess(processId, session))
+            return false;
+        if (processOfAnotherSession && processId == processOfAnotherSession)
+            ++*session;
+        return true;
+    }
     bool PackageFamilyOfProcess(DWORD processId, std::wstring *family) override
     {
         if (!packagedProcess || processId != packagedProcess)
@@ -542,30 +561,158 @@ TEST_F(CallCheck, WinesAudioEngineCannotTellSoTheRecordDecides_WinesOwnAnswer)
     EXPECT_TRUE(CCallOrPresentationCheck().IsCallOn());
 }
 
-// The sensor monitor decides for the camera where it answers; the record only where not
-// (Wine has no monitor).
-TEST_F(CallCheck, TheCameraSensorMonitorDecidesWhereItAnswers_MonitorThroughASeam)
-{
-    const struct {
-        SourceAnswer camera;
-        bool recordInUse, on;
-    } rows[] = {
-        {SOURCE_IN_USE, false, true},       {SOURCE_IN_USE, true, true},
-        {SOURCE_NOT_IN_USE, false, false},  {SOURCE_NOT_IN_USE, true, false},
-        {SOURCE_CANNOT_TELL, false, false}, {SOURCE_CANNOT_TELL, true, true},
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(testing::Message() << "row " << (&row - rows));
-        ClearRecord();
-        if (row.recordInUse)
-            Write({{L"webcam", true, OwnPath(), kNow - kMinute, 0, QWORDS}});
-        CFakeAudioEngine noCall;
-        noCall.endpoints = {{}};
-        CSeamedCheck check;
-        check.engine = &noCall;
-        check.camera = row.camera;
-        EXPECT_EQ(check.IsCallOn(), row.on);
+// The sensor monitor's answer for the camera, or its record where the monitor cannot tell:
+// each row is looked at with the camera's record in use and without, the microphone's engine
+// saying "no call". call_program.exe is another process of this session; the test program is
+// ours.
+class SensorMonitorCall : public AudioEngineCall {
+protected:
+    void ExpectCameraAnswer(CFakeSensorMonitor &sensors, EngineSays says,
+                            DWORD processOfAnotherSession = 0)
+    {
+        for (const bool recordInUse : {false, true}) {
+            SCOPED_TRACE(recordInUse ? "its record in use" : "no record");
+            ClearRecord();
+            if (recordInUse)
+                Write({{L"webcam", true, OwnPath(), kNow - kMinute, 0, QWORDS}});
+            CFakeAudioEngine noCall;
+            noCall.endpoints = {{}};
+            CSeamedCheck check;
+            check.engine = &noCall;
+            check.sensors = &sensors;
+            check.processOfAnotherSession = processOfAnotherSession;
+            const bool expected = says == RECORD_DECIDES ? recordInUse : says == ENGINE_CALL;
+            EXPECT_EQ(check.IsCallOn(), expected);
+            EXPECT_EQ(sensors.LiveReferences(), 0) << "references left after the look";
+            EXPECT_FALSE(sensors.ReleasedRunning()) << "the monitor released before Stop";
+        }
     }
+};
+
+TEST_F(SensorMonitorCall, AStreamingProcessOfAnotherProgramIsACallAndAReportWithoutIsFinal)
+{
+    const FakeSensorProcess otherStreaming = {other, true}, otherIdle = {other, false};
+    const struct Row {
+        const char *name;
+        std::vector<FakeSensorDevice> devices;
+        EngineSays says;
+        bool anotherSession = false;
+        bool reports = true;
+        DWORD reportAfterMs = 0;
+        const char *failingCall = nullptr;
+        HRESULT failure = E_FAIL;
+        int failingCallSucceedsFirst = 0;
+    } rows[] = {
+        {"another process streaming on the only device", {{{otherStreaming}}}, ENGINE_CALL},
+        {"another process streaming on the second device",
+         {{{otherIdle}}, {{{own, true}, otherStreaming}}},
+         ENGINE_CALL},
+        {"our own process streaming", {{{{own, true}}}}, ENGINE_NO_CALL},
+        {"another session's process streaming", {{{otherStreaming}}}, ENGINE_NO_CALL, true},
+        {"another process not streaming", {{{otherIdle}}}, ENGINE_NO_CALL},
+        {"a report of no device", {}, ENGINE_NO_CALL},
+        {"no report at all", {{{otherStreaming}}}, RECORD_DECIDES, false, false},
+        {"the report well past the wait", {{{otherStreaming}}}, RECORD_DECIDES, false, true, 1500},
+        {"no monitor on this system",
+         {{{otherStreaming}}},
+         RECORD_DECIDES,
+         false,
+         true,
+         0,
+         "MFCreateSensorActivityMonitor",
+         REGDB_E_CLASSNOTREG},
+        {"the second device's processes unreadable, a call on the first",
+         {{{otherStreaming}}, {{otherIdle}}},
+         ENGINE_CALL,
+         false,
+         true,
+         0,
+         "IMFSensorActivityReport::GetProcessCount",
+         E_FAIL,
+         1},
+        {"the second device's processes unreadable, none on the first",
+         {{{otherIdle}}, {{otherStreaming}}},
+         RECORD_DECIDES,
+         false,
+         true,
+         0,
+         "IMFSensorActivityReport::GetProcessCount",
+         E_FAIL,
+         1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        CFakeSensorMonitor sensors;
+        sensors.devices = row.devices;
+        sensors.reports = row.reports;
+        sensors.reportAfterMs = row.reportAfterMs;
+        if (row.failingCall) {
+            sensors.failingCall = row.failingCall;
+            sensors.failure = row.failure;
+            sensors.failingCallSucceedsFirst = row.failingCallSucceedsFirst;
+        }
+        ExpectCameraAnswer(sensors, row.says, row.anotherSession ? other : 0);
+    }
+}
+
+TEST_F(SensorMonitorCall, AnyCallOfTheMonitorThatFailsLeavesTheCameraToItsRecord)
+{
+    // Every kind of process the look asks each question of, and none a call.
+    const std::vector<FakeSensorDevice> devices = {{{{own, true}, {other, false}}}, {}};
+    CFakeSensorMonitor clean;
+    clean.devices = devices;
+    ExpectCameraAnswer(clean, ENGINE_NO_CALL);
+    const std::set<std::string> expectedCalls = {
+        "MFCreateSensorActivityMonitor",
+        "IMFSensorActivityMonitor::Start",
+        "IMFSensorActivityMonitor::Stop",
+        "IMFSensorActivitiesReport::GetCount",
+        "IMFSensorActivitiesReport::GetActivityReport",
+        "IMFSensorActivityReport::GetProcessCount",
+        "IMFSensorActivityReport::GetProcessActivity",
+        "IMFSensorProcessActivity::GetStreamingState",
+        "IMFSensorProcessActivity::GetProcessId",
+    };
+    EXPECT_EQ(clean.CallsMade(), expectedCalls);
+    for (const std::string &call : expectedCalls) {
+        SCOPED_TRACE(call + " fails");
+        CFakeSensorMonitor sensors;
+        sensors.devices = devices;
+        sensors.failingCall = call;
+        // The report came whole before the monitor was stopped: its answer stands.
+        ExpectCameraAnswer(sensors, call == "IMFSensorActivityMonitor::Stop" ? ENGINE_NO_CALL
+                                                                             : RECORD_DECIDES);
+    }
+}
+
+// The monitor's thread may be under way with a report while the look stops and releases the
+// monitor: our callback lives until that thread lets go of it.
+TEST_F(SensorMonitorCall, TheCallbackOutlivesAReportDeliveredAfterTheLook)
+{
+    CFakeSensorMonitor sensors;
+    sensors.devices = {{{{other, true}}}};
+    sensors.reportsAfterRelease = true;
+    ExpectCameraAnswer(sensors, ENGINE_CALL);
+    EXPECT_EQ(sensors.ReportLate(), 0) << "the late report's reference was not the last";
+    EXPECT_EQ(sensors.LiveReferences(), 0);
+}
+
+// Wine has no sensor monitor (mfsensorgroup.dll is missing): the camera's record decides, as
+// in the daemon's end-to-end tests.
+TEST_F(CallCheck, WinesMissingSensorMonitorLeavesTheCameraToItsRecord_WinesOwnAnswer)
+{
+    {
+        CSensorMonitorLibrary library;
+        IMFSensorActivityMonitor *monitor = nullptr;
+        EXPECT_TRUE(FAILED(library.CreateMonitor(nullptr, &monitor)));
+        EXPECT_EQ(monitor, nullptr);
+        EXPECT_EQ(GetModuleHandleW(L"mfplat.dll"), nullptr)
+            << "the media platform loaded although the monitor is missing";
+    }
+    Write({{L"webcam", true, OwnPath(), kNow - kMinute, 0, QWORDS}});
+    EXPECT_TRUE(CCallOrPresentationCheck().IsCallOn());
+    ClearRecord();
+    EXPECT_FALSE(CCallOrPresentationCheck().IsCallOn());
 }
 
 }  // namespace
