@@ -220,8 +220,9 @@ TEST_F(OtherUsers, EveryOtherProfileLosesTheEntryAndTheGreenWithWindowsKeepingTh
         const std::wstring file = AddProfile(p);
         if (p.colour)
             WriteHiveFile(file, p.colour, p.highContrastFlags);
-        if (p.loaded)
+        if (p.loaded) {
             ASSERT_EQ(RegLoadKeyW(HKEY_USERS, p.sid, file.c_str()), ERROR_SUCCESS);
+        }
     }
     // The uninstalling user is the uninstaller's to look after.
     SetText(HKEY_CURRENT_USER, kRunKey, L"OrvaneVigil", kAutoRun);

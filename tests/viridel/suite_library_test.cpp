@@ -135,14 +135,18 @@ TEST_F(SuiteLibrary, WhatItImportsFromItsFolderMustPassTheSameRuleBeforeAnything
             Place(L"helped\\Marrowby\\Helper.dll", c.helper, folder + L"Marrowby\\Helper.dll"));
         ASSERT_TRUE(Place(L"helped\\Marrowby\\HelperBase.dll", c.base,
                           folder + L"Marrowby\\HelperBase.dll"));
-        if (c.extra == HELPER_MISSING)
+        if (c.extra == HELPER_MISSING) {
             ASSERT_TRUE(DeleteFileW((folder + L"Marrowby\\Helper.dll").c_str()));
-        if (c.extra == BASE_MISSING)
+        }
+        if (c.extra == BASE_MISSING) {
             ASSERT_TRUE(DeleteFileW((folder + L"Marrowby\\HelperBase.dll").c_str()));
-        if (c.extra == HELPER_ALTERED)
+        }
+        if (c.extra == HELPER_ALTERED) {
             ASSERT_TRUE(AlterMiddleByte(folder + L"Marrowby\\Helper.dll"));
-        if (c.extra == PLANTED_SYSTEM_NAME)
+        }
+        if (c.extra == PLANTED_SYSTEM_NAME) {
             ASSERT_TRUE(Place(L"NoExport.dll", U, folder + L"Marrowby\\msvcrt.dll"));
+        }
         ClearLog();
 
         HMODULE module = LoadSuiteLibrary(library);
@@ -232,9 +236,10 @@ TEST_F(SuiteLibrary, AManifestThatRedirectsOrADelayLoadFromBesideItKeepsTheLibra
             WriteFile(manifest, text, sizeof text - 1, &written, nullptr);
             CloseHandle(manifest);
         }
-        if (c.plant == ASSEMBLY_MANIFEST || c.plant == VERSION_DLL)
+        if (c.plant == ASSEMBLY_MANIFEST || c.plant == VERSION_DLL) {
             ASSERT_TRUE(Place(L"NoExport.dll", StandinSigning::UNSIGNED,
                               folder + L"Marrowby\\version.dll"));
+        }
         if (c.plant == HELPERS) {
             for (const wchar_t *name : {L"Helper.dll", L"HelperBase.dll"})
                 ASSERT_TRUE(Place(std::wstring(L"helped\\Marrowby\\") + name,
