@@ -10,6 +10,7 @@
 
 AppDataFolderQuery g_pfnQueryAppDataFolder = SHGetFolderPathW;
 SettingsPause g_pfnSettingsPause = Sleep;
+SettingsCheckStep g_pfnSettingsBeforeFileCheck = nullptr;
 
 namespace {
 
@@ -122,6 +123,8 @@ const DWORD kListingBytes = 1024 * 1024;
 // and none now means absent; everything else reads again.
 bool MayBeHiddenByAWrite(const std::wstring &path, const wchar_t *key, const FileStamp &before)
 {
+    if (g_pfnSettingsBeforeFileCheck)
+        g_pfnSettingsBeforeFileCheck();
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

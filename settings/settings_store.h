@@ -27,6 +27,12 @@ int ReadSetting(const wchar_t *key, std::wstring &value);
 using SettingsPause = void(WINAPI *)(DWORD);
 extern SettingsPause g_pfnSettingsPause;
 
+// Runs when an empty read is about to be checked against the file itself, before the file is
+// opened (nothing by default). A test replaces it to rewrite the file between the read and
+// its check, as another program's writer may.
+using SettingsCheckStep = void (*)();
+extern SettingsCheckStep g_pfnSettingsBeforeFileCheck;
+
 // The longest time a read waits for a value that another process's write hides.
 const DWORD SETTINGS_REWRITE_WAIT_MS = 200;
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <windows.h>
 
 namespace {
@@ -182,6 +184,32 @@ TEST_F(SettingsStore, ReadThroughWritesWaitsOutAFileCaughtInARewrite)
         EXPECT_EQ(ReadSetting(L"run", value), -2);
         EXPECT_EQ(pauses.Pauses(), 0);
     }
+}
+
+// The read lands in a rewrite (the file emptied); before its check, a writer that writes line
+// by line has put back complete lines of our section, but not yet the key. That text alone
+// proves the key absent; only the file's change since the read shows that it is not.
+TEST_F(SettingsStore, ReadThroughWritesReadsAgainAFileThatChangedBetweenTheReadAndItsCheck)
+{
+    // Only the first check finds the half-written file; the write ends in the pause after it.
+    static std::function<void()> s_rewrite;
+    static int s_nChecks;
+    s_rewrite = [this] { SetFileBytes("[eye]\r\ninterval=2\r\n"); };
+    s_nChecks = 0;
+    const SettingsCheckStep saved = g_pfnSettingsBeforeFileCheck;
+    g_pfnSettingsBeforeFileCheck = [] {
+        if (s_nChecks++ == 0)
+            s_rewrite();
+    };
+    CSettingsPauseRecorder pauses;
+    pauses.duringPause = [this] { SetFileBytes("[eye]\r\ninterval=2\r\nrun=true\r\n"); };
+    SetFileBytes("");
+    std::wstring value;
+    const int result = ReadSettingThroughWrites(L"run", value);
+    g_pfnSettingsBeforeFileCheck = saved;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(value, L"true");
+    EXPECT_EQ(pauses.Pauses(), 1);
 }
 
 TEST_F(SettingsStore, ReadThroughWritesTakesAnyTextAtOnce)
