@@ -165,6 +165,12 @@ LangString UN_REMOVE_SETTINGS ${LANG_ENGLISH} "Also remove my settings (switches
 LangString UN_REMOVE_SETTINGS ${LANG_SIMPCHINESE} "同时删除我的设置（开关、提醒间隔和休息时间）"
 LangString FILE_IN_USE ${LANG_ENGLISH} "$R0 is in use and cannot be replaced.$\r$\n$\r$\nClose the program that uses it, then click Retry. Cancel leaves the installed version as it is."
 LangString FILE_IN_USE ${LANG_SIMPCHINESE} "$R0 正在使用中，无法替换。$\r$\n$\r$\n请关闭正在使用它的程序，然后单击“重试”。单击“取消”将保留已安装的版本。"
+LangString PUT_BACK_IN_USE ${LANG_ENGLISH} "The installation failed, and $R0 is in use, so the installed version cannot be put back as it was.$\r$\n$\r$\nClose the program that uses it, then click Retry. Cancel puts it back when the computer restarts."
+LangString PUT_BACK_IN_USE ${LANG_SIMPCHINESE} "安装失败，且 $R0 正在使用中，无法恢复已安装的版本。$\r$\n$\r$\n请关闭正在使用它的程序，然后单击“重试”。单击“取消”将在计算机重新启动时恢复。"
+LangString PUT_BACK_AT_RESTART ${LANG_ENGLISH} "The installation failed. The installed version of ${PRODUCT} is put back as it was when the computer restarts: restart the computer before you use ${PRODUCT}."
+LangString PUT_BACK_AT_RESTART ${LANG_SIMPCHINESE} "安装失败。已安装的 ${PRODUCT} 版本将在计算机重新启动时恢复原状：请先重新启动计算机，再使用 ${PRODUCT}。"
+LangString PUT_BACK_FAILED ${LANG_ENGLISH} "The installation failed, and the installed version of ${PRODUCT} in $INSTDIR could not be put back as it was. Restart the computer, then run this setup program again."
+LangString PUT_BACK_FAILED ${LANG_SIMPCHINESE} "安装失败，且无法将 $INSTDIR 中已安装的 ${PRODUCT} 版本恢复原状。请重新启动计算机，然后再次运行本安装程序。"
 LangString NEWER_INSTALLED ${LANG_ENGLISH} "${PRODUCT} $R0 is installed, which is newer than this setup program (${VERSION}).$\r$\n$\r$\nReplace it with the older version?"
 LangString NEWER_INSTALLED ${LANG_SIMPCHINESE} "已安装的 ${PRODUCT} $R0 比本安装程序（${VERSION}）更新。$\r$\n$\r$\n要用旧版本替换它吗？"
 LangString FOLDER_NOT_SECURED ${LANG_ENGLISH} "The permissions of $R0 cannot be set. Choose a folder under Program Files."
@@ -201,6 +207,10 @@ Var AsideProgram
 Var AsideDaemon
 Var AsideUninstaller
 Var FilesWritten
+; After a failure: 1 once a file of the installation that was there comes back only at the
+; next restart; 1 once one could not be put back at all.
+Var PutBackAtRestart
+Var PutBackFailed
 ; The uninstaller: 1 when its folder is not the registered installation's.
 Var Orphan
 
@@ -665,13 +675,39 @@ FunctionEnd
 !macroend
 
 ; After a failure: the file set aside comes back; a file written where there was none goes.
-; A file neither set aside nor written is left as it is.
+; A file neither set aside nor written is left as it is. Every step is checked: one that
+; cannot finish (a program holds the new file) is offered again as Retry or Cancel (silent: a
+; few tries for a few seconds), and Cancel leaves the put-back for the next restart, so that
+; the folder never keeps two versions once the computer has restarted.
 !macro PUT_BACK NAME FLAG
   ${If} ${FLAG} == 1
-    Delete "$INSTDIR\${NAME}"
-    Rename "$INSTDIR\${NAME}.previous" "$INSTDIR\${NAME}"
-  ${ElseIf} $FilesWritten == 1
-    Delete "$INSTDIR\${NAME}"
+  ${OrIf} $FilesWritten == 1
+    StrCpy $R0 "$INSTDIR\${NAME}"
+    StrCpy $R2 0
+    ${Do}
+      orvane_setup::PutBack "$INSTDIR" "${NAME}" ${FLAG}
+      Pop $0
+      ${If} $0 == 1
+        ${Break}
+      ${EndIf}
+      ${If} ${Silent}
+        IntOp $R2 $R2 + 1
+        ${If} $R2 < 12
+          Sleep 250
+          ${Continue}
+        ${EndIf}
+      ${ElseIf} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(PUT_BACK_IN_USE)" IDRETRY`
+        ${Continue}
+      ${EndIf}
+      orvane_setup::SchedulePutBack "$INSTDIR" "${NAME}" ${FLAG}
+      Pop $0
+      ${If} $0 == 1
+        StrCpy $PutBackAtRestart 1
+      ${Else}
+        StrCpy $PutBackFailed 1
+      ${EndIf}
+      ${Break}
+    ${Loop}
   ${EndIf}
 !macroend
 
@@ -919,6 +955,8 @@ SectionEnd
 ; A cancelled or failed installation: the files of the installation that was there come
 ; back, and so does its daemon.
 Function .onInstFailed
+  StrCpy $PutBackAtRestart 0
+  StrCpy $PutBackFailed 0
   !insertmacro PUT_BACK "OrvaneViridel.exe" $AsideProgram
   !insertmacro PUT_BACK "${DAEMON}" $AsideDaemon
   !insertmacro PUT_BACK "${UNINSTALLER}" $AsideUninstaller
@@ -931,6 +969,14 @@ Function .onInstFailed
   ${If} $PreviousDir != ""
     StrCpy $R0 $PreviousDir
     Call StartDaemonAgain
+  ${EndIf}
+  ; Files of two versions until the restart: whoever runs the setup program learns that a
+  ; restart is needed, not that the installation failed with the folder as it was.
+  ${If} $PutBackFailed == 1
+    MessageBox MB_OK|MB_ICONSTOP "$(PUT_BACK_FAILED)" /SD IDOK
+  ${ElseIf} $PutBackAtRestart == 1
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(PUT_BACK_AT_RESTART)" /SD IDOK
+    SetErrorLevel ${ERROR_SUCCESS_REBOOT_REQUIRED}
   ${EndIf}
 FunctionEnd
 

@@ -10,6 +10,7 @@
 #include "setup/folder_safety.h"
 #include "setup/pending_operations.h"
 #include "setup/product_files.h"
+#include "setup/put_back.h"
 #include "setup/working_copy.h"
 
 namespace {
@@ -54,8 +55,23 @@ bool ReadFolderSecurityForTests(HANDLE folder, const std::wstring &path,
     return ReadFolderSecurity(folder, path, descriptor);
 }
 const FolderSecurityReader FOLDER_SECURITY = ReadFolderSecurityForTests;
+
+// The tests' build only: the product's file named in ORVANE_SETUP_TEST_HELD_AT_PUT_BACK is
+// held open by this process, others allowed only to read it, from the first put-back on, as a
+// program that uses it would hold it.
+void HoldForTests(const std::wstring &folder, const std::wstring &name)
+{
+    static bool held = false;
+    wchar_t named[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(L"ORVANE_SETUP_TEST_HELD_AT_PUT_BACK", named, MAX_PATH);
+    if (held || length == 0 || length >= MAX_PATH || name != named)
+        return;
+    held = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                       OPEN_EXISTING, 0, nullptr) != INVALID_HANDLE_VALUE;
+}
 #else
 const FolderSecurityReader FOLDER_SECURITY = ReadFolderSecurity;
+void HoldForTests(const std::wstring &, const std::wstring &) {}
 #endif
 
 const wchar_t *Flag(bool value)
@@ -185,4 +201,28 @@ SETUP_PLUGIN_FUNCTION(HandOver)
 {
     CSetupStack stack(stack_top, string_size);
     HandOverExitCode(wcstoul(stack.Pop().c_str(), nullptr, 10));
+}
+
+// PutBack FOLDER NAME SET_ASIDE -> 1 once the product's file NAME of FOLDER is as it was
+// before the upgrade: the file set aside back under its name when SET_ASIDE is 1, else the
+// upgrade's file gone; 0 when a step could not finish, the file as it was before that step.
+SETUP_PLUGIN_FUNCTION(PutBack)
+{
+    CSetupStack stack(stack_top, string_size);
+    std::wstring folder = stack.Pop();
+    std::wstring name = stack.Pop();
+    bool set_aside = stack.Pop() == L"1";
+    HoldForTests(folder, name);
+    stack.Push(Flag(PutBackFile(folder, name, set_aside)));
+}
+
+// SchedulePutBack FOLDER NAME SET_ASIDE -> 1 once the put-back PutBack could not finish is
+// left for the next restart; else 0.
+SETUP_PLUGIN_FUNCTION(SchedulePutBack)
+{
+    CSetupStack stack(stack_top, string_size);
+    std::wstring folder = stack.Pop();
+    std::wstring name = stack.Pop();
+    bool set_aside = stack.Pop() == L"1";
+    stack.Push(Flag(SchedulePutBack(folder, name, set_aside)));
 }
