@@ -85,11 +85,6 @@ SetDateSave off
 ; Finishes a removal that had to wait for a restart, at the next log-on of an administrator.
 !define RUN_ONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
 !define RUN_ONCE_VALUE "${PRODUCT}Uninstall"
-; Administrators and the system full control, users read and execute: what Program Files
-; gives, for a folder elsewhere (everything in it runs elevated). Owned by the administrators,
-; so that no user who made the folder can change its rights again; protected from inheriting
-; the looser rights of the folder above; files and folders inside inherit it.
-!define FOLDER_SDDL "O:BAD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)"
 ; The uninstaller's name is the product's own: a folder may hold other products' uninstallers.
 !define UNINSTALLER "Uninstall ${PRODUCT}.exe"
 ; What earlier versions called it; removed once the entry names the new one.
@@ -435,32 +430,17 @@ Function DirectoryPageLeave
   ${EndIf}
 FunctionEnd
 
-; Creates $INSTDIR. Outside Program Files the topmost folder made is created with the rights
-; Program Files gives, in the one call that makes it, so that no one can change it between
-; the two; the folders below inherit them. A folder that appeared meanwhile is refused.
+; Creates $INSTDIR. Outside Program Files the plug-in makes the topmost folder with the owner
+; and the protected rights Program Files gives, set again through a handle to the folder
+; itself, so that a link planted in its place is refused; the folders below inherit them. A
+; folder that appeared meanwhile is refused.
 Function CreateProgramFolder
   ${If} $CreatedTop == ""
     Return
   ${EndIf}
   ${If} $InProgramFiles != 1
-    StrCpy $4 0
-    System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "${FOLDER_SDDL}", i 1, *p .r3, p 0) i.r0'
-    ${If} $0 <> 0
-      ; SECURITY_ATTRIBUTES: its size, the descriptor, not inherited.
-      System::Call '*(i 12, p r3, i 0) p.r5'
-      System::Call 'kernel32::CreateDirectoryW(w "$CreatedTop", p r5) i.r4'
-      System::Free $5
-      ; Set once more, the list alone (DACL_SECURITY_INFORMATION |
-      ; PROTECTED_DACL_SECURITY_INFORMATION): a system that ignores the rights given at
-      ; creation gets them this way.
-      ${If} $4 <> 0
-        System::Call 'advapi32::SetFileSecurityW(w "$CreatedTop", i 0x80000004, p r3) i.r4'
-        ${If} $4 == 0
-          RMDir "$CreatedTop"
-        ${EndIf}
-      ${EndIf}
-      System::Call 'kernel32::LocalFree(p r3)'
-    ${EndIf}
+    orvane_setup::CreateProgramFolder "$CreatedTop"
+    Pop $4
     ${If} $4 == 0
       StrCpy $CreatedTop ""
       StrCpy $R0 $INSTDIR

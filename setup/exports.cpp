@@ -10,6 +10,7 @@
 #include "setup/folder_safety.h"
 #include "setup/pending_operations.h"
 #include "setup/product_files.h"
+#include "setup/program_folder.h"
 #include "setup/put_back.h"
 #include "setup/working_copy.h"
 
@@ -225,4 +226,12 @@ SETUP_PLUGIN_FUNCTION(SchedulePutBack)
     std::wstring name = stack.Pop();
     bool set_aside = stack.Pop() == L"1";
     stack.Push(Flag(SchedulePutBack(folder, name, set_aside)));
+}
+
+// CreateProgramFolder FOLDER -> 1 once the new folder FOLDER is made with the program
+// folder's owner and protected rights; 0 when it existed or could not be made or secured.
+SETUP_PLUGIN_FUNCTION(CreateProgramFolder)
+{
+    CSetupStack stack(stack_top, string_size);
+    stack.Push(Flag(CreateProgramFolder(stack.Pop())));
 }

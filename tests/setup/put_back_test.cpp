@@ -157,9 +157,9 @@ TEST(PutBackTest, SystemSchedulingWritesAReplacingRename)
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_path, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key),
               ERROR_SUCCESS);
     DWORD size = 0;
-    ASSERT_EQ(RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr,
-                               &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size),
+        ERROR_SUCCESS);
     std::vector<wchar_t> data(size / sizeof(wchar_t));
     RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr,
                      reinterpret_cast<BYTE *>(data.data()), &size);
