@@ -92,6 +92,9 @@ SetDateSave off
 ; The folder the setup created above the program folder (the topmost one it made), which the
 ; uninstaller removes when it is empty.
 !define CREATED_FOLDER_VALUE "CreatedFolder"
+; The identity of the folder a move left for the restart to remove (the setup made it and set
+; its rights): moving back into it is moving back home, not into copies someone placed.
+!define LEFT_FOLDER_VALUE "LeftFolder"
 !define PENDING_KEY "SYSTEM\CurrentControlSet\Control\Session Manager"
 !define ERROR_SUCCESS_REBOOT_REQUIRED 3010
 
@@ -174,6 +177,8 @@ LangString FOLDER_NOT_OURS ${LANG_ENGLISH} "$INSTDIR already exists and does not
 LangString FOLDER_NOT_OURS ${LANG_SIMPCHINESE} "$INSTDIR 已存在，且其中没有 ${PRODUCT}。$\r$\n$\r$\n请选择一个尚不存在的文件夹（安装程序将创建并保护它），或 Program Files 下的文件夹。"
 LangString FOLDER_COPY_OUTSIDE ${LANG_ENGLISH} "$INSTDIR holds copies of ${PRODUCT} that this setup program did not install. It lies outside Program Files, where other users may be able to change them.$\r$\n$\r$\nChoose a folder that does not exist yet (the setup program creates it and protects it), or a folder under Program Files."
 LangString FOLDER_COPY_OUTSIDE ${LANG_SIMPCHINESE} "$INSTDIR 中有并非由本安装程序安装的 ${PRODUCT} 副本。它位于 Program Files 之外，其他用户可能可以修改其中的文件。$\r$\n$\r$\n请选择一个尚不存在的文件夹（安装程序将创建并保护它），或 Program Files 下的文件夹。"
+LangString FOLDER_LEFT_FOR_RESTART ${LANG_ENGLISH} "$INSTDIR holds files of ${PRODUCT} that an earlier uninstall or move left to be removed when the computer restarts.$\r$\n$\r$\nRestart the computer, then run this setup program again."
+LangString FOLDER_LEFT_FOR_RESTART ${LANG_SIMPCHINESE} "$INSTDIR 中有之前卸载或移动时留下的 ${PRODUCT} 文件，将在计算机重新启动时删除。$\r$\n$\r$\n请重新启动计算机，然后再次运行本安装程序。"
 LangString FOLDER_UNUSABLE ${LANG_ENGLISH} "$INSTDIR cannot be used: its drive is not there, or is not seen with administrator rights (a mapped network drive), or a file stands on its path. Choose a local folder."
 LangString FOLDER_UNUSABLE ${LANG_SIMPCHINESE} "无法使用 $INSTDIR：其驱动器不存在，或以管理员权限无法看到（映射的网络驱动器），或其路径上有同名文件。请选择本地文件夹。"
 LangString FOLDER_ABOVE_UNSAFE ${LANG_ENGLISH} "A folder above $INSTDIR can be renamed or changed by users other than the administrators, who could then replace the programs that run with administrator rights.$\r$\n$\r$\nChoose a folder under Program Files, or a new folder directly on a local drive."
@@ -413,7 +418,20 @@ Function CheckProgramFolder
     ${EndIf}
     ${If} $R6 = 0
     ${AndIf} $R7 > 0
-      StrCpy $R0 "$(FOLDER_COPY_OUTSIDE)"
+      ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "${LEFT_FOLDER_VALUE}"
+      orvane_setup::FolderId "$INSTDIR"
+      Pop $3
+      ${If} $1 != ""
+      ${AndIf} $1 == $3
+        Goto done
+      ${EndIf}
+      orvane_setup::HasPendingOperations "$INSTDIR"
+      Pop $1
+      ${If} $1 == 1
+        StrCpy $R0 "$(FOLDER_LEFT_FOR_RESTART)"
+      ${Else}
+        StrCpy $R0 "$(FOLDER_COPY_OUTSIDE)"
+      ${EndIf}
     ${Else}
       StrCpy $R0 "$(FOLDER_NOT_OURS)"
     ${EndIf}
@@ -874,6 +892,12 @@ Section "Install"
     ${EndIf}
     Call RemoveFolders
     StrCpy $R1 ""
+    DeleteRegValue HKLM "${UNINSTALL_KEY}" "${LEFT_FOLDER_VALUE}"
+    ${If} ${FileExists} "$PreviousDir\*.*"
+      orvane_setup::FolderId "$PreviousDir"
+      Pop $0
+      WriteRegStr HKLM "${UNINSTALL_KEY}" "${LEFT_FOLDER_VALUE}" $0
+    ${EndIf}
   ${ElseIf} $PreviousOldUninstaller == 1
     Delete /REBOOTOK "$INSTDIR\${OLD_UNINSTALLER}"
   ${EndIf}

@@ -235,3 +235,45 @@ SETUP_PLUGIN_FUNCTION(CreateProgramFolder)
     CSetupStack stack(stack_top, string_size);
     stack.Push(Flag(CreateProgramFolder(stack.Pop())));
 }
+
+// FolderId FOLDER -> the existing folder's identity as text (its volume and its id), the same
+// whatever the spelling and different for any other folder; empty when it cannot be opened.
+SETUP_PLUGIN_FUNCTION(FolderId)
+{
+    CSetupStack stack(stack_top, string_size);
+    CScopedHandle folder(OpenForIdentity(stack.Pop()));
+    CFileIdentity identity;
+    if (!folder.IsValid() || !ReadFileIdentity(folder.Get(), identity)) {
+        stack.Push(L"");
+        return;
+    }
+    wchar_t text[64];
+    int length = swprintf(text, ARRAYSIZE(text), L"%016llx-", identity.volume);
+    for (BYTE byte : identity.id)
+        length += swprintf(text + length, ARRAYSIZE(text) - length, L"%02x", byte);
+    stack.Push(text);
+}
+
+// HasPendingOperations FOLDER -> 1 when the restart is to delete or rename the product's
+// files in FOLDER, or FOLDER itself; else 0.
+SETUP_PLUGIN_FUNCTION(HasPendingOperations)
+{
+    CSetupStack stack(stack_top, string_size);
+    std::wstring folder = stack.Pop();
+    HKEY key = nullptr;
+    bool pending = false;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, PENDING_KEY, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        DWORD size = 0;
+        if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr,
+                             &size) == ERROR_SUCCESS) {
+            std::vector<wchar_t> data(size / sizeof(wchar_t) + 2);
+            if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr,
+                                 reinterpret_cast<BYTE *>(data.data()), &size) == ERROR_SUCCESS) {
+                for (const CPendingOperation &operation : ParsePendingOperations(data))
+                    pending = pending || IsOurPendingOperation(operation, folder);
+            }
+        }
+        RegCloseKey(key);
+    }
+    stack.Push(Flag(pending));
+}

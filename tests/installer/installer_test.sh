@@ -576,6 +576,38 @@ case_restart_after_reinstall() {  # uninstall | move
   expect "removal at the next log-on" "$(reg_value "$RUN_ONCE_KEY" OrvaneViridelUninstall)" ""
 }
 
+# --- A move away from a folder outside Program Files that left a held file for the restart,
+# then a move back: the folder the setup made is taken back (not refused as copies someone
+# placed), and the restart then removes nothing of it.
+case_move_back_into_left_folder() {
+  local tools='C:\Tools\OrvaneViridel'
+  run_setup_line "/S /D=$tools"
+  expect "exit code of the install" "$setup_exit" 0
+  hold_file "$tools\\OrvaneVigil.exe"
+  run_setup_line "/S /D=$INSTDIR"
+  expect "exit code of the move away" "$setup_exit" 3010
+  release_file
+  run_setup_line "/S /D=$tools"
+  expect "exit code of the move back" "$setup_exit" 0
+  expect_installed_files "$tools"
+  wineboot -r >/dev/null 2>&1
+  nothing_pending() { [[ $(pending_renames) != *Orvane* ]]; }
+  wait_until 60 nothing_pending || fail "the restart left renames: $(pending_renames)"
+  expect_installed_files "$tools"
+
+  # Moved away once more, and then on again: the folder left for the restart is no longer the
+  # one the installation left, and its leftovers refuse a move into it until the restart.
+  hold_file "$tools\\OrvaneVigil.exe"
+  run_setup_line "/S /D=$INSTDIR"
+  expect "exit code of the second move away" "$setup_exit" 3010
+  release_file
+  run_setup_line '/S /D=C:\Tools\Third'
+  expect "exit code of the move on" "$setup_exit" 0
+  run_setup_line "/S /D=$tools"
+  expect "exit code of a move among leftovers" "$setup_exit" 2
+  expect "installed folder" "$(reg_value "$UNINSTALL_KEY" InstallLocation)" 'C:\Tools\Third'
+}
+
 # --- An upgrade that fails once every file is set aside (its last write fails): every file
 # comes back as it was, the same files, and the daemon it ended runs again.
 case_rollback_after_set_aside() {
@@ -946,6 +978,7 @@ restart after an uninstall with a held file and a reinstall|restart-uninstall|ca
 restart after a move away with a held file and a move back|restart-move|case_restart_after_reinstall move
 rollback once every file is set aside|rollback|case_rollback_after_set_aside
 rollback with the new program's file held|rollback-held|case_rollback_with_a_held_file
+move back into the folder a move left for the restart|move-back|case_move_back_into_left_folder
 stale copy set aside and held|stale-copy|case_stale_copy_held
 existing folder of other files or of copies of ours|others-folder|case_existing_folder_of_others
 a network drive, and the folders the setup created|created-folders|case_network_and_created_folders

@@ -76,8 +76,8 @@ const std::vector<std::wstring> PROGRAM_FOLDER_ENTRIES = {
 };
 
 // The setter gets the owner, the protected list and its entries, to be set through a handle
-// to the folder itself; a folder that was there already, or whose rights are refused, is not the program
-// folder, and only the one the setup made goes again.
+// to the folder itself; a folder that was there already, or whose rights are refused, is not the
+// program folder, and only the one the setup made goes again.
 TEST(ProgramFolderTest, MadeWithOwnerAndProtectedRightsOrNotAtAll)
 {
     struct Case {
@@ -106,9 +106,9 @@ TEST(ProgramFolderTest, MadeWithOwnerAndProtectedRightsOrNotAtAll)
         if (c.setter_calls == 0)
             continue;
         const CSetterCall &call = g_calls[0];
-        EXPECT_EQ(call.what, static_cast<SECURITY_INFORMATION>(OWNER_SECURITY_INFORMATION |
-                                                               DACL_SECURITY_INFORMATION |
-                                                               PROTECTED_DACL_SECURITY_INFORMATION));
+        EXPECT_EQ(call.what, static_cast<SECURITY_INFORMATION>(
+                                 OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                 PROTECTED_DACL_SECURITY_INFORMATION));
         CScopedHandle made(OpenForIdentity(folder));
         CFileIdentity made_identity;
         if (c.there_after) {
@@ -137,9 +137,10 @@ TEST(ProgramFolderTest, ALinkOrAFileInThePlaceOfTheFolderIsRefused)
     std::wstring own = root.Make(L"Own");
     std::wstring file = root.Write(L"AFile");
     std::wstring link = root.Path() + L"\\Linked";
-    ASSERT_TRUE(RunUnixProgram(
-        L"ln", L"-s " + Quoted(UnixPath(elsewhere)) + L" " + Quoted(UnixPath(root.Path()) + "/Linked"),
-        10000));
+    ASSERT_TRUE(RunUnixProgram(L"ln",
+                               L"-s " + Quoted(UnixPath(elsewhere)) + L" " +
+                                   Quoted(UnixPath(root.Path()) + "/Linked"),
+                               10000));
     ASSERT_TRUE(IsFolder(link));
 
     struct Case {
