@@ -507,61 +507,18 @@ FunctionEnd
 ; asked to close first, then ended if it has not. $R6 becomes 1 when one was running.
 !macro DEFINE_END_PROGRAM UN
 Function ${UN}EndProgram
-  !insertmacro SAVE_REGISTERS
-  Push $R7
-  Push $R9
-  StrCpy $R6 0
-  StrCpy $R9 "$R8\$R9"
-  ${GetFileName} $R9 $9
-  ; TH32CS_SNAPPROCESS; PROCESSENTRY32W is 556 bytes, its name at byte 36.
-  System::Call 'kernel32::CreateToolhelp32Snapshot(i 2, i 0) p.r0'
-  ${If} $0 P<> -1
-    System::Alloc 556
-    Pop $1
-    System::Call '*$1(i 556)'
-    System::Call 'kernel32::Process32FirstW(p r0, p r1) i.r2'
-    ${DoWhile} $2 <> 0
-      IntOp $3 $1 + 36
-      System::Call 'kernel32::lstrcpynW(w .r4, p r3, i 260)'
-      ${If} $4 == $9
-        System::Call '*$1(&i8, i.r3)'
-        ; PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE
-        System::Call 'kernel32::OpenProcess(i 0x101001, i 0, i r3) p.r5'
-        ${If} $5 P<> 0
-          System::Call 'kernel32::QueryFullProcessImageNameW(p r5, i 0, w .r6, *i ${NSIS_MAX_STRLEN}) i.r7'
-          StrCpy $R8 $6
-          Call ${UN}SameFile
-          ${If} $7 <> 0
-          ${AndIf} $R7 == 1
-            StrCpy $R6 1
-            ${If} $9 == "OrvaneViridel.exe"
-              ; Asked first: the eye-care program gives the colour back as it closes.
-              StrCpy $R5 $3
-              FindWindow $6 "OrvaneViridel"
-              ${DoWhile} $6 <> 0
-                System::Call 'user32::GetWindowThreadProcessId(p r6, *i .r7)'
-                ${If} $7 = $R5
-                  SendMessage $6 ${WM_CLOSE} 0 0 /TIMEOUT=5000
-                  System::Call 'kernel32::WaitForSingleObject(p r5, i 10000)'
-                  ${Break}
-                ${EndIf}
-                FindWindow $6 "OrvaneViridel" "" 0 $6
-              ${Loop}
-            ${EndIf}
-            System::Call 'kernel32::TerminateProcess(p r5, i 1)'
-            System::Call 'kernel32::WaitForSingleObject(p r5, i 10000)'
-          ${EndIf}
-          System::Call 'kernel32::CloseHandle(p r5)'
-        ${EndIf}
-      ${EndIf}
-      System::Call 'kernel32::Process32NextW(p r0, p r1) i.r2'
-    ${Loop}
-    System::Free $1
-    System::Call 'kernel32::CloseHandle(p r0)'
+  Push $0
+  ${If} $R9 == "OrvaneViridel.exe"
+    orvane_setup::EndPrograms "$R8" "$R9" "OrvaneViridel"
+  ${Else}
+    orvane_setup::EndPrograms "$R8" "$R9" ""
   ${EndIf}
-  Pop $R9
-  Pop $R7
-  !insertmacro RESTORE_REGISTERS
+  Pop $0
+  StrCpy $R6 0
+  ${If} $0 > 0
+    StrCpy $R6 1
+  ${EndIf}
+  Pop $0
 FunctionEnd
 
 ; Ends both programs of the folder $R0 so that their files can be replaced or removed. The

@@ -10,6 +10,7 @@
 #include "setup/folder_safety.h"
 #include "setup/pending_operations.h"
 #include "setup/product_files.h"
+#include "setup/program_ending.h"
 #include "setup/program_folder.h"
 #include "setup/put_back.h"
 #include "setup/working_copy.h"
@@ -276,4 +277,16 @@ SETUP_PLUGIN_FUNCTION(HasPendingOperations)
         RegCloseKey(key);
     }
     stack.Push(Flag(pending));
+}
+
+// EndPrograms FOLDER NAME CLASS -> how many processes ran the file NAME of FOLDER (by its
+// identity), each ended: asked first through its window of class CLASS (none when empty) by
+// WM_CLOSE, given ten seconds, and only then terminated.
+SETUP_PLUGIN_FUNCTION(EndPrograms)
+{
+    CSetupStack stack(stack_top, string_size);
+    std::wstring folder = stack.Pop();
+    std::wstring name = stack.Pop();
+    std::wstring window_class = stack.Pop();
+    stack.Push(std::to_wstring(EndProgramsOf(folder, name, window_class, 10000)));
 }
