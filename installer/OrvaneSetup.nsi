@@ -85,11 +85,6 @@ SetDateSave off
 ; Finishes a removal that had to wait for a restart, at the next log-on of an administrator.
 !define RUN_ONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
 !define RUN_ONCE_VALUE "${PRODUCT}Uninstall"
-; Administrators and the system full control, users read and execute: what Program Files
-; gives, for a folder elsewhere (everything in it runs elevated). Owned by the administrators,
-; so that no user who made the folder can change its rights again; protected from inheriting
-; the looser rights of the folder above; files and folders inside inherit it.
-!define FOLDER_SDDL "O:BAD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)"
 ; The uninstaller's name is the product's own: a folder may hold other products' uninstallers.
 !define UNINSTALLER "Uninstall ${PRODUCT}.exe"
 ; What earlier versions called it; removed once the entry names the new one.
@@ -97,6 +92,9 @@ SetDateSave off
 ; The folder the setup created above the program folder (the topmost one it made), which the
 ; uninstaller removes when it is empty.
 !define CREATED_FOLDER_VALUE "CreatedFolder"
+; The identity of the folder a move left for the restart to remove (the setup made it and set
+; its rights): moving back into it is moving back home, not into copies someone placed.
+!define LEFT_FOLDER_VALUE "LeftFolder"
 !define PENDING_KEY "SYSTEM\CurrentControlSet\Control\Session Manager"
 !define ERROR_SUCCESS_REBOOT_REQUIRED 3010
 
@@ -165,6 +163,12 @@ LangString UN_REMOVE_SETTINGS ${LANG_ENGLISH} "Also remove my settings (switches
 LangString UN_REMOVE_SETTINGS ${LANG_SIMPCHINESE} "同时删除我的设置（开关、提醒间隔和休息时间）"
 LangString FILE_IN_USE ${LANG_ENGLISH} "$R0 is in use and cannot be replaced.$\r$\n$\r$\nClose the program that uses it, then click Retry. Cancel leaves the installed version as it is."
 LangString FILE_IN_USE ${LANG_SIMPCHINESE} "$R0 正在使用中，无法替换。$\r$\n$\r$\n请关闭正在使用它的程序，然后单击“重试”。单击“取消”将保留已安装的版本。"
+LangString PUT_BACK_IN_USE ${LANG_ENGLISH} "The installation failed, and $R0 is in use, so the installed version cannot be put back as it was.$\r$\n$\r$\nClose the program that uses it, then click Retry. Cancel puts it back when the computer restarts."
+LangString PUT_BACK_IN_USE ${LANG_SIMPCHINESE} "安装失败，且 $R0 正在使用中，无法恢复已安装的版本。$\r$\n$\r$\n请关闭正在使用它的程序，然后单击“重试”。单击“取消”将在计算机重新启动时恢复。"
+LangString PUT_BACK_AT_RESTART ${LANG_ENGLISH} "The installation failed. The installed version of ${PRODUCT} is put back as it was when the computer restarts: restart the computer before you use ${PRODUCT}."
+LangString PUT_BACK_AT_RESTART ${LANG_SIMPCHINESE} "安装失败。已安装的 ${PRODUCT} 版本将在计算机重新启动时恢复原状：请先重新启动计算机，再使用 ${PRODUCT}。"
+LangString PUT_BACK_FAILED ${LANG_ENGLISH} "The installation failed, and the installed version of ${PRODUCT} in $INSTDIR could not be put back as it was. Restart the computer, then run this setup program again."
+LangString PUT_BACK_FAILED ${LANG_SIMPCHINESE} "安装失败，且无法将 $INSTDIR 中已安装的 ${PRODUCT} 版本恢复原状。请重新启动计算机，然后再次运行本安装程序。"
 LangString NEWER_INSTALLED ${LANG_ENGLISH} "${PRODUCT} $R0 is installed, which is newer than this setup program (${VERSION}).$\r$\n$\r$\nReplace it with the older version?"
 LangString NEWER_INSTALLED ${LANG_SIMPCHINESE} "已安装的 ${PRODUCT} $R0 比本安装程序（${VERSION}）更新。$\r$\n$\r$\n要用旧版本替换它吗？"
 LangString FOLDER_NOT_SECURED ${LANG_ENGLISH} "The permissions of $R0 cannot be set. Choose a folder under Program Files."
@@ -173,6 +177,8 @@ LangString FOLDER_NOT_OURS ${LANG_ENGLISH} "$INSTDIR already exists and does not
 LangString FOLDER_NOT_OURS ${LANG_SIMPCHINESE} "$INSTDIR 已存在，且其中没有 ${PRODUCT}。$\r$\n$\r$\n请选择一个尚不存在的文件夹（安装程序将创建并保护它），或 Program Files 下的文件夹。"
 LangString FOLDER_COPY_OUTSIDE ${LANG_ENGLISH} "$INSTDIR holds copies of ${PRODUCT} that this setup program did not install. It lies outside Program Files, where other users may be able to change them.$\r$\n$\r$\nChoose a folder that does not exist yet (the setup program creates it and protects it), or a folder under Program Files."
 LangString FOLDER_COPY_OUTSIDE ${LANG_SIMPCHINESE} "$INSTDIR 中有并非由本安装程序安装的 ${PRODUCT} 副本。它位于 Program Files 之外，其他用户可能可以修改其中的文件。$\r$\n$\r$\n请选择一个尚不存在的文件夹（安装程序将创建并保护它），或 Program Files 下的文件夹。"
+LangString FOLDER_LEFT_FOR_RESTART ${LANG_ENGLISH} "$INSTDIR holds files of ${PRODUCT} that an earlier uninstall or move left to be removed when the computer restarts.$\r$\n$\r$\nRestart the computer, then run this setup program again."
+LangString FOLDER_LEFT_FOR_RESTART ${LANG_SIMPCHINESE} "$INSTDIR 中有之前卸载或移动时留下的 ${PRODUCT} 文件，将在计算机重新启动时删除。$\r$\n$\r$\n请重新启动计算机，然后再次运行本安装程序。"
 LangString FOLDER_UNUSABLE ${LANG_ENGLISH} "$INSTDIR cannot be used: its drive is not there, or is not seen with administrator rights (a mapped network drive), or a file stands on its path. Choose a local folder."
 LangString FOLDER_UNUSABLE ${LANG_SIMPCHINESE} "无法使用 $INSTDIR：其驱动器不存在，或以管理员权限无法看到（映射的网络驱动器），或其路径上有同名文件。请选择本地文件夹。"
 LangString FOLDER_ABOVE_UNSAFE ${LANG_ENGLISH} "A folder above $INSTDIR can be renamed or changed by users other than the administrators, who could then replace the programs that run with administrator rights.$\r$\n$\r$\nChoose a folder under Program Files, or a new folder directly on a local drive."
@@ -201,6 +207,10 @@ Var AsideProgram
 Var AsideDaemon
 Var AsideUninstaller
 Var FilesWritten
+; After a failure: 1 once a file of the installation that was there comes back only at the
+; next restart; 1 once one could not be put back at all.
+Var PutBackAtRestart
+Var PutBackFailed
 ; The uninstaller: 1 when its folder is not the registered installation's.
 Var Orphan
 
@@ -408,7 +418,20 @@ Function CheckProgramFolder
     ${EndIf}
     ${If} $R6 = 0
     ${AndIf} $R7 > 0
-      StrCpy $R0 "$(FOLDER_COPY_OUTSIDE)"
+      ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "${LEFT_FOLDER_VALUE}"
+      orvane_setup::FolderId "$INSTDIR"
+      Pop $3
+      ${If} $1 != ""
+      ${AndIf} $1 == $3
+        Goto done
+      ${EndIf}
+      orvane_setup::HasPendingOperations "$INSTDIR"
+      Pop $1
+      ${If} $1 == 1
+        StrCpy $R0 "$(FOLDER_LEFT_FOR_RESTART)"
+      ${Else}
+        StrCpy $R0 "$(FOLDER_COPY_OUTSIDE)"
+      ${EndIf}
     ${Else}
       StrCpy $R0 "$(FOLDER_NOT_OURS)"
     ${EndIf}
@@ -425,32 +448,17 @@ Function DirectoryPageLeave
   ${EndIf}
 FunctionEnd
 
-; Creates $INSTDIR. Outside Program Files the topmost folder made is created with the rights
-; Program Files gives, in the one call that makes it, so that no one can change it between
-; the two; the folders below inherit them. A folder that appeared meanwhile is refused.
+; Creates $INSTDIR. Outside Program Files the plug-in makes the topmost folder with the owner
+; and the protected rights Program Files gives, set again through a handle to the folder
+; itself, so that a link planted in its place is refused; the folders below inherit them. A
+; folder that appeared meanwhile is refused.
 Function CreateProgramFolder
   ${If} $CreatedTop == ""
     Return
   ${EndIf}
   ${If} $InProgramFiles != 1
-    StrCpy $4 0
-    System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "${FOLDER_SDDL}", i 1, *p .r3, p 0) i.r0'
-    ${If} $0 <> 0
-      ; SECURITY_ATTRIBUTES: its size, the descriptor, not inherited.
-      System::Call '*(i 12, p r3, i 0) p.r5'
-      System::Call 'kernel32::CreateDirectoryW(w "$CreatedTop", p r5) i.r4'
-      System::Free $5
-      ; Set once more, the list alone (DACL_SECURITY_INFORMATION |
-      ; PROTECTED_DACL_SECURITY_INFORMATION): a system that ignores the rights given at
-      ; creation gets them this way.
-      ${If} $4 <> 0
-        System::Call 'advapi32::SetFileSecurityW(w "$CreatedTop", i 0x80000004, p r3) i.r4'
-        ${If} $4 == 0
-          RMDir "$CreatedTop"
-        ${EndIf}
-      ${EndIf}
-      System::Call 'kernel32::LocalFree(p r3)'
-    ${EndIf}
+    orvane_setup::CreateProgramFolder "$CreatedTop"
+    Pop $4
     ${If} $4 == 0
       StrCpy $CreatedTop ""
       StrCpy $R0 $INSTDIR
@@ -499,61 +507,18 @@ FunctionEnd
 ; asked to close first, then ended if it has not. $R6 becomes 1 when one was running.
 !macro DEFINE_END_PROGRAM UN
 Function ${UN}EndProgram
-  !insertmacro SAVE_REGISTERS
-  Push $R7
-  Push $R9
-  StrCpy $R6 0
-  StrCpy $R9 "$R8\$R9"
-  ${GetFileName} $R9 $9
-  ; TH32CS_SNAPPROCESS; PROCESSENTRY32W is 556 bytes, its name at byte 36.
-  System::Call 'kernel32::CreateToolhelp32Snapshot(i 2, i 0) p.r0'
-  ${If} $0 P<> -1
-    System::Alloc 556
-    Pop $1
-    System::Call '*$1(i 556)'
-    System::Call 'kernel32::Process32FirstW(p r0, p r1) i.r2'
-    ${DoWhile} $2 <> 0
-      IntOp $3 $1 + 36
-      System::Call 'kernel32::lstrcpynW(w .r4, p r3, i 260)'
-      ${If} $4 == $9
-        System::Call '*$1(&i8, i.r3)'
-        ; PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE
-        System::Call 'kernel32::OpenProcess(i 0x101001, i 0, i r3) p.r5'
-        ${If} $5 P<> 0
-          System::Call 'kernel32::QueryFullProcessImageNameW(p r5, i 0, w .r6, *i ${NSIS_MAX_STRLEN}) i.r7'
-          StrCpy $R8 $6
-          Call ${UN}SameFile
-          ${If} $7 <> 0
-          ${AndIf} $R7 == 1
-            StrCpy $R6 1
-            ${If} $9 == "OrvaneViridel.exe"
-              ; Asked first: the eye-care program gives the colour back as it closes.
-              StrCpy $R5 $3
-              FindWindow $6 "OrvaneViridel"
-              ${DoWhile} $6 <> 0
-                System::Call 'user32::GetWindowThreadProcessId(p r6, *i .r7)'
-                ${If} $7 = $R5
-                  SendMessage $6 ${WM_CLOSE} 0 0 /TIMEOUT=5000
-                  System::Call 'kernel32::WaitForSingleObject(p r5, i 10000)'
-                  ${Break}
-                ${EndIf}
-                FindWindow $6 "OrvaneViridel" "" 0 $6
-              ${Loop}
-            ${EndIf}
-            System::Call 'kernel32::TerminateProcess(p r5, i 1)'
-            System::Call 'kernel32::WaitForSingleObject(p r5, i 10000)'
-          ${EndIf}
-          System::Call 'kernel32::CloseHandle(p r5)'
-        ${EndIf}
-      ${EndIf}
-      System::Call 'kernel32::Process32NextW(p r0, p r1) i.r2'
-    ${Loop}
-    System::Free $1
-    System::Call 'kernel32::CloseHandle(p r0)'
+  Push $0
+  ${If} $R9 == "OrvaneViridel.exe"
+    orvane_setup::EndPrograms "$R8" "$R9" "OrvaneViridel"
+  ${Else}
+    orvane_setup::EndPrograms "$R8" "$R9" ""
   ${EndIf}
-  Pop $R9
-  Pop $R7
-  !insertmacro RESTORE_REGISTERS
+  Pop $0
+  StrCpy $R6 0
+  ${If} $0 > 0
+    StrCpy $R6 1
+  ${EndIf}
+  Pop $0
 FunctionEnd
 
 ; Ends both programs of the folder $R0 so that their files can be replaced or removed. The
@@ -665,13 +630,39 @@ FunctionEnd
 !macroend
 
 ; After a failure: the file set aside comes back; a file written where there was none goes.
-; A file neither set aside nor written is left as it is.
+; A file neither set aside nor written is left as it is. Every step is checked: one that
+; cannot finish (a program holds the new file) is offered again as Retry or Cancel (silent: a
+; few tries for a few seconds), and Cancel leaves the put-back for the next restart, so that
+; the folder never keeps two versions once the computer has restarted.
 !macro PUT_BACK NAME FLAG
   ${If} ${FLAG} == 1
-    Delete "$INSTDIR\${NAME}"
-    Rename "$INSTDIR\${NAME}.previous" "$INSTDIR\${NAME}"
-  ${ElseIf} $FilesWritten == 1
-    Delete "$INSTDIR\${NAME}"
+  ${OrIf} $FilesWritten == 1
+    StrCpy $R0 "$INSTDIR\${NAME}"
+    StrCpy $R2 0
+    ${Do}
+      orvane_setup::PutBack "$INSTDIR" "${NAME}" ${FLAG}
+      Pop $0
+      ${If} $0 == 1
+        ${Break}
+      ${EndIf}
+      ${If} ${Silent}
+        IntOp $R2 $R2 + 1
+        ${If} $R2 < 12
+          Sleep 250
+          ${Continue}
+        ${EndIf}
+      ${ElseIf} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(PUT_BACK_IN_USE)" IDRETRY`
+        ${Continue}
+      ${EndIf}
+      orvane_setup::SchedulePutBack "$INSTDIR" "${NAME}" ${FLAG}
+      Pop $0
+      ${If} $0 == 1
+        StrCpy $PutBackAtRestart 1
+      ${Else}
+        StrCpy $PutBackFailed 1
+      ${EndIf}
+      ${Break}
+    ${Loop}
   ${EndIf}
 !macroend
 
@@ -858,6 +849,12 @@ Section "Install"
     ${EndIf}
     Call RemoveFolders
     StrCpy $R1 ""
+    DeleteRegValue HKLM "${UNINSTALL_KEY}" "${LEFT_FOLDER_VALUE}"
+    ${If} ${FileExists} "$PreviousDir\*.*"
+      orvane_setup::FolderId "$PreviousDir"
+      Pop $0
+      WriteRegStr HKLM "${UNINSTALL_KEY}" "${LEFT_FOLDER_VALUE}" $0
+    ${EndIf}
   ${ElseIf} $PreviousOldUninstaller == 1
     Delete /REBOOTOK "$INSTDIR\${OLD_UNINSTALLER}"
   ${EndIf}
@@ -919,6 +916,8 @@ SectionEnd
 ; A cancelled or failed installation: the files of the installation that was there come
 ; back, and so does its daemon.
 Function .onInstFailed
+  StrCpy $PutBackAtRestart 0
+  StrCpy $PutBackFailed 0
   !insertmacro PUT_BACK "OrvaneViridel.exe" $AsideProgram
   !insertmacro PUT_BACK "${DAEMON}" $AsideDaemon
   !insertmacro PUT_BACK "${UNINSTALLER}" $AsideUninstaller
@@ -931,6 +930,14 @@ Function .onInstFailed
   ${If} $PreviousDir != ""
     StrCpy $R0 $PreviousDir
     Call StartDaemonAgain
+  ${EndIf}
+  ; Files of two versions until the restart: whoever runs the setup program learns that a
+  ; restart is needed, not that the installation failed with the folder as it was.
+  ${If} $PutBackFailed == 1
+    MessageBox MB_OK|MB_ICONSTOP "$(PUT_BACK_FAILED)" /SD IDOK
+  ${ElseIf} $PutBackAtRestart == 1
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(PUT_BACK_AT_RESTART)" /SD IDOK
+    SetErrorLevel ${ERROR_SUCCESS_REBOOT_REQUIRED}
   ${EndIf}
 FunctionEnd
 

@@ -10,6 +10,9 @@
 #include "setup/folder_safety.h"
 #include "setup/pending_operations.h"
 #include "setup/product_files.h"
+#include "setup/program_ending.h"
+#include "setup/program_folder.h"
+#include "setup/put_back.h"
 #include "setup/working_copy.h"
 
 namespace {
@@ -54,8 +57,23 @@ bool ReadFolderSecurityForTests(HANDLE folder, const std::wstring &path,
     return ReadFolderSecurity(folder, path, descriptor);
 }
 const FolderSecurityReader FOLDER_SECURITY = ReadFolderSecurityForTests;
+
+// The tests' build only: the product's file named in ORVANE_SETUP_TEST_HELD_AT_PUT_BACK is
+// held open by this process, others allowed only to read it, from the first put-back on, as a
+// program that uses it would hold it.
+void HoldForTests(const std::wstring &folder, const std::wstring &name)
+{
+    static bool held = false;
+    wchar_t named[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(L"ORVANE_SETUP_TEST_HELD_AT_PUT_BACK", named, MAX_PATH);
+    if (held || length == 0 || length >= MAX_PATH || name != named)
+        return;
+    held = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                       OPEN_EXISTING, 0, nullptr) != INVALID_HANDLE_VALUE;
+}
 #else
 const FolderSecurityReader FOLDER_SECURITY = ReadFolderSecurity;
+void HoldForTests(const std::wstring &, const std::wstring &) {}
 #endif
 
 const wchar_t *Flag(bool value)
@@ -185,4 +203,90 @@ SETUP_PLUGIN_FUNCTION(HandOver)
 {
     CSetupStack stack(stack_top, string_size);
     HandOverExitCode(wcstoul(stack.Pop().c_str(), nullptr, 10));
+}
+
+// PutBack FOLDER NAME SET_ASIDE -> 1 once the product's file NAME of FOLDER is as it was
+// before the upgrade: the file set aside back under its name when SET_ASIDE is 1, else the
+// upgrade's file gone; 0 when a step could not finish, the file as it was before that step.
+SETUP_PLUGIN_FUNCTION(PutBack)
+{
+    CSetupStack stack(stack_top, string_size);
+    std::wstring folder = stack.Pop();
+    std::wstring name = stack.Pop();
+    bool set_aside = stack.Pop() == L"1";
+    HoldForTests(folder, name);
+    stack.Push(Flag(PutBackFile(folder, name, set_aside)));
+}
+
+// SchedulePutBack FOLDER NAME SET_ASIDE -> 1 once the put-back PutBack could not finish is
+// left for the next restart; else 0.
+SETUP_PLUGIN_FUNCTION(SchedulePutBack)
+{
+    CSetupStack stack(stack_top, string_size);
+    std::wstring folder = stack.Pop();
+    std::wstring name = stack.Pop();
+    bool set_aside = stack.Pop() == L"1";
+    stack.Push(Flag(SchedulePutBack(folder, name, set_aside)));
+}
+
+// CreateProgramFolder FOLDER -> 1 once the new folder FOLDER is made with the program
+// folder's owner and protected rights; 0 when it existed or could not be made or secured.
+SETUP_PLUGIN_FUNCTION(CreateProgramFolder)
+{
+    CSetupStack stack(stack_top, string_size);
+    stack.Push(Flag(CreateProgramFolder(stack.Pop())));
+}
+
+// FolderId FOLDER -> the existing folder's identity as text (its volume and its id), the same
+// whatever the spelling and different for any other folder; empty when it cannot be opened.
+SETUP_PLUGIN_FUNCTION(FolderId)
+{
+    CSetupStack stack(stack_top, string_size);
+    CScopedHandle folder(OpenForIdentity(stack.Pop()));
+    CFileIdentity identity;
+    if (!folder.IsValid() || !ReadFileIdentity(folder.Get(), identity)) {
+        stack.Push(L"");
+        return;
+    }
+    wchar_t text[64];
+    int length = swprintf(text, ARRAYSIZE(text), L"%016llx-", identity.volume);
+    for (BYTE byte : identity.id)
+        length += swprintf(text + length, ARRAYSIZE(text) - length, L"%02x", byte);
+    stack.Push(text);
+}
+
+// HasPendingOperations FOLDER -> 1 when the restart is to delete or rename the product's
+// files in FOLDER, or FOLDER itself; else 0.
+SETUP_PLUGIN_FUNCTION(HasPendingOperations)
+{
+    CSetupStack stack(stack_top, string_size);
+    std::wstring folder = stack.Pop();
+    HKEY key = nullptr;
+    bool pending = false;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, PENDING_KEY, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        DWORD size = 0;
+        if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr,
+                             &size) == ERROR_SUCCESS) {
+            std::vector<wchar_t> data(size / sizeof(wchar_t) + 2);
+            if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr,
+                                 reinterpret_cast<BYTE *>(data.data()), &size) == ERROR_SUCCESS) {
+                for (const CPendingOperation &operation : ParsePendingOperations(data))
+                    pending = pending || IsOurPendingOperation(operation, folder);
+            }
+        }
+        RegCloseKey(key);
+    }
+    stack.Push(Flag(pending));
+}
+
+// EndPrograms FOLDER NAME CLASS -> how many processes ran the file NAME of FOLDER (by its
+// identity), each ended: asked first through its window of class CLASS (none when empty) by
+// WM_CLOSE, given ten seconds, and only then terminated.
+SETUP_PLUGIN_FUNCTION(EndPrograms)
+{
+    CSetupStack stack(stack_top, string_size);
+    std::wstring folder = stack.Pop();
+    std::wstring name = stack.Pop();
+    std::wstring window_class = stack.Pop();
+    stack.Push(std::to_wstring(EndProgramsOf(folder, name, window_class, 10000)));
 }

@@ -35,7 +35,7 @@ release=$build-release/bin
 programs=$build/installer-test/programs
 NEWER_VERSION=1.1.0.0
 newer_setup=$programs/newer/OrvaneSetup-$NEWER_VERSION.exe
-faulty_setup=$programs/faulty/OrvaneSetup-$version.exe
+faulty_setup=$programs/faulty/OrvaneSetup-$NEWER_VERSION.exe
 
 if [ "$mode" != prebuilt ]; then
   rm -rf "$programs"
@@ -45,9 +45,10 @@ if [ "$mode" != prebuilt ]; then
   # A setup program of a newer version, around the same programs.
   ln -s "$build-release" "$programs/newer-release"
   ORVANE_SETUP_VERSION=$NEWER_VERSION bash "$root/scripts/build-installer.sh" "$programs/newer" >/dev/null || exit 1
-  # The tests' setup program of this version whose last write fails once every file is set aside.
+  # The tests' setup program of the newer version whose last write fails once every file is
+  # set aside.
   ln -s "$build-release" "$programs/faulty-release"
-  ORVANE_SETUP_FAIL_LAST_WRITE=1 bash "$root/scripts/build-installer.sh" "$programs/faulty" >/dev/null || exit 1
+  ORVANE_SETUP_VERSION=$NEWER_VERSION ORVANE_SETUP_FAIL_LAST_WRITE=1 bash "$root/scripts/build-installer.sh" "$programs/faulty" >/dev/null || exit 1
   [ "$mode" = build-only ] && exit 0
 fi
 for file in "$setup" "$zip" "$newer_setup" "$faulty_setup" "$release/OrvaneViridel.exe" "$release/OrvaneVigil.exe"; do
@@ -58,6 +59,7 @@ INSTDIR='C:\Program Files\Brumelo\OrvaneViridel'
 LINK='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\OrvaneViridel.lnk'
 UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvaneViridel'
 RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+STARTUP_APPROVED_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
 AUTORUN="\"$INSTDIR\\OrvaneVigil.exe\" -orvaneviridel"
 ACTIVE_SETUP_KEY='Software\Microsoft\Active Setup\Installed Components\Brumelo.OrvaneViridel'
 RUN_ONCE_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce'
@@ -289,6 +291,9 @@ case_silent_uninstall() {
   expect "log-on entry" "$(reg_value "$RUN_KEY" OrvaneVigil)" "$AUTORUN"
   expect "window colour with the mode on" "$(probe colour)" "$GREEN"
   settings_before=$(cat "$settings_dir/OrvaneViridel.ini")
+  # The user turned the daemon off in the shell's list of programs started at log-on.
+  wine reg add "$STARTUP_APPROVED_KEY" /v OrvaneVigil /t REG_BINARY /d 030000000000000000000000 /f >/dev/null 2>&1 ||
+    fail "the startup list's mark could not be planted"
 
   run_registered QuietUninstallString
   wait_until 60 uninstaller_gone || fail "the uninstaller did not end"
@@ -297,6 +302,7 @@ case_silent_uninstall() {
   expect "daemons after uninstalling" "$(daemons)" ""
   expect "eye-care programs after uninstalling" "$(probe processes OrvaneViridel.exe)" ""
   expect "log-on entry after uninstalling" "$(reg_value "$RUN_KEY" OrvaneVigil)" ""
+  wine reg query "$STARTUP_APPROVED_KEY" /v OrvaneVigil >/dev/null 2>&1 && fail "the startup list's mark is still there"
   [ -e "$(host_path "$INSTDIR")" ] && fail "the program folder is still there"
   [ -e "$(host_path 'C:\Program Files\Brumelo')" ] && fail "the empty Brumelo program folder is still there"
   [ -e "$(host_path "$LINK")" ] && fail "the shortcut is still there"
@@ -570,6 +576,38 @@ case_restart_after_reinstall() {  # uninstall | move
   expect "removal at the next log-on" "$(reg_value "$RUN_ONCE_KEY" OrvaneViridelUninstall)" ""
 }
 
+# --- A move away from a folder outside Program Files that left a held file for the restart,
+# then a move back: the folder the setup made is taken back (not refused as copies someone
+# placed), and the restart then removes nothing of it.
+case_move_back_into_left_folder() {
+  local tools='C:\Tools\OrvaneViridel'
+  run_setup_line "/S /D=$tools"
+  expect "exit code of the install" "$setup_exit" 0
+  hold_file "$tools\\OrvaneVigil.exe"
+  run_setup_line "/S /D=$INSTDIR"
+  expect "exit code of the move away" "$setup_exit" 3010
+  release_file
+  run_setup_line "/S /D=$tools"
+  expect "exit code of the move back" "$setup_exit" 0
+  expect_installed_files "$tools"
+  wineboot -r >/dev/null 2>&1
+  nothing_pending() { [[ $(pending_renames) != *Orvane* ]]; }
+  wait_until 60 nothing_pending || fail "the restart left renames: $(pending_renames)"
+  expect_installed_files "$tools"
+
+  # Moved away once more, and then on again: the folder left for the restart is no longer the
+  # one the installation left, and its leftovers refuse a move into it until the restart.
+  hold_file "$tools\\OrvaneVigil.exe"
+  run_setup_line "/S /D=$INSTDIR"
+  expect "exit code of the second move away" "$setup_exit" 3010
+  release_file
+  run_setup_line '/S /D=C:\Tools\Third'
+  expect "exit code of the move on" "$setup_exit" 0
+  run_setup_line "/S /D=$tools"
+  expect "exit code of a move among leftovers" "$setup_exit" 2
+  expect "installed folder" "$(reg_value "$UNINSTALL_KEY" InstallLocation)" 'C:\Tools\Third'
+}
+
 # --- An upgrade that fails once every file is set aside (its last write fails): every file
 # comes back as it was, the same files, and the daemon it ended runs again.
 case_rollback_after_set_aside() {
@@ -585,6 +623,29 @@ case_rollback_after_set_aside() {
   expect_installed_files
   wait_until 20 new_daemon_started || fail "the daemon did not run again after the rollback"
   expect "daemon's file" "$(daemons | cut -d' ' -f3-)" "$INSTDIR\\OrvaneVigil.exe"
+}
+
+# --- An upgrade that fails while a program holds the new eye-care program's file (the tests'
+# plug-in holds it from the put-back on): the other files come back at once, the held one's
+# return is left for the restart, and the setup program says so with 3010, not 2. The entry
+# names the installed version, and once the computer restarts the folder holds that version
+# alone, with nothing set aside.
+case_rollback_with_a_held_file() {
+  local before
+  install_silently
+  before=$(installed_file_ids)
+  ORVANE_SETUP_TEST_HELD_AT_PUT_BACK=OrvaneViridel.exe run_setup_line /S "$faulty_setup"
+  expect "exit code" "$setup_exit" 3010
+  expect "version in the entry" "$(reg_value "$UNINSTALL_KEY" DisplayVersion)" "$version"
+  expect "files put back at once" "$(installed_file_ids | grep -v '^OrvaneViridel.exe ')" \
+    "$(grep -v '^OrvaneViridel.exe ' <<<"$before")"
+  [[ $(pending_renames) == *'OrvaneViridel.exe.previous\0!\??\'*'OrvaneViridel.exe'* ]] ||
+    fail "the old file's return is not left for the restart: $(pending_renames)"
+  wineboot -r >/dev/null 2>&1
+  nothing_pending() { [[ $(pending_renames) != *Orvane* ]]; }
+  wait_until 60 nothing_pending || fail "the restart left renames: $(pending_renames)"
+  expect "files after the restart" "$(installed_file_ids)" "$before"
+  expect_installed_files
 }
 
 # --- A copy that an earlier run left set aside and that cannot be deleted stops the upgrade
@@ -916,6 +977,8 @@ the installed folder by another name|same-folder|case_same_folder_other_spelling
 restart after an uninstall with a held file and a reinstall|restart-uninstall|case_restart_after_reinstall uninstall
 restart after a move away with a held file and a move back|restart-move|case_restart_after_reinstall move
 rollback once every file is set aside|rollback|case_rollback_after_set_aside
+rollback with the new program's file held|rollback-held|case_rollback_with_a_held_file
+move back into the folder a move left for the restart|move-back|case_move_back_into_left_folder
 stale copy set aside and held|stale-copy|case_stale_copy_held
 existing folder of other files or of copies of ours|others-folder|case_existing_folder_of_others
 a network drive, and the folders the setup created|created-folders|case_network_and_created_folders
