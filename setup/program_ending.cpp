@@ -63,9 +63,9 @@ int EndProgramsOf(const std::wstring &folder, const std::wstring &name,
         // The image's name only narrows the search; its file's identity decides.
         if (CompareStringOrdinal(entry.szExeFile, -1, name.c_str(), -1, TRUE) != CSTR_EQUAL)
             continue;
-        CScopedHandle process(OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION |
-                                              SYNCHRONIZE,
-                                          FALSE, entry.th32ProcessID));
+        CScopedHandle process(
+            OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                        entry.th32ProcessID));
         if (!process.IsValid() || !IsSameFile(ImagePath(process.Get()), file))
             continue;
         ++ended;

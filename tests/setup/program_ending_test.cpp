@@ -21,7 +21,8 @@ BOOL CALLBACK FindWindowOf(HWND window, LPARAM parameter)
     DWORD owner = 0;
     wchar_t name[64];
     GetWindowThreadProcessId(window, &owner);
-    if (owner == search->process_id && GetClassNameW(window, name, 64) && lstrcmpW(name, WINDOW_CLASS) == 0)
+    if (owner == search->process_id && GetClassNameW(window, name, 64) &&
+        lstrcmpW(name, WINDOW_CLASS) == 0)
         search->found = true;
     return !search->found;
 }
@@ -51,8 +52,8 @@ TEST(ProgramEndingTest, OnlyTheFoldersProgramsAskedFirstThenEnded)
         {"asked, and it stays: ended", L"Eye Care", true, WINDOW_CLASS, L"Eye Care", 1, 1},
         {"not asked: ended at once", L"Eye Care", false, L"", L"Eye Care", 1, 1},
         {"the folder by its short name", L"Eye Care", false, WINDOW_CLASS, L"~", 1, 0},
-        {"a copy in another folder stays", L"Eye Care\\Other", false, WINDOW_CLASS, L"Eye Care",
-         0, -1},
+        {"a copy in another folder stays", L"Eye Care\\Other", false, WINDOW_CLASS, L"Eye Care", 0,
+         -1},
     };
     wchar_t test_programs[MAX_PATH];
     DWORD length = GetEnvironmentVariableW(L"ORVANE_TEST_BIN_DIR", test_programs, MAX_PATH);
