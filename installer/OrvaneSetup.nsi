@@ -905,6 +905,14 @@ Section "Install"
   ${If} $0 != ""
     WriteRegStr HKCU "${RUN_KEY}" "OrvaneVigil" '"$INSTDIR\${DAEMON}" -orvaneviridel'
   ${EndIf}
+  ; So do those of the other users logged on now; the others' follow at their next log-on,
+  ; by the per-user set-up. Their programs, ended above in their own sessions, are not started
+  ; again from here: their daemons start at their next log-on.
+  ${If} $PreviousDir != ""
+  ${AndIf} $PreviousDir != $INSTDIR
+    orvane_setup::PointOtherUsersLogOn "$PreviousDir" "$INSTDIR"
+    Pop $0
+  ${EndIf}
   ; A daemon ended above comes back from the new files while the reminder is on.
   StrCpy $R0 $INSTDIR
   Call StartDaemonAgain

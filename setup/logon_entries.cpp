@@ -28,8 +28,7 @@ std::wstring ProgramOf(const std::wstring &command)
 
 bool NamesTheOldDaemon(const std::wstring &program, const std::wstring &old_daemon)
 {
-    return CompareStringOrdinal(program.c_str(), -1, old_daemon.c_str(), -1, TRUE) ==
-               CSTR_EQUAL ||
+    return CompareStringOrdinal(program.c_str(), -1, old_daemon.c_str(), -1, TRUE) == CSTR_EQUAL ||
            IsSameFile(program, old_daemon);
 }
 
@@ -49,10 +48,9 @@ bool PointUser(HKEY, const wchar_t *sid, void *context)
                          &bytes) == ERROR_SUCCESS &&
         type == REG_SZ && NamesTheOldDaemon(ProgramOf(command), folders->old_daemon)) {
         const std::wstring &text = folders->new_command;
-        pointed = RegSetValueExW(key, kRunValue, 0, REG_SZ,
-                                 reinterpret_cast<const BYTE *>(text.c_str()),
-                                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) ==
-                  ERROR_SUCCESS;
+        pointed = RegSetValueExW(
+                      key, kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
+                      static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
     }
     RegCloseKey(key);
     return pointed;
@@ -62,7 +60,6 @@ bool PointUser(HKEY, const wchar_t *sid, void *context)
 
 int PointOtherUsersLogOnEntries(const std::wstring &old_folder, const std::wstring &new_folder)
 {
-    CFolders folders = {old_folder + kDaemon,
-                        L"\"" + new_folder + kDaemon + L"\" -orvaneviridel"};
+    CFolders folders = {old_folder + kDaemon, L"\"" + new_folder + kDaemon + L"\" -orvaneviridel"};
     return ForEachOtherUser(PointUser, &folders);
 }

@@ -45,9 +45,9 @@ std::wstring Entry(HKEY root, const std::wstring &sub_key)
 {
     wchar_t text[512] = {};
     DWORD bytes = sizeof text - sizeof(wchar_t);
-    if (RegGetValueW(root, sub_key.c_str(), L"OrvaneVigil", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ |
-                                                                RRF_NOEXPAND,
-                     nullptr, text, &bytes) != ERROR_SUCCESS)
+    if (RegGetValueW(root, sub_key.c_str(), L"OrvaneVigil",
+                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, text,
+                     &bytes) != ERROR_SUCCESS)
         return L"(none)";
     return text;
 }
