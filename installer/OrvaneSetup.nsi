@@ -504,7 +504,9 @@ FunctionEnd
 
 ; Ends every process whose program file is $R9 in the folder $R8, in whichever session it
 ; runs: a copy of the same name run from elsewhere is left alone. The eye-care program is
-; asked to close first, then ended if it has not. $R6 becomes 1 when one was running.
+; asked to close first, then ended if it has not; in another user's session, where no window
+; of the setup program's reaches, both are ended at once. $R6 becomes 1 when one was running
+; in the setup program's session, the only one where this script starts a daemon again.
 !macro DEFINE_END_PROGRAM UN
 Function ${UN}EndProgram
   Push $0
