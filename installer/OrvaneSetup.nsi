@@ -504,7 +504,9 @@ FunctionEnd
 
 ; Ends every process whose program file is $R9 in the folder $R8, in whichever session it
 ; runs: a copy of the same name run from elsewhere is left alone. The eye-care program is
-; asked to close first, then ended if it has not. $R6 becomes 1 when one was running.
+; asked to close first, then ended if it has not; in another user's session, where no window
+; of the setup program's reaches, both are ended at once. $R6 becomes 1 when one was running
+; in the setup program's session, the only one where this script starts a daemon again.
 !macro DEFINE_END_PROGRAM UN
 Function ${UN}EndProgram
   Push $0
@@ -904,6 +906,14 @@ Section "Install"
   ReadRegStr $0 HKCU "${RUN_KEY}" "OrvaneVigil"
   ${If} $0 != ""
     WriteRegStr HKCU "${RUN_KEY}" "OrvaneVigil" '"$INSTDIR\${DAEMON}" -orvaneviridel'
+  ${EndIf}
+  ; So do those of the other users logged on now; the others' follow at their next log-on,
+  ; by the per-user set-up. Their programs, ended above in their own sessions, are not started
+  ; again from here: their daemons start at their next log-on.
+  ${If} $PreviousDir != ""
+  ${AndIf} $PreviousDir != $INSTDIR
+    orvane_setup::PointOtherUsersLogOn "$PreviousDir" "$INSTDIR"
+    Pop $0
   ${EndIf}
   ; A daemon ended above comes back from the new files while the reminder is on.
   StrCpy $R0 $INSTDIR

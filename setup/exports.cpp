@@ -8,6 +8,7 @@
 #include "setup/command_line.h"
 #include "setup/folder_identity.h"
 #include "setup/folder_safety.h"
+#include "setup/logon_entries.h"
 #include "setup/pending_operations.h"
 #include "setup/product_files.h"
 #include "setup/program_ending.h"
@@ -279,14 +280,25 @@ SETUP_PLUGIN_FUNCTION(HasPendingOperations)
     stack.Push(Flag(pending));
 }
 
-// EndPrograms FOLDER NAME CLASS -> how many processes ran the file NAME of FOLDER (by its
-// identity), each ended: asked first through its window of class CLASS (none when empty) by
-// WM_CLOSE, given ten seconds, and only then terminated.
+// EndPrograms FOLDER NAME CLASS -> how many processes of the setup program's session ran the
+// file NAME of FOLDER (by its identity), each ended: asked first through its window of class
+// CLASS (none when empty) by WM_CLOSE, given ten seconds, and only then terminated. Those of
+// other sessions are ended too, at once, and not counted: none of them is started again here.
 SETUP_PLUGIN_FUNCTION(EndPrograms)
 {
     CSetupStack stack(stack_top, string_size);
     std::wstring folder = stack.Pop();
     std::wstring name = stack.Pop();
     std::wstring window_class = stack.Pop();
-    stack.Push(std::to_wstring(EndProgramsOf(folder, name, window_class, 10000)));
+    stack.Push(std::to_wstring(EndProgramsOf(folder, name, window_class, 10000).in_this_session));
+}
+
+// PointOtherUsersLogOn OLD NEW -> how many other logged-on users' log-on entries of the
+// reminder, naming OLD's daemon, now name NEW's.
+SETUP_PLUGIN_FUNCTION(PointOtherUsersLogOn)
+{
+    CSetupStack stack(stack_top, string_size);
+    std::wstring old_folder = stack.Pop();
+    std::wstring new_folder = stack.Pop();
+    stack.Push(std::to_wstring(PointOtherUsersLogOnEntries(old_folder, new_folder)));
 }

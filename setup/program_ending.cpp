@@ -48,14 +48,18 @@ std::wstring ImagePath(HANDLE process)
 
 }  // namespace
 
-int EndProgramsOf(const std::wstring &folder, const std::wstring &name,
-                  const std::wstring &window_class, DWORD close_wait_ms)
+SessionOfProcessCall g_pfnSessionOfProcess = ProcessIdToSessionId;
+
+CEndedPrograms EndProgramsOf(const std::wstring &folder, const std::wstring &name,
+                             const std::wstring &window_class, DWORD close_wait_ms)
 {
+    CEndedPrograms ended = {0, 0};
     const std::wstring file = folder + L"\\" + name;
     CScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot.IsValid())
-        return 0;
-    int ended = 0;
+        return ended;
+    DWORD own_session = 0;
+    g_pfnSessionOfProcess(GetCurrentProcessId(), &own_session);
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
@@ -68,8 +72,15 @@ int EndProgramsOf(const std::wstring &folder, const std::wstring &name,
                         entry.th32ProcessID));
         if (!process.IsValid() || !IsSameFile(ImagePath(process.Get()), file))
             continue;
-        ++ended;
-        if (!window_class.empty() &&
+        // Windows keeps each session's windows to itself: the setup program can neither find
+        // nor message another session's window, nor ask its user. That session's daemon holds
+        // no state, and its eye-care program cannot be asked, so both are ended at once; the
+        // daemon starts again at that user's next log-on, from the entry mended for them.
+        DWORD session = own_session;
+        const bool other_session =
+            g_pfnSessionOfProcess(entry.th32ProcessID, &session) && session != own_session;
+        ++(other_session ? ended.in_other_sessions : ended.in_this_session);
+        if (!other_session && !window_class.empty() &&
             AskedToClose(process.Get(), entry.th32ProcessID, window_class, close_wait_ms))
             continue;
         TerminateProcess(process.Get(), 1);

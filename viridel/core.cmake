@@ -13,7 +13,8 @@ function(orvane_viridel_core name signers)
     ${dir}/color_mode.cpp ${dir}/color_scheme_check.cpp ${dir}/user_registry.cpp
     ${dir}/companion_file_check.cpp ${dir}/pe_image.cpp
     ${dir}/companion_rules.cpp ${dir}/suite_library.cpp ${dir}/administrators_only.cpp
-    ${dir}/usage_stats.cpp ${dir}/other_users.cpp ${dir}/startup_list.cpp)
+    ${dir}/usage_stats.cpp ${dir}/other_users.cpp ${dir}/startup_list.cpp
+    ${dir}/user_profiles.cpp)
   target_compile_definitions(${name} PRIVATE "ORVANE_TRUSTED_SIGNERS=L\"${checked}\"")
   target_include_directories(${name} PUBLIC ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC orvane_settings advapi32 user32 shlwapi version

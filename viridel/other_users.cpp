@@ -2,16 +2,15 @@
 
 #include "viridel/color_mode.h"
 #include "viridel/startup_list.h"
+#include "viridel/user_profiles.h"
 
 #include <windows.h>
-#include <sddl.h>
 
 #include <cwchar>
 #include <string>
 
 namespace {
 
-const wchar_t kProfileList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t kColorsKey[] = L"Control Panel\\Colors";
 const wchar_t kHighContrastKey[] = L"Control Panel\\Accessibility\\HighContrast";
@@ -31,25 +30,6 @@ void EnablePrivilege(HANDLE token, const wchar_t *name)
     TOKEN_PRIVILEGES privileges = {1, {{{0, 0}, SE_PRIVILEGE_ENABLED}}};
     if (LookupPrivilegeValueW(nullptr, name, &privileges.Privileges[0].Luid))
         AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
-}
-
-// The caller's own user as text ("S-1-5-21-..."), empty when it cannot be told.
-std::wstring OwnUser()
-{
-    std::wstring sid;
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return sid;
-    BYTE buffer[256];
-    DWORD size = 0;
-    LPWSTR text = nullptr;
-    if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
-        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid, &text)) {
-        sid = text;
-        LocalFree(text);
-    }
-    CloseHandle(token);
-    return sid;
 }
 
 // Whether the user's own record says High Contrast is on: the system answers only for the
@@ -144,23 +124,7 @@ int GiveBackOtherUsersForUninstall()
     // An uninstall that ended between a load and its unload (killed, or the session ended)
     // left that user's hive under our name, where no other hive could be loaded.
     RegUnLoadKeyW(HKEY_USERS, kLoadedName);
-    HKEY profiles = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, KEY_READ | KEY_WOW64_64KEY, &profiles) !=
-        ERROR_SUCCESS)
-        return 0;
-    const std::wstring own = OwnUser();
-    int edited = 0;
-    wchar_t sid[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD length = 256;
-        const LONG found =
-            RegEnumKeyExW(profiles, i, sid, &length, nullptr, nullptr, nullptr, nullptr);
-        if (found == ERROR_NO_MORE_ITEMS)
-            break;
-        if (found == ERROR_SUCCESS && lstrcmpiW(sid, own.c_str()) != 0 &&
-            GiveBackUser(profiles, sid))
-            ++edited;
-    }
-    RegCloseKey(profiles);
-    return edited;
+    return ForEachOtherUser(
+        [](HKEY profiles, const wchar_t *sid, void *) { return GiveBackUser(profiles, sid); },
+        nullptr);
 }

@@ -58,7 +58,8 @@ done
 INSTDIR='C:\Program Files\Brumelo\OrvaneViridel'
 LINK='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\OrvaneViridel.lnk'
 UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvaneViridel'
-RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+RUN_KEY_PATH='Software\Microsoft\Windows\CurrentVersion\Run'
+RUN_KEY="HKCU\\$RUN_KEY_PATH"
 STARTUP_APPROVED_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
 AUTORUN="\"$INSTDIR\\OrvaneVigil.exe\" -orvaneviridel"
 ACTIVE_SETUP_KEY='Software\Microsoft\Active Setup\Installed Components\Brumelo.OrvaneViridel'
@@ -389,9 +390,20 @@ case_second_install_elsewhere() {
   write_settings run=true interval=2 resttime=5
   open_program
   wait_until 20 daemon_running || fail "the installed program started no daemon"
+  # Another user, logged on meanwhile, whose log-on entry names the first folder.
+  local other=S-1-5-21-1111-2222-3333-1011
+  mkdir -p "$WINEPREFIX/drive_c/users/other-1011"
+  wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\$other" \
+    /v ProfileImagePath /t REG_EXPAND_SZ /d '%SystemDrive%\users\other-1011' /f >/dev/null 2>&1
+  wine reg add "HKCU\\Software\\OrvaneTestHive\\$RUN_KEY_PATH" /v OrvaneVigil /d "$AUTORUN" /f >/dev/null 2>&1
+  probe savehive 'Software\OrvaneTestHive' 'C:\users\other-1011\NTUSER.DAT' || fail "no hive file for $other"
+  wine reg delete 'HKCU\Software\OrvaneTestHive' /f >/dev/null 2>&1
+  probe loadhive 'C:\users\other-1011\NTUSER.DAT' "$other" || fail "the hive of $other was not loaded"
   started=$(date +%s%3N)
   install_silently "/D=$moved"
   expect_installed_files "$moved"
+  expect "the logged-on user's log-on entry" \
+    "$(reg_value "HKU\\$other\\$RUN_KEY_PATH" OrvaneVigil)" "$(autorun_for "$moved")"
   [ -e "$(host_path "$INSTDIR")" ] && fail "the first folder is still there: $(ls "$(host_path "$INSTDIR")")"
   [ -e "$(host_path 'C:\Program Files\Brumelo')" ] && fail "the empty Brumelo program folder is still there"
   expect "entry's folder" "$(reg_value "$UNINSTALL_KEY" InstallLocation)" "$moved"

@@ -75,7 +75,10 @@ TEST(ProgramEndingTest, OnlyTheFoldersProgramsAskedFirstThenEnded)
             folder = ShortPath(folder);
         ASSERT_FALSE(folder.empty());
 
-        EXPECT_EQ(EndProgramsOf(folder, L"OrvaneViridel.exe", c.window_class, 500), c.ended);
+        const CEndedPrograms ended =
+            EndProgramsOf(folder, L"OrvaneViridel.exe", c.window_class, 500);
+        EXPECT_EQ(ended.in_this_session, c.ended);
+        EXPECT_EQ(ended.in_other_sessions, 0);
         DWORD code = 0;
         if (c.exit_code < 0) {
             EXPECT_TRUE(launched.IsRunning());
@@ -83,6 +86,57 @@ TEST(ProgramEndingTest, OnlyTheFoldersProgramsAskedFirstThenEnded)
             ASSERT_TRUE(launched.WaitForExit(5000, &code));
             EXPECT_EQ(static_cast<long>(code), c.exit_code);
         }
+    }
+}
+
+// The process the session seam places in another session; every other one is in ours.
+DWORD g_other_session_process = 0;
+
+BOOL WINAPI SessionWithOneElsewhere(DWORD process_id, DWORD *session)
+{
+    *session = process_id == g_other_session_process ? 2 : 1;
+    return TRUE;
+}
+
+// Wine runs every process in one session, so the seam puts one of them in another: there no
+// window of ours reaches it, and it is ended at once, even with a window that would close at
+// WM_CLOSE, and counted apart from this session's (which the setup starts again).
+TEST(ProgramEndingTest, AnotherSessionsProgramIsEndedAtOnceAndCountedApart)
+{
+    struct Case {
+        const char *what;
+        bool elsewhere;  // the program runs in another session
+        int in_this_session, in_other_sessions;
+        long exit_code;
+    } cases[] = {
+        {"this session: asked, and it closes", false, 1, 0, 0},
+        {"another session: ended without a message", true, 0, 1, 1},
+    };
+    wchar_t test_programs[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(L"ORVANE_TEST_BIN_DIR", test_programs, MAX_PATH);
+    ASSERT_TRUE(length > 0 && length < MAX_PATH);
+    const std::wstring fixture = std::wstring(test_programs) + L"\\closing_window_program.exe";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CSetupTestFolder root(L"Program Ending Test");
+        root.Make(L"Eye Care");
+        const std::wstring program = root.Path() + L"\\Eye Care\\OrvaneViridel.exe";
+        ASSERT_TRUE(CopyFileW(fixture.c_str(), program.c_str(), FALSE));
+        CLaunchedProgram launched;
+        ASSERT_TRUE(launched.Start(program, WINDOW_CLASS));
+        ASSERT_TRUE(WaitUntil([&] { return HasWindow(launched.Process()); }));
+        g_other_session_process = c.elsewhere ? GetProcessId(launched.Process()) : 0;
+        g_pfnSessionOfProcess = SessionWithOneElsewhere;
+
+        const CEndedPrograms ended =
+            EndProgramsOf(root.Path() + L"\\Eye Care", L"OrvaneViridel.exe", WINDOW_CLASS, 500);
+        g_pfnSessionOfProcess = ProcessIdToSessionId;
+
+        EXPECT_EQ(ended.in_this_session, c.in_this_session);
+        EXPECT_EQ(ended.in_other_sessions, c.in_other_sessions);
+        DWORD code = 0;
+        ASSERT_TRUE(launched.WaitForExit(5000, &code));
+        EXPECT_EQ(static_cast<long>(code), c.exit_code);
     }
 }
 
