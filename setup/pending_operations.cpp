@@ -7,12 +7,6 @@ namespace {
 
 const wchar_t PENDING_VALUE[] = L"PendingFileRenameOperations";
 
-bool EqualIgnoringCase(const std::wstring &first, const std::wstring &second)
-{
-    return CompareStringOrdinal(first.c_str(), static_cast<int>(first.size()), second.c_str(),
-                                static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
-}
-
 // The path of an operation without the "\??\" (or "\\?\") before it, and a rename's "!"
 // (replace the target) mark.
 std::wstring PlainPath(std::wstring path)
