@@ -127,8 +127,9 @@ TEST_F(LogOnEntries, ALoggedOnUsersPlainEntryOfTheOldFolderNamesTheNewOne)
 
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.sid);
-        if (c.logged_on)
+        if (c.logged_on) {
             EXPECT_EQ(Entry(HKEY_USERS, std::wstring(c.sid) + L"\\" + kRunKey), c.after);
+        }
     }
     EXPECT_EQ(Entry(HKEY_CURRENT_USER, kRunKey), of_old);
     if (own_before == L"(none)") {
