@@ -9,6 +9,16 @@
 #include "setup/pending_operations.h"
 #include "tests/setup/setup_test_folder.h"
 
+// The answers printed as the numbers the setup script sees.
+void PrintTo(SetAsideResult result, std::ostream *out)
+{
+    *out << static_cast<int>(result);
+}
+void PrintTo(RestoreResult result, std::ostream *out)
+{
+    *out << static_cast<int>(result);
+}
+
 namespace {
 
 // The file's bytes, or "(none)" when it is not there.
