@@ -608,26 +608,35 @@ FunctionEnd
 !macroend
 
 ; An upgrade cut off after it had set a file aside left NAME.previous without NAME: the file
-; comes back before anything else, so that the folder is a whole installation again.
+; comes back before anything else, so that the folder is a whole installation again. When
+; both are there the installed file stays. A rename that fails (a program holds the file) is
+; offered again as Retry or Cancel (silent: Cancel): the upgrade never goes on over a half
+; installation.
 !macro RESTORE_SET_ASIDE NAME
-  ${IfNot} ${FileExists} "$R0\${NAME}"
-  ${AndIf} ${FileExists} "$R0\${NAME}.previous"
-    Rename "$R0\${NAME}.previous" "$R0\${NAME}"
-  ${EndIf}
+  ${Do}
+    orvane_setup::RestoreSetAside "$R0" "${NAME}"
+    Pop $0
+    ${If} $0 != 3
+      ${Break}
+    ${EndIf}
+    Push $R0
+    StrCpy $R0 "$R0\${NAME}.previous"
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(FILE_IN_USE)" /SD IDCANCEL IDRETRY +2
+    Abort
+    Pop $R0
+  ${Loop}
 !macroend
 
 ; The file of the installation in $INSTDIR goes aside (NAME.previous) until the new one is in
 ; place, so that a failure can put it back; FLAG becomes 1 once it has. A leftover of an
 ; earlier run is replaced.
 !macro SET_ASIDE NAME FLAG
-  ${If} ${FileExists} "$INSTDIR\${NAME}"
-    ClearErrors
-    Delete "$INSTDIR\${NAME}.previous"
-    Rename "$INSTDIR\${NAME}" "$INSTDIR\${NAME}.previous"
-    ${If} ${Errors}
-      Abort
-    ${EndIf}
+  orvane_setup::SetAside "$INSTDIR" "${NAME}"
+  Pop $0
+  ${If} $0 == 1
     StrCpy ${FLAG} 1
+  ${ElseIf} $0 != 0
+    Abort
   ${EndIf}
 !macroend
 

@@ -206,6 +206,28 @@ SETUP_PLUGIN_FUNCTION(HandOver)
     HandOverExitCode(wcstoul(stack.Pop().c_str(), nullptr, 10));
 }
 
+// SetAside FOLDER NAME -> the product's file NAME of FOLDER set aside as NAME.previous: 1
+// once it is; 0 when there is no NAME; 2 when an earlier NAME.previous could not be deleted;
+// 3 when NAME could not be renamed. On 2 and 3 NAME is as it was.
+SETUP_PLUGIN_FUNCTION(SetAside)
+{
+    CSetupStack stack(stack_top, string_size);
+    std::wstring folder = stack.Pop();
+    std::wstring name = stack.Pop();
+    stack.Push(std::to_wstring(static_cast<int>(SetAsideFile(folder, name))));
+}
+
+// RestoreSetAside FOLDER NAME -> NAME.previous of FOLDER back under the name NAME when an
+// upgrade cut off left it without NAME: 1 once it is; 0 when there is no NAME.previous; 2 when
+// NAME is there too (both stay); 3 when the rename failed, NAME still missing.
+SETUP_PLUGIN_FUNCTION(RestoreSetAside)
+{
+    CSetupStack stack(stack_top, string_size);
+    std::wstring folder = stack.Pop();
+    std::wstring name = stack.Pop();
+    stack.Push(std::to_wstring(static_cast<int>(RestoreSetAside(folder, name))));
+}
+
 // PutBack FOLDER NAME SET_ASIDE -> 1 once the product's file NAME of FOLDER is as it was
 // before the upgrade: the file set aside back under its name when SET_ASIDE is 1, else the
 // upgrade's file gone; 0 when a step could not finish, the file as it was before that step.

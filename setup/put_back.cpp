@@ -27,6 +27,35 @@ const CPutBackCalls &SystemPutBackCalls()
     return calls;
 }
 
+SetAsideResult SetAsideFile(const std::wstring &folder, const std::wstring &name,
+                            const CPutBackCalls &calls)
+{
+    std::wstring file = folder + L"\\" + name;
+    if (!calls.exists(file))
+        return SetAsideResult::NOTHING_THERE;
+    // The rename does not replace: an old copy still there would make it fail.
+    if (calls.exists(file + SET_ASIDE_SUFFIX) && !calls.remove(file + SET_ASIDE_SUFFIX))
+        return SetAsideResult::OLD_COPY_KEPT;
+    if (!calls.rename(file, file + SET_ASIDE_SUFFIX))
+        return SetAsideResult::RENAME_FAILED;
+    return SetAsideResult::SET_ASIDE;
+}
+
+RestoreResult RestoreSetAside(const std::wstring &folder, const std::wstring &name,
+                              const CPutBackCalls &calls)
+{
+    std::wstring file = folder + L"\\" + name;
+    if (!calls.exists(file + SET_ASIDE_SUFFIX))
+        return RestoreResult::NOTHING_SET_ASIDE;
+    // The installed file stays; the upgrade deletes the old copy once it has set this one
+    // aside.
+    if (calls.exists(file))
+        return RestoreResult::BOTH_THERE;
+    if (!calls.rename(file + SET_ASIDE_SUFFIX, file))
+        return RestoreResult::RENAME_FAILED;
+    return RestoreResult::RESTORED;
+}
+
 bool PutBackFile(const std::wstring &folder, const std::wstring &name, bool set_aside,
                  const CPutBackCalls &calls)
 {

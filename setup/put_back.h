@@ -18,6 +18,30 @@ struct CPutBackCalls {
 };
 const CPutBackCalls &SystemPutBackCalls();
 
+// What SetAsideFile did, the numbers the setup script branches on.
+enum class SetAsideResult {
+    NOTHING_THERE = 0,  // no file NAME: nothing to set aside
+    SET_ASIDE = 1,      // NAME is now NAME.previous
+    OLD_COPY_KEPT = 2,  // an earlier NAME.previous could not be deleted; NAME is as it was
+    RENAME_FAILED = 3,  // NAME could not take the name NAME.previous; NAME is as it was
+};
+// Sets the file NAME of folder aside as NAME.previous until the new one is in place, so that
+// a failure can put it back. A copy that an earlier run left set aside is deleted first.
+SetAsideResult SetAsideFile(const std::wstring &folder, const std::wstring &name,
+                            const CPutBackCalls &calls = SystemPutBackCalls());
+
+// What RestoreSetAside did, the numbers the setup script branches on.
+enum class RestoreResult {
+    NOTHING_SET_ASIDE = 0,  // no NAME.previous
+    RESTORED = 1,           // NAME.previous is NAME again
+    BOTH_THERE = 2,         // NAME is installed: both are left as they are
+    RENAME_FAILED = 3,      // NAME.previous is still there, and NAME is missing
+};
+// An upgrade cut off after it had set the file NAME of folder aside left NAME.previous
+// without NAME: the set-aside file takes its name again.
+RestoreResult RestoreSetAside(const std::wstring &folder, const std::wstring &name,
+                              const CPutBackCalls &calls = SystemPutBackCalls());
+
 // Puts the file NAME of folder back as it was before the upgrade: set_aside when the upgrade
 // had set it aside, else written by the upgrade where there was none. False when a step
 // could not finish.

@@ -676,6 +676,27 @@ case_stale_copy_held() {
   wait_until 20 new_daemon_started || fail "the daemon did not run again"
 }
 
+# --- A file that an upgrade cut off left set aside, held so that it cannot take its name
+# again: a move to another folder stops before anything is written there, never going on
+# from half an installation; once the file is let go, the move puts it back and goes on.
+case_set_aside_copy_held() {
+  local before moved='C:\Tools\OrvaneViridel'
+  install_silently
+  mv "$(host_path "$INSTDIR\\OrvaneViridel.exe")" "$(host_path "$INSTDIR\\OrvaneViridel.exe.previous")"
+  hold_file "$INSTDIR\\OrvaneViridel.exe.previous"
+  before=$(set_aside_file_ids)
+  run_setup /S "/D=$moved"
+  expect "exit code" "$setup_exit" 2
+  expect "files, not even renamed" "$(set_aside_file_ids)" "$before"
+  [ -e "$(host_path "$moved")" ] && fail "the move went on: $(ls "$(host_path "$moved")")"
+  release_file
+  install_silently "/D=$moved"
+  expect_installed_files "$moved"
+}
+set_aside_file_ids() {
+  (cd "$(host_path "$INSTDIR")" && stat -c '%n %i %Y %Z' OrvaneViridel.exe OrvaneViridel.exe.previous OrvaneVigil.exe "$UNINSTALLER" 2>&1)
+}
+
 # --- An existing folder of someone else's files is refused, rights and files untouched (Wine
 # keeps no access lists: it shows a folder's Unix mode as one, so a change of rights shows); a
 # new folder inside it is made, secured and removed again without touching the one above.
@@ -992,6 +1013,7 @@ rollback once every file is set aside|rollback|case_rollback_after_set_aside
 rollback with the new program's file held|rollback-held|case_rollback_with_a_held_file
 move back into the folder a move left for the restart|move-back|case_move_back_into_left_folder
 stale copy set aside and held|stale-copy|case_stale_copy_held
+a copy left set aside and held at the restore|restore-held|case_set_aside_copy_held
 existing folder of other files or of copies of ours|others-folder|case_existing_folder_of_others
 a network drive, and the folders the setup created|created-folders|case_network_and_created_folders
 half-upgraded folder and an orphaned uninstaller|orphan|case_half_upgraded_and_orphan

@@ -9,6 +9,16 @@
 #include "setup/pending_operations.h"
 #include "tests/setup/setup_test_folder.h"
 
+// The answers printed as the numbers the setup script sees.
+void PrintTo(SetAsideResult result, std::ostream *out)
+{
+    *out << static_cast<int>(result);
+}
+void PrintTo(RestoreResult result, std::ostream *out)
+{
+    *out << static_cast<int>(result);
+}
+
 namespace {
 
 // The file's bytes, or "(none)" when it is not there.
@@ -45,6 +55,110 @@ CPutBackCalls FailingCalls(Failing failing)
     if (failing == RENAME)
         calls.rename = [](const std::wstring &, const std::wstring &) { return false; };
     return calls;
+}
+
+// Opens path as a program that uses it would: others may only read it, so it can be neither
+// deleted nor renamed. No handle when hold is false.
+HANDLE HoldFile(bool hold, const std::wstring &path)
+{
+    return hold ? CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr)
+                : INVALID_HANDLE_VALUE;
+}
+
+// The set-aside of an upgrade, each step failing in turn through the seam and through a file a
+// program holds: every failure is answered and leaves the installed file under its name.
+TEST(PutBackTest, SetAsideAnswersEveryFailureAndKeepsTheFile)
+{
+    enum Holding { NOTHING_HELD, FILE_HELD, OLD_COPY_HELD };
+    struct Case {
+        const char *what;
+        bool file_there;
+        bool old_copy_there;
+        Failing failing;
+        Holding holding;
+        SetAsideResult result;
+        const char *file_after;
+        const char *previous_after;
+    } cases[] = {
+        {"nothing failing", true, false, NONE, NOTHING_HELD, SetAsideResult::SET_ASIDE, "(none)",
+         "new"},
+        {"an old copy replaced", true, true, NONE, NOTHING_HELD, SetAsideResult::SET_ASIDE,
+         "(none)", "new"},
+        {"no file to set aside", false, true, NONE, NOTHING_HELD, SetAsideResult::NOTHING_THERE,
+         "(none)", "old"},
+        {"the old copy not deleted", true, true, REMOVE, NOTHING_HELD,
+         SetAsideResult::OLD_COPY_KEPT, "new", "old"},
+        {"the old copy held", true, true, NONE, OLD_COPY_HELD, SetAsideResult::OLD_COPY_KEPT, "new",
+         "old"},
+        {"the file not renamed", true, false, RENAME, NOTHING_HELD, SetAsideResult::RENAME_FAILED,
+         "new", "(none)"},
+        {"the file held", true, false, NONE, FILE_HELD, SetAsideResult::RENAME_FAILED, "new",
+         "(none)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CSetupTestFolder folder(L"Put Back Test");
+        std::wstring file = folder.Path() + L"\\OrvaneViridel.exe";
+        std::wstring previous = file + L".previous";
+        if (c.file_there)
+            WriteContent(file, "new");
+        if (c.old_copy_there)
+            WriteContent(previous, "old");
+        {
+            CScopedHandle holder(
+                HoldFile(c.holding != NOTHING_HELD, c.holding == FILE_HELD ? file : previous));
+            EXPECT_EQ(SetAsideFile(folder.Path(), L"OrvaneViridel.exe", FailingCalls(c.failing)),
+                      c.result);
+        }
+        EXPECT_EQ(Content(file), c.file_after);
+        EXPECT_EQ(Content(previous), c.previous_after);
+    }
+}
+
+// The restore of a file an upgrade cut off had set aside: only a set-aside file without the
+// installed one is renamed back, and a rename that fails says so with the files unchanged.
+TEST(PutBackTest, RestoreSetAsideRenamesBackOnlyWhatIsMissing)
+{
+    struct Case {
+        const char *what;
+        bool file_there;
+        bool previous_there;
+        Failing failing;
+        bool held;
+        RestoreResult result;
+        const char *file_after;
+        const char *previous_after;
+    } cases[] = {
+        {"set aside, nothing failing", false, true, NONE, false, RestoreResult::RESTORED, "old",
+         "(none)"},
+        {"nothing set aside", true, false, NONE, false, RestoreResult::NOTHING_SET_ASIDE, "new",
+         "(none)"},
+        {"neither there", false, false, NONE, false, RestoreResult::NOTHING_SET_ASIDE, "(none)",
+         "(none)"},
+        {"both there", true, true, NONE, false, RestoreResult::BOTH_THERE, "new", "old"},
+        {"the rename fails", false, true, RENAME, false, RestoreResult::RENAME_FAILED, "(none)",
+         "old"},
+        {"the set-aside file held", false, true, NONE, true, RestoreResult::RENAME_FAILED, "(none)",
+         "old"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CSetupTestFolder folder(L"Put Back Test");
+        std::wstring file = folder.Path() + L"\\OrvaneViridel.exe";
+        std::wstring previous = file + L".previous";
+        if (c.file_there)
+            WriteContent(file, "new");
+        if (c.previous_there)
+            WriteContent(previous, "old");
+        {
+            CScopedHandle holder(HoldFile(c.held, previous));
+            EXPECT_EQ(RestoreSetAside(folder.Path(), L"OrvaneViridel.exe", FailingCalls(c.failing)),
+                      c.result);
+        }
+        EXPECT_EQ(Content(file), c.file_after);
+        EXPECT_EQ(Content(previous), c.previous_after);
+    }
 }
 
 // Each step of the put-back failing in turn: the attempt says so and leaves the files as they
