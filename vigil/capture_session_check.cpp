@@ -1,5 +1,7 @@
 #include "vigil/capture_session_check.h"
 
+#include "vigil/com_reference.h"
+
 #include <audiopolicy.h>
 #include <mmdeviceapi.h>
 
@@ -7,27 +9,6 @@ namespace {
 
 // The session spans several processes; a success code, missing from the platform headers.
 const HRESULT AUDCLNT_S_NO_SINGLE_PROCESS_CODE = static_cast<HRESULT>(0x0889000DL);
-
-// Releases the one reference it holds when it goes; every object of the engine's graph is
-// held by one, so an early return leaks none.
-template <typename T> class CReleasing {
-public:
-    CReleasing() = default;
-    ~CReleasing()
-    {
-        if (m_p)
-            m_p->Release();
-    }
-    CReleasing(const CReleasing &) = delete;
-    CReleasing &operator=(const CReleasing &) = delete;
-    T **operator&() { return &m_p; }
-    T *operator->() const { return m_p; }
-    T *Get() const { return m_p; }
-    void **AsVoid() { return reinterpret_cast<void **>(&m_p); }
-
-private:
-    T *m_p = nullptr;
-};
 
 // The answer over several sources of one kind (the sessions of an endpoint, the endpoints of
 // the engine): a call found in any one is a call, whatever the others answer; "none" holds

@@ -1,5 +1,6 @@
 #include "vigil/sensor_activity_check.h"
 
+#include "vigil/com_reference.h"
 #include "vigil/sensor_activity_api.h"
 
 #include <new>
@@ -18,25 +19,6 @@ template <typename Call> Call ProcOf(HMODULE module, const char *name)
 {
     return reinterpret_cast<Call>(reinterpret_cast<void *>(GetProcAddress(module, name)));
 }
-
-// Releases the one reference it holds when it goes.
-template <typename T> class CReleasing {
-public:
-    CReleasing() = default;
-    ~CReleasing()
-    {
-        if (m_p)
-            m_p->Release();
-    }
-    CReleasing(const CReleasing &) = delete;
-    CReleasing &operator=(const CReleasing &) = delete;
-    T **operator&() { return &m_p; }
-    T *operator->() const { return m_p; }
-    T *Get() const { return m_p; }
-
-private:
-    T *m_p = nullptr;
-};
 
 // What the reports so far said: the processes that stream from a device, and whether any part
 // of a report could not be read.
